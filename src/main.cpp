@@ -1,0 +1,10 @@
+// The game: plays in a window, or headless for tests and automated play.
+
+#include "game/register_all.h"
+#include "platform/app/runner.h"
+#include "platform/reflect/registry.h"
+
+int main(int argc, char** argv) {
+  RegisterAllClasses(Registry::Default());
+  return RunGame(argc, argv);
+}

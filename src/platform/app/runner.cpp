@@ -1,0 +1,258 @@
+#include "platform/app/runner.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/core/world.h"
+#include "platform/input/scripted_input.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/dump.h"
+#include "platform/scene/project_settings.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_manager.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+std::string FindAssetsDir(const GameOptions& o) {
+  if (!o.assetsDir.empty()) return o.assetsDir;
+  if (const char* env = std::getenv("GAME_ASSETS")) return env;
+  std::error_code ec;
+  if (fs::exists("assets/project.json", ec)) return "assets";
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) {
+    buf[n] = 0;
+    fs::path exe(buf);
+    for (fs::path p : {exe.parent_path().parent_path().parent_path() / "assets", exe.parent_path() / "assets"})
+      if (fs::exists(p / "project.json", ec)) return p.string();
+  }
+  return "assets";
+}
+
+GameObject* FindForCall(World& world, const std::string& nameOrPath) {
+  if (GameObject* go = world.Find(nameOrPath)) return go;
+  for (GameObject* go : world.AllObjects())
+    if (go->name == nameOrPath || go->Path() == nameOrPath) return go;
+  return nullptr;
+}
+
+Arg ArgFromJson(const Json& v) {
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_number()) return v.get<float>();
+  if (v.is_string()) return v.get<std::string>();
+  return {};
+}
+
+}  // namespace
+
+bool WriteJsonFile(const std::string& path, const std::string& text, std::string& error) {
+  std::error_code ec;
+  fs::path p(path);
+  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) {
+      error = "cannot write " + path;
+      return false;
+    }
+    f << text;
+    if (!f.good()) {
+      error = "cannot write " + path;
+      return false;
+    }
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    error = "cannot write " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
+  WorldOptions w;
+  w.assetsDir = FindAssetsDir(o);
+  w.prefsDir = o.prefsDir;
+  w.headless = headless;
+  w.renderOffscreen = headless && !o.screenshots.empty();
+  w.audioDevice = !headless;
+  w.seed = o.seed;
+  w.screenWidth = o.width;
+  w.screenHeight = o.height;
+  auto world = std::make_unique<World>(w);
+  world->input().mouseAsTouch = o.mouseAsTouch;
+  if (!o.logFile.empty()) {
+    auto file = std::make_shared<std::ofstream>(o.logFile, std::ios::app);
+    if (*file) {
+      world->log().sink = [file](const LogLine& l) {
+        *file << "[" << LogLevelName(l.level) << "] " << l.text << "\n";
+        file->flush();
+      };
+    } else {
+      world->log().Error("cannot open the log file " + o.logFile);
+    }
+  }
+  return world;
+}
+
+struct FrameDriver::State {
+  ScriptedInput script;
+  bool hasScript = false;
+  InputRecorder recorder;
+  float dt = 1.0f / 60.0f;
+};
+
+FrameDriver::FrameDriver(World& world, const GameOptions& options)
+    : world_(world), options_(options), state_(std::make_unique<State>()) {
+  state_->dt = options.dt;
+}
+FrameDriver::~FrameDriver() = default;
+
+bool FrameDriver::Init(std::string& error) {
+  state_->script.onWarning = [this](std::string s) { world_.log().Warning(std::move(s)); };
+  if (!options_.inputFile.empty()) {
+    if (!state_->script.LoadFile(options_.inputFile, error)) return false;
+    state_->hasScript = true;
+  }
+  return true;
+}
+
+float FrameDriver::BeforeStep(int frame, float realDt) {
+  float dt = options_.headless ? state_->dt : realDt;
+  if (state_->hasScript) {
+    if (auto d = state_->script.DtAt(frame)) {
+      state_->dt = *d;
+      dt = *d;
+    }
+    state_->script.ApplyFrame(frame, world_.input());
+    for (const Json& call : state_->script.CallsAt(frame)) {
+      if (!call.is_object() || !call.contains("object") || !call["object"].is_string() || !call.contains("method") ||
+          !call["method"].is_string()) {
+        world_.log().Warning("input: a call needs \"object\" and \"method\": " + call.dump());
+        continue;
+      }
+      std::string objectName = call["object"].get<std::string>();
+      GameObject* go = FindForCall(world_, objectName);
+      if (!go) {
+        world_.log().Warning("input: call: no object \"" + objectName + "\"");
+        continue;
+      }
+      Object* target = go;
+      if (call.contains("component") && call["component"].is_string() && call["component"] != "GameObject") {
+        target = go->GetComponent(call["component"].get<std::string>());
+        if (!target) {
+          world_.log().Warning("input: call: " + go->Path() + " has no " + call["component"].get<std::string>());
+          continue;
+        }
+      } else if (!call.contains("component")) {
+        // Without a component: the first component that has the operation.
+        for (const auto& c : go->components()) {
+          const ClassInfo* info = Registry::Default().FindByType(typeid(*c));
+          if (info && info->FindOperation(call["method"].get<std::string>())) {
+            target = c.get();
+            break;
+          }
+        }
+      }
+      world_.CallOperation(target, call["method"].get<std::string>(), ArgFromJson(call.value("arg", Json(nullptr))));
+    }
+  }
+  return dt;
+}
+
+void FrameDriver::AfterStep(int frame, float dt) {
+  if (!options_.recordFile.empty()) state_->recorder.CaptureFrame(frame, dt, world_.input());
+  for (const auto& [file, at] : options_.dumps)
+    if (at == frame) {
+      std::string error;
+      if (!WriteJsonFile(file, DumpWorld(world_).dump(1), error)) world_.log().Error(error);
+    }
+  for (const auto& [file, at] : options_.screenshots)
+    if (at == frame) {
+      bool taken = false;
+      for (auto& s : world_.systems()) taken = taken || s->Screenshot(file);
+      if (!taken) world_.log().Error("screenshot: no renderer could write " + file);
+    }
+}
+
+void FrameDriver::Finish() {
+  for (const auto& [file, at] : options_.screenshots)
+    if (at < 0) {
+      bool taken = false;
+      for (auto& s : world_.systems()) taken = taken || s->Screenshot(file);
+      if (!taken) world_.log().Error("screenshot: no renderer could write " + file);
+    }
+  for (const auto& [file, at] : options_.dumps)
+    if (at < 0) {
+      std::string error;
+      if (!WriteJsonFile(file, DumpWorld(world_).dump(1), error)) world_.log().Error(error);
+    }
+  if (!options_.recordFile.empty()) {
+    std::string error;
+    if (!state_->recorder.Save(options_.recordFile, &error)) world_.log().Error("record: " + error);
+  }
+}
+
+int RunHeadless(const GameOptions& options) {
+  std::unique_ptr<World> world = MakeWorld(options, true);
+  FrameDriver driver(*world, options);
+  std::string error;
+  if (!driver.Init(error)) {
+    std::fprintf(stderr, "[error] --input: %s\n", error.c_str());
+    return 2;
+  }
+  std::string scene = options.scene.empty() ? "0" : options.scene;
+  if (!world->scenes().LoadSceneNow(scene)) return 1;
+  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    float dt = driver.BeforeStep(frame, options.dt);
+    world->Step(dt);
+    driver.AfterStep(frame, dt);
+    if (world->quitRequested()) break;
+  }
+  for (auto* b : world->FindObjectsOfType<Behaviour>())
+    world->Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
+  driver.Finish();
+  world->prefs().Save();
+  return 0;
+}
+
+static int Validate(const GameOptions& options) {
+  std::unique_ptr<World> world = MakeWorld(options, true);
+  int problems = 0;
+  std::vector<std::string> files = world->project().scenes;
+  for (const auto& p : world->assets().reader().List("prefabs", ".prefab.json")) files.push_back(p);
+  for (const auto& file : files) {
+    int n = ValidateSceneFile(*world, file);
+    std::printf("%s: %s\n", file.c_str(), n ? (std::to_string(n) + " problem(s)").c_str() : "ok");
+    problems += n;
+  }
+  for (const auto& l : world->log().lines())
+    if (l.level != LogLevel::Info) ++problems;
+  return problems ? 1 : 0;
+}
+
+int RunGame(int argc, char** argv) {
+  GameOptions options;
+  std::string error;
+  if (!ParseGameOptions(argc, argv, options, error)) {
+    if (!error.empty()) std::fprintf(stderr, "game: %s\n", error.c_str());
+    std::fputs(GameUsage().c_str(), error.empty() ? stdout : stderr);
+    return error.empty() ? 0 : 2;
+  }
+  if (options.listClasses) {
+    std::cout << Registry::Default().ListClasses().dump(1) << "\n";
+    return 0;
+  }
+  if (options.validate) return Validate(options);
+  if (options.headless) return RunHeadless(options);
+  return RunWindowed(options);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The game command: headless runs, the window, and the tool modes.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/app/game_options.h"
+
+class World;
+class ScriptedInput;
+
+// Everything both the headless and the window loop do around World::Step:
+// scripted input and calls, recording, dumps and screenshots per frame.
+class FrameDriver {
+ public:
+  FrameDriver(World& world, const GameOptions& options);
+  ~FrameDriver();
+  bool Init(std::string& error);     // loads --input
+  // Before World::Step for frame f: queues scripted input, runs calls; returns the frame time to use.
+  float BeforeStep(int frame, float realDt);
+  // After the step: recording, dumps and screenshots due at this frame.
+  void AfterStep(int frame, float dt);
+  void Finish();                     // dumps and screenshots "at exit", the recording
+
+ private:
+  World& world_;
+  const GameOptions& options_;
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+int RunGame(int argc, char** argv);
+int RunHeadless(const GameOptions& options);
+// Provided by the window layer.
+int RunWindowed(const GameOptions& options);
+// Makes a world for the options (assets folder, prefs folder, seed, size).
+std::unique_ptr<World> MakeWorld(const GameOptions& options, bool headless);
+bool WriteJsonFile(const std::string& path, const std::string& text, std::string& error);

@@ -1,0 +1,4 @@
+#pragma once
+class Registry;
+// Registers GameObject, Component, Behaviour and Transform.
+void RegisterCoreClasses(Registry& r);

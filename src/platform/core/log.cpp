@@ -1,0 +1,55 @@
+#include "platform/core/log.h"
+
+#include <cmath>
+#include <cstdio>
+
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+std::string FloatText(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  if (ec != std::errc()) return std::to_string(value);
+  return std::string(buf, end);
+}
+
+void Log::Write(LogLevel level, std::string text) {
+  LogLine line{level, std::move(text), frame};
+  if (echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+  if (sink) sink(line);
+  lines_.push_back(std::move(line));
+}
+
+bool Log::Once(const std::string& key, LogLevel level, std::string text) {
+  if (onceKeys_.insert(key).second) {
+    Write(level, std::move(text));
+    return true;
+  }
+  for (auto& [k, n] : suppressed_)
+    if (k == key) { ++n; return false; }
+  suppressed_.emplace_back(key, 1);
+  return false;
+}
+
+int Log::SuppressedCount(const std::string& key) const {
+  for (auto& [k, n] : suppressed_)
+    if (k == key) return n;
+  return 0;
+}
+
+bool Log::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+
+int Log::Count(std::string_view fragment) const {
+  int n = 0;
+  for (const auto& l : lines_)
+    if (l.text.find(fragment) != std::string::npos) ++n;
+  return n;
+}

@@ -1,0 +1,821 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+
+#include "platform/reflect/registry.h"
+#include "platform/scene/instantiate.h"
+#include "platform/scene/project_settings.h"
+#include "platform/scene/scene_manager.h"
+
+std::vector<SystemRegistration>& SystemRegistry() {
+  static std::vector<SystemRegistration> systems;
+  return systems;
+}
+
+struct World::RunningRoutine {
+  int id = 0;
+  Behaviour* owner = nullptr;
+  std::shared_ptr<ObjectHandle> ownerHandle;
+  GameObject* ownerObject = nullptr;
+  std::string name;
+  Routine::Handle handle;
+  double deadline = 0;
+  int suspendFrame = 0;
+  bool running = false;
+  bool dead = false;
+};
+
+struct World::PendingInvoke {
+  Ref<Behaviour> owner;
+  std::string operation;
+  double due = 0;
+  float repeatRate = -1;
+  long long seq = 0;
+  bool cancelled = false;
+};
+
+struct World::PendingDestroy {
+  std::shared_ptr<ObjectHandle> target;
+  double due = 0;  // game time; <0: this frame
+};
+
+struct World::Watch {
+  Ref<Behaviour> watcher;
+  Ref<GameObject> target;
+};
+
+namespace {
+long long gInvokeSeq = 0;
+}
+
+World::World(WorldOptions options)
+    : options_(std::move(options)),
+      prefs_(options_.prefsDir),
+      random_(options_.seed),
+      assets_(std::make_unique<AssetDatabase>(*this, options_.assetsDir)),
+      project_(std::make_unique<ProjectSettings>()) {
+  log_.echo = options_.echoLog;
+  if (!Registry::Default().finished()) Registry::Default().Finish();
+
+  prefs_.onWarning = [this](const std::string& s) { log_.Warning(s); };
+  prefs_.onInfo = [this](const std::string& s) { log_.Info(s); };
+  input_.onWarning = [this](std::string s) { log_.Warning(std::move(s)); };
+
+  std::string text, error;
+  if (assets_->reader().Exists("project.json")) {
+    if (assets_->reader().ReadText("project.json", text, error)) {
+      nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+      if (j.is_discarded()) log_.Error("project.json: not valid JSON; using default project settings");
+      else project_->Load(j, log_);
+    } else {
+      log_.Error("project.json: " + error);
+    }
+  }
+  time_.fixedDeltaTime = project_->fixedDeltaTime;
+  time_.fixedUnscaledDeltaTime = project_->fixedDeltaTime;
+  input_.Configure(project_->axes.empty() ? Input::DefaultAxes() : project_->axes);
+  if (!options_.prefsDir.empty()) prefs_.Load();
+
+  scenes_ = std::make_unique<SceneManager>(*this);
+
+  auto regs = SystemRegistry();
+  std::stable_sort(regs.begin(), regs.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+  for (const auto& r : regs) {
+    auto sys = r.make(*this);
+    systemsByType_[r.type] = sys.get();
+    systems_.push_back(std::move(sys));
+  }
+}
+
+World::~World() {
+  // Tear down scene objects while the systems they talk to still exist.
+  for (auto& r : routines_)
+    if (r->handle) r->handle.destroy();
+  routines_.clear();
+  std::vector<GameObject*> roots;
+  for (auto& go : objects_)
+    if (go->registered_ && !go->transform()->parent()) roots.push_back(go.get());
+  for (GameObject* r : roots) DestroyNow(r);
+  objects_.clear();
+  behaviours_.clear();
+  scenes_.reset();
+  assets_->Clear();
+  systems_.clear();
+}
+
+// --- the frame ---------------------------------------------------------------
+
+void World::Step(float realDelta) {
+  if (realDelta < 0) realDelta = 0;
+  log_.frame = time_.frameCount;
+
+  // 1. Input.
+  input_.BeginFrame(realDelta, time_.realtimeSinceStartup + realDelta);
+  for (auto& s : systems_) s->BeginFrame();
+
+  // 2. Time.
+  time_.unscaledDeltaTime = realDelta;
+  float clamped = std::min(realDelta, time_.maximumDeltaTime);
+  time_.deltaTime = clamped * std::max(0.0f, time_.timeScale);
+  time_.smoothDeltaTime = time_.smoothDeltaTime * 0.8f + time_.deltaTime * 0.2f;
+  time_.time += time_.deltaTime;
+  time_.timeSinceLevelLoad += time_.deltaTime;
+  time_.unscaledTime += realDelta;
+  time_.realtimeSinceStartup += realDelta;
+
+  // 3. Start, then the fixed steps.
+  RunStarts();
+  FixedSteps();
+
+  // 4. Update.
+  RunStarts();
+  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->activeAndEnabled_ && b->started_ && !(b->unusedCallbacks_ & Behaviour::kUpdateBit)) {
+      try {
+        b->Update();
+      } catch (const MissingReferenceError& e) {
+        ReportError(b, "Update", e.what());
+      }
+    }
+  }
+
+  // 5. Routines and delayed calls.
+  ResumeRoutines(WaitKind::NextFrame);
+  RunInvokes();
+
+  // 6-7. Animation, agents, pointer events.
+  for (auto& s : systems_) s->Advance(time_.deltaTime);
+  for (auto& s : systems_) s->DispatchEvents();
+
+  // 8. LateUpdate.
+  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->activeAndEnabled_ && b->started_ && !(b->unusedCallbacks_ & Behaviour::kLateUpdateBit)) {
+      try {
+        b->LateUpdate();
+      } catch (const MissingReferenceError& e) {
+        ReportError(b, "LateUpdate", e.what());
+      }
+    }
+  }
+
+  // 9. Render and the interface pass.
+  for (auto& s : systems_) s->Render();
+  for (auto& s : systems_)
+    if (s->RunsGuiPass()) {
+      s->GuiPass();
+      break;
+    }
+
+  // 10. End of frame.
+  ResumeRoutines(WaitKind::EndOfFrame);
+  ProcessDestroys();
+  scenes_->ProcessPending();
+  for (auto& s : systems_) s->EndFrame();
+  CompactLists();
+  ++time_.frameCount;
+}
+
+void World::FixedSteps() {
+  if (time_.timeScale <= 0) return;
+  fixedAccumulator_ += time_.deltaTime;
+  const float step = time_.fixedDeltaTime;
+  if (step <= 0) return;
+  float savedDelta = time_.deltaTime;
+  // A small tolerance so 1/60 frames against a 0.02 step do not drift.
+  while (fixedAccumulator_ >= step - 1e-6) {
+    fixedAccumulator_ -= step;
+    time_.fixedTime += step;
+    time_.inFixedTimeStep = true;
+    time_.deltaTime = step;
+    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b->activeAndEnabled_ && b->started_ && !(b->unusedCallbacks_ & Behaviour::kFixedUpdateBit)) {
+        try {
+          b->FixedUpdate();
+        } catch (const MissingReferenceError& e) {
+          ReportError(b, "FixedUpdate", e.what());
+        }
+      }
+    }
+    for (auto& s : systems_) s->FixedStep(step);
+    ResumeRoutines(WaitKind::FixedUpdate);
+    time_.inFixedTimeStep = false;
+  }
+  time_.deltaTime = savedDelta;
+}
+
+void World::RunStarts() {
+  while (!startQueue_.empty()) {
+    std::vector<Behaviour*> queue;
+    queue.swap(startQueue_);
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](Behaviour* a, Behaviour* b) { return a->creationIndex_ < b->creationIndex_; });
+    for (Behaviour* b : queue) {
+      b->startQueued_ = false;
+      if (!b->handle()->object || b->started_ || !b->activeAndEnabled_) continue;
+      b->started_ = true;
+      Guard(b, "Start", [b] { b->Start(); });
+    }
+  }
+}
+
+void World::CallOnGUI() {
+  if (inGuiPass_) return;
+  inGuiPass_ = true;
+  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->activeAndEnabled_ && b->started_ && !(b->unusedCallbacks_ & Behaviour::kOnGUIBit)) {
+      try {
+        b->OnGUI();
+      } catch (const MissingReferenceError& e) {
+        ReportError(b, "OnGUI", e.what());
+      }
+    }
+  }
+  inGuiPass_ = false;
+}
+
+void World::ReportError(Behaviour* b, const char* callback, const std::string& what) {
+  std::string path = b ? b->Path() : "(none)";
+  std::string type = b ? b->TypeName() : "";
+  std::string key = path + "|" + type + "|" + callback;
+  log_.Once(key, LogLevel::Error, "MissingReferenceError in " + path + " (" + type + "." + callback + "): " + what);
+}
+
+// --- routines -----------------------------------------------------------------
+
+Coroutine World::StartRoutine(Behaviour* owner, Routine routine, const std::string& name) {
+  if (!owner || !routine.valid()) return {};
+  if (!owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
+    log_.Warning("Coroutine couldn't be started because the game object '" +
+                 (owner->gameObject() ? owner->gameObject()->name : std::string("?")) + "' is inactive");
+    return {};
+  }
+  auto r = std::make_unique<RunningRoutine>();
+  r->id = nextRoutineId_++;
+  r->owner = owner;
+  r->ownerHandle = owner->handle();
+  r->ownerObject = owner->gameObject();
+  r->name = name;
+  r->handle = routine.Release();
+  RunningRoutine* raw = r.get();
+  routines_.push_back(std::move(r));
+  int id = raw->id;
+  ResumeOne(*raw);
+  return Coroutine{id};
+}
+
+void World::ResumeOne(RunningRoutine& r) {
+  r.running = true;
+  r.handle.promise().wait = {};
+  r.handle.resume();
+  r.running = false;
+  auto& promise = r.handle.promise();
+  if (promise.error) {
+    try {
+      std::rethrow_exception(promise.error);
+    } catch (const MissingReferenceError& e) {
+      ReportError(r.ownerHandle->object ? r.owner : nullptr, r.name.empty() ? "coroutine" : r.name.c_str(), e.what());
+    } catch (const std::exception& e) {
+      log_.Error("Exception in coroutine of " + (r.ownerHandle->object ? r.owner->Path() : std::string("?")) + ": " +
+                 e.what());
+    }
+    r.dead = true;
+  }
+  if (r.handle.done()) r.dead = true;
+  if (r.dead) {
+    r.handle.destroy();
+    r.handle = {};
+    return;
+  }
+  r.suspendFrame = time_.frameCount;
+  const WaitRequest& w = promise.wait;
+  if (w.kind == WaitKind::Seconds) r.deadline = time_.time + w.seconds;
+  else if (w.kind == WaitKind::Realtime) r.deadline = time_.realtimeSinceStartup + w.seconds;
+}
+
+void World::ResumeRoutines(WaitKind phase) {
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+    RunningRoutine* r = routines_[i].get();
+    if (r->dead || r->running || !r->handle) continue;
+    const WaitRequest& w = r->handle.promise().wait;
+    bool due = false;
+    if (phase == WaitKind::FixedUpdate) {
+      due = w.kind == WaitKind::FixedUpdate;
+    } else if (phase == WaitKind::EndOfFrame) {
+      due = w.kind == WaitKind::EndOfFrame;
+    } else {
+      bool laterFrame = r->suspendFrame < time_.frameCount;
+      switch (w.kind) {
+        case WaitKind::None:
+        case WaitKind::NextFrame: due = laterFrame; break;
+        case WaitKind::Seconds: due = laterFrame && time_.time >= r->deadline - 1e-9; break;
+        case WaitKind::Realtime: due = laterFrame && time_.realtimeSinceStartup >= r->deadline - 1e-9; break;
+        case WaitKind::Until: due = laterFrame && (!w.predicate || w.predicate()); break;
+        case WaitKind::Routine: {
+          due = true;
+          for (auto& other : routines_)
+            if (other->id == w.routineId && !other->dead) due = false;
+          break;
+        }
+        default: break;
+      }
+    }
+    if (due) ResumeOne(*r);
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->dead && !r->running; }),
+                  routines_.end());
+}
+
+void World::StopRoutine(Behaviour* owner, int id) {
+  for (auto& r : routines_)
+    if (r->id == id && r->owner == owner && !r->dead) {
+      r->dead = true;
+      if (!r->running && r->handle) {
+        r->handle.destroy();
+        r->handle = {};
+      }
+    }
+}
+
+void World::StopRoutines(Behaviour* owner, const std::string& name) {
+  for (auto& r : routines_)
+    if (r->owner == owner && !r->dead && (name.empty() || r->name == name)) {
+      r->dead = true;
+      if (!r->running && r->handle) {
+        r->handle.destroy();
+        r->handle = {};
+      }
+    }
+}
+
+int World::RunningRoutineCount(const Behaviour* owner) const {
+  int n = 0;
+  for (auto& r : routines_)
+    if (!r->dead && (!owner || r->owner == owner)) ++n;
+  return n;
+}
+
+// --- delayed calls --------------------------------------------------------------
+
+void World::AddInvoke(Behaviour* owner, const std::string& operation, float delay, float repeatRate) {
+  if (!owner) return;
+  const ClassInfo* info = Registry::Default().FindByType(typeid(*owner));
+  if (!info || !info->FindOperation(operation)) {
+    log_.Error("Trying to Invoke method: " + owner->TypeName() + "." + operation + " couldn't be called.");
+    return;
+  }
+  invokes_.push_back({Ref<Behaviour>(owner), operation, time_.time + std::max(0.0f, delay), repeatRate, ++gInvokeSeq});
+}
+
+void World::RunInvokes() {
+  std::vector<size_t> due;
+  for (size_t i = 0; i < invokes_.size(); ++i)
+    if (!invokes_[i].cancelled && invokes_[i].due <= time_.time + 1e-9) due.push_back(i);
+  std::stable_sort(due.begin(), due.end(), [this](size_t a, size_t b) {
+    if (invokes_[a].due != invokes_[b].due) return invokes_[a].due < invokes_[b].due;
+    return invokes_[a].seq < invokes_[b].seq;
+  });
+  std::vector<PendingInvoke> toRun;
+  for (size_t i : due) {
+    toRun.push_back(invokes_[i]);
+    if (invokes_[i].repeatRate > 0) invokes_[i].due += invokes_[i].repeatRate;
+    else invokes_[i].cancelled = true;
+  }
+  for (auto& inv : toRun) {
+    Behaviour* b = inv.owner.Get();
+    if (!b) continue;
+    CallOperation(b, inv.operation, {});
+  }
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                [](const PendingInvoke& p) { return p.cancelled || !p.owner; }),
+                 invokes_.end());
+}
+
+void World::CancelInvokes(Behaviour* owner, const std::string& operation) {
+  for (auto& inv : invokes_)
+    if (inv.owner.Get() == owner && (operation.empty() || inv.operation == operation)) inv.cancelled = true;
+}
+
+bool World::HasInvoke(const Behaviour* owner, const std::string& operation) const {
+  for (auto& inv : invokes_)
+    if (!inv.cancelled && inv.owner.Get() == owner && (operation.empty() || inv.operation == operation)) return true;
+  return false;
+}
+
+// --- calls by name ----------------------------------------------------------------
+
+bool World::CallOperation(Object* target, const std::string& operation, const Arg& arg, bool logMissing) {
+  if (!target) return false;
+  const ClassInfo* info = Registry::Default().FindByType(typeid(*target));
+  const OperationInfo* op = info ? info->FindOperation(operation) : nullptr;
+  if (!op) {
+    if (logMissing)
+      log_.Error((info ? info->name : target->TypeName()) + " has no operation \"" + operation + "\"");
+    return false;
+  }
+  const ClassInfo* owner = info;
+  for (const ClassInfo* c = info; c; c = c->base)
+    for (const auto& o : c->operations)
+      if (&o == op) owner = c;
+  void* self = owner->cast ? owner->cast(target) : target;
+  auto* b = dynamic_cast<Behaviour*>(target);
+  try {
+    op->call(self, arg);
+  } catch (const MissingReferenceError& e) {
+    ReportError(b, operation.c_str(), e.what());
+  }
+  return true;
+}
+
+void World::SendMessage(GameObject* go, const std::string& operation, const Arg& arg) {
+  if (!go || !go->activeInHierarchy()) return;
+  for (size_t i = 0; i < go->components().size(); ++i) {
+    Component* c = go->components()[i].get();
+    if (c->destroyRequested()) continue;
+    const ClassInfo* info = Registry::Default().FindByType(typeid(*c));
+    if (info && info->FindOperation(operation)) CallOperation(c, operation, arg, false);
+  }
+}
+
+void World::BroadcastMessage(GameObject* go, const std::string& operation, const Arg& arg) {
+  if (!go) return;
+  std::vector<GameObject*> subtree;
+  CollectSubtree(go, subtree);
+  for (GameObject* g : subtree) SendMessage(g, operation, arg);
+}
+
+// --- objects ------------------------------------------------------------------------
+
+GameObject* World::CreateGameObject(const std::string& name, Transform* parent) {
+  auto go = std::make_unique<GameObject>(name);
+  GameObject* raw = go.get();
+  raw->sceneHandle_ = scenes_ ? scenes_->activeSceneHandle() : 0;
+  RegisterObject(raw, std::move(go));
+  if (parent) raw->transform()->SetParent(parent, false);
+  UpdateActiveState(raw, true);
+  return raw;
+}
+
+void World::RegisterObject(GameObject* go, std::unique_ptr<GameObject> owned) {
+  go->world_ = this;
+  go->registered_ = true;
+  go->creationIndex_ = nextCreationIndex();
+  for (auto& c : go->components_) {
+    c->world_ = this;
+    c->gameObject_ = go;
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) RegisterBehaviour(b);
+  }
+  if (owned) objects_.push_back(std::move(owned));
+}
+
+void World::RegisterBehaviour(Behaviour* b) {
+  b->creationIndex_ = nextCreationIndex();
+  behaviours_.push_back(b);
+}
+
+void World::ComponentAdded(Component* c) {
+  GameObject* go = c->gameObject();
+  c->world_ = this;
+  if (!go->registered_) return;  // a template or an object being built
+  auto* b = dynamic_cast<Behaviour*>(c);
+  if (!b) return;
+  RegisterBehaviour(b);
+  if (go->activeInHierarchy_ && !IsBuildingScene()) {
+    b->awoken_ = true;
+    Guard(b, "Awake", [b] { b->Awake(); });
+    if (b->enabled_ && b->handle()->object) {
+      b->activeAndEnabled_ = true;
+      Guard(b, "OnEnable", [b] { b->OnEnable(); });
+      if (!b->started_ && !b->startQueued_) {
+        b->startQueued_ = true;
+        startQueue_.push_back(b);
+      }
+    }
+  }
+}
+
+void World::OnBehaviourEnabledChanged(Behaviour* b) {
+  GameObject* go = b->gameObject();
+  if (!go->registered_ || !go->activeInHierarchy_) return;
+  bool now = b->enabled_;
+  if (now == b->activeAndEnabled_) return;
+  b->activeAndEnabled_ = now;
+  if (now) {
+    Guard(b, "OnEnable", [b] { b->OnEnable(); });
+    if (!b->started_ && !b->startQueued_) {
+      b->startQueued_ = true;
+      startQueue_.push_back(b);
+    }
+  } else {
+    Guard(b, "OnDisable", [b] { b->OnDisable(); });
+  }
+}
+
+void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) const {
+  out.push_back(go);
+  for (Transform* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
+}
+
+void World::UpdateActiveState(GameObject* go, bool notify) {
+  if (!go->registered_ || IsBuildingScene()) return;
+  std::vector<GameObject*> subtree;
+  CollectSubtree(go, subtree);
+  for (GameObject* g : subtree) {
+    if (!g->registered_ || g->destroyRequested()) continue;
+    Transform* p = g->transform()->parent();
+    bool parentActive = !p || p->gameObject()->activeInHierarchy_;
+    bool now = g->activeSelf_ && parentActive;
+    if (now == g->activeInHierarchy_) continue;
+    g->activeInHierarchy_ = now;
+    if (now) {
+      for (size_t i = 0; i < g->components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+        if (!b || !b->handle()->object) continue;
+        if (!b->awoken_) {
+          b->awoken_ = true;
+          Guard(b, "Awake", [b] { b->Awake(); });
+        }
+        // Awake may have switched the object off again.
+        if (!g->activeInHierarchy_) break;
+        if (b->enabled_ && !b->activeAndEnabled_) {
+          b->activeAndEnabled_ = true;
+          Guard(b, "OnEnable", [b] { b->OnEnable(); });
+          if (!b->started_ && !b->startQueued_) {
+            b->startQueued_ = true;
+            startQueue_.push_back(b);
+          }
+        }
+      }
+    } else {
+      for (size_t i = 0; i < g->components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+        if (!b || !b->activeAndEnabled_) continue;
+        b->activeAndEnabled_ = false;
+        Guard(b, "OnDisable", [b] { b->OnDisable(); });
+      }
+      StopObjectWork(g);
+    }
+  }
+}
+
+void World::ActivateTree(GameObject* root) { UpdateActiveState(root, true); }
+
+void World::StopObjectWork(GameObject* go) {
+  for (auto& r : routines_)
+    if (r->ownerObject == go && !r->dead) {
+      r->dead = true;
+      if (!r->running && r->handle) {
+        r->handle.destroy();
+        r->handle = {};
+      }
+    }
+  for (auto& inv : invokes_)
+    if (Behaviour* b = inv.owner.Get(); b && b->gameObject() == go) inv.cancelled = true;
+}
+
+GameObject* World::Instantiate(GameObject* original, Transform* parent) {
+  if (!original) {
+    log_.Error("Instantiate: the object to copy is null");
+    return nullptr;
+  }
+  return CloneObjectTree(*this, original, parent);
+}
+
+void World::Destroy(Object* target, float delay) {
+  if (!target) return;
+  double due = delay > 0 ? time_.time + delay : -1;
+  destroys_.push_back({target->handle(), due});
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  GameObject* root = go->transform()->root()->gameObject();
+  std::vector<GameObject*> subtree;
+  CollectSubtree(root, subtree);
+  for (GameObject* g : subtree) g->sceneHandle_ = kDontDestroyOnLoadScene;
+}
+
+void World::WatchDestroy(Behaviour* watcher, GameObject* target) {
+  if (!watcher || !target) return;
+  for (auto& w : watches_)
+    if (w.watcher.Get() == watcher && w.target.Get() == target) return;
+  watches_.push_back({Ref<Behaviour>(watcher), Ref<GameObject>(target)});
+}
+
+void World::UnwatchDestroy(Behaviour* watcher, GameObject* target) {
+  watches_.erase(std::remove_if(watches_.begin(), watches_.end(),
+                                [&](const Watch& w) { return w.watcher.Get() == watcher && w.target.Get() == target; }),
+                 watches_.end());
+}
+
+void World::ProcessDestroys() {
+  if (destroys_.empty()) return;
+  std::vector<PendingDestroy> due;
+  std::vector<PendingDestroy> later;
+  for (auto& d : destroys_) {
+    if (d.due < 0 || d.due <= time_.time + 1e-9) due.push_back(d);
+    else later.push_back(d);
+  }
+  destroys_ = std::move(later);
+  for (auto& d : due) {
+    Object* o = d.target->object;
+    if (!o) continue;
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+      if (go->isTemplate_) {
+        log_.Error("Destroying assets is not permitted: " + go->name);
+        continue;
+      }
+      DestroyNow(go);
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
+      DestroyComponentNow(c);
+    }
+  }
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (!c->handle()->object) return;
+  if (dynamic_cast<Transform*>(c)) {
+    log_.Error("Destroying the Transform of " + c->Path() + " is not allowed; destroy the object instead");
+    return;
+  }
+  GameObject* go = c->gameObject();
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (b->activeAndEnabled_) {
+      b->activeAndEnabled_ = false;
+      Guard(b, "OnDisable", [b] { b->OnDisable(); });
+    }
+    if (b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
+    for (auto& r : routines_)
+      if (r->owner == b) r->dead = true;
+    CancelInvokes(b);
+  }
+  c->OnDestroyComponent();
+  c->destroyRequested_ = true;
+  c->KillHandle();
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), c), behaviours_.end());
+  startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
+  for (auto& r : routines_)
+    if (r->dead && !r->running && r->handle && r->owner == c) {
+      r->handle.destroy();
+      r->handle = {};
+    }
+  go->RemoveComponent(c);
+}
+
+void World::DestroyNow(GameObject* go) {
+  if (!go || !go->handle()->object || go->destroyRequested_) return;
+  // Watchers may take back what they had parented inside (a hand on a crate).
+  std::vector<GameObject*> subtree;
+  CollectSubtree(go, subtree);
+  std::vector<Watch> told;
+  for (auto& w : watches_) {
+    GameObject* t = w.target.Get();
+    if (t && std::find(subtree.begin(), subtree.end(), t) != subtree.end()) told.push_back(w);
+  }
+  for (auto& w : told) {
+    Behaviour* watcher = w.watcher.Get();
+    GameObject* t = w.target.Get();
+    if (watcher && t) Guard(watcher, "OnBeforeDestroy", [&] { watcher->OnBeforeDestroy(t); });
+  }
+  subtree.clear();
+  CollectSubtree(go, subtree);
+
+  for (GameObject* g : subtree) g->destroyRequested_ = true;
+  for (GameObject* g : subtree) {
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+      if (b && b->activeAndEnabled_) {
+        b->activeAndEnabled_ = false;
+        Guard(b, "OnDisable", [b] { b->OnDisable(); });
+      }
+    }
+  }
+  for (GameObject* g : subtree) {
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+      if (b && b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
+    }
+    StopObjectWork(g);
+    for (auto& s : systems_) s->ObjectDestroyed(g);
+    for (auto& c : g->components_) c->OnDestroyComponent();
+  }
+  if (Transform* p = go->transform()->parent()) {
+    auto& siblings = p->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), go->transform()), siblings.end());
+    go->transform()->parent_ = nullptr;
+  }
+  for (GameObject* g : subtree) {
+    for (auto& c : g->components_) {
+      c->destroyRequested_ = true;
+      c->KillHandle();
+    }
+    g->KillHandle();
+    g->registered_ = false;
+    g->activeInHierarchy_ = false;
+  }
+  listsDirty_ = true;
+  // Free now unless a dispatch loop is running over the lists.
+  CompactLists();
+}
+
+void World::CompactLists() {
+  if (!listsDirty_) return;
+  listsDirty_ = false;
+  auto dead = [](Behaviour* b) { return !b->handle()->object; };
+  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead), behaviours_.end());
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
+  for (auto& r : routines_)
+    if (r->dead && !r->running && r->handle) {
+      r->handle.destroy();
+      r->handle = {};
+    }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const auto& r) { return !r->handle && !r->running; }),
+                  routines_.end());
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return !g->handle()->object; }),
+                 objects_.end());
+  watches_.erase(std::remove_if(watches_.begin(), watches_.end(), [](const Watch& w) { return !w.watcher || !w.target; }),
+                 watches_.end());
+}
+
+void World::UnloadScene(int sceneHandle) {
+  std::vector<GameObject*> roots;
+  for (auto& go : objects_)
+    if (go->registered_ && !go->transform()->parent() && go->sceneHandle_ == sceneHandle) roots.push_back(go.get());
+  for (GameObject* r : roots) DestroyNow(r);
+  // Pending destroys and delayed calls of the old scene's objects are void now.
+  destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(), [](const PendingDestroy& d) { return !d.target->object; }),
+                  destroys_.end());
+}
+
+// --- queries --------------------------------------------------------------------------
+
+std::vector<GameObject*> World::AllObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& go : objects_)
+    if (go->registered_ && go->handle()->object) out.push_back(go.get());
+  return out;
+}
+
+std::vector<GameObject*> World::RootObjects(int sceneHandle) const {
+  std::vector<GameObject*> out;
+  for (auto& go : objects_)
+    if (go->registered_ && go->handle()->object && !go->transform()->parent() &&
+        (sceneHandle == 0 || go->sceneHandle_ == sceneHandle))
+      out.push_back(go.get());
+  return out;
+}
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+  if (nameOrPath.empty()) return nullptr;
+  bool rootOnly = nameOrPath.front() == '/';
+  if (rootOnly) nameOrPath.remove_prefix(1);
+  size_t slash = nameOrPath.find('/');
+  if (slash == std::string_view::npos && !rootOnly) {
+    for (auto& go : objects_)
+      if (go->registered_ && go->activeInHierarchy_ && !go->destroyRequested_ && go->name == nameOrPath) return go.get();
+    return nullptr;
+  }
+  std::string_view first = nameOrPath.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : nameOrPath.substr(slash + 1);
+  for (auto& go : objects_) {
+    if (!go->registered_ || go->destroyRequested_ || go->transform()->parent() || go->name != first) continue;
+    Transform* t = rest.empty() ? go->transform() : go->transform()->Find(rest);
+    if (t && t->gameObject()->activeInHierarchy_) return t->gameObject();
+  }
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (auto& go : objects_)
+    if (go->registered_ && go->activeInHierarchy_ && !go->destroyRequested_ && go->tag == tag) return go.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& go : objects_)
+    if (go->registered_ && go->activeInHierarchy_ && !go->destroyRequested_ && go->tag == tag) out.push_back(go.get());
+  return out;
+}
+
+// --- application ------------------------------------------------------------------------
+
+void World::RequestQuit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  log_.Info("Application quit requested");
+}
+
+void World::SetPaused(bool paused) {
+  for (auto& s : systems_) s->Pause(paused);
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->activeAndEnabled_) Guard(b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
+  }
+  if (paused) prefs_.Save();
+}

@@ -1,0 +1,263 @@
+#pragma once
+// A World is one running game: the loaded scenes, every object, and every
+// service (time, input, prefs, log, random, scenes and the engine systems).
+// It runs the frame in a fixed order (see Step) that all game code relies on.
+// There is no global game state: two worlds never share anything mutable.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/arg.h"
+#include "platform/core/assets.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/routine.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/math/random.h"
+#include "platform/prefs/prefs.h"
+
+#include <nlohmann/json.hpp>
+
+class SceneManager;
+class ProjectSettings;
+struct ClassInfo;
+class World;
+
+struct WorldOptions {
+  std::string assetsDir = "assets";
+  std::string prefsDir;            // empty: preferences stay in memory
+  bool headless = true;
+  bool renderOffscreen = false;    // headless but with a real GL context
+  bool audioDevice = false;        // open a real audio device
+  uint64_t seed = 0;
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  bool echoLog = true;
+};
+
+// An engine facility run by the world at fixed points of the frame. Systems
+// are registered once per process with their order and made for each world.
+class WorldSystem {
+ public:
+  explicit WorldSystem(World& world) : world_(world) {}
+  virtual ~WorldSystem() = default;
+
+  virtual void BeginFrame() {}                 // step 1, after input
+  virtual void FixedStep(float dt) {}          // step 3, after FixedUpdate
+  virtual void Advance(float dt) {}            // step 6: animators, agents
+  virtual void DispatchEvents() {}             // step 7: pointer events
+  virtual void Render() {}                     // step 9
+  virtual bool RunsGuiPass() const { return false; }
+  virtual void GuiPass() {}                    // step 9: calls World::CallOnGUI
+  virtual void EndFrame() {}                   // step 10, after destroys
+  virtual void SceneLoaded() {}                // a scene became active
+  virtual void ObjectDestroyed(GameObject* go) {}
+  virtual void Pause(bool paused) {}
+  virtual nlohmann::json Dump() const { return nullptr; }  // extra dump state
+  virtual bool Screenshot(const std::string& file) { return false; }
+
+ protected:
+  World& world_;
+};
+
+struct SystemRegistration {
+  std::string name;
+  int order;
+  std::type_index type;
+  std::function<std::unique_ptr<WorldSystem>(World&)> make;
+};
+
+// Process-wide list of system kinds, filled by the registration list.
+std::vector<SystemRegistration>& SystemRegistry();
+template <class T>
+void RegisterSystem(const std::string& name, int order) {
+  for (auto& r : SystemRegistry())
+    if (r.type == std::type_index(typeid(T))) return;
+  SystemRegistry().push_back({name, order, typeid(T), [](World& w) { return std::make_unique<T>(w); }});
+}
+
+class World {
+ public:
+  static constexpr int kDontDestroyOnLoadScene = -1;
+
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+
+  const WorldOptions& options() const { return options_; }
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  Prefs& prefs() { return prefs_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  AssetDatabase& assets() { return *assets_; }
+  SceneManager& scenes() { return *scenes_; }
+  ProjectSettings& project() { return *project_; }
+
+  template <class T> T* Get() const {
+    auto it = systemsByType_.find(typeid(T));
+    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return systems_; }
+
+  // Class-wide state of a behaviour family, one instance per world.
+  template <class S> S& Shared() {
+    auto& slot = shared_[typeid(S)];
+    if (!slot) slot = std::shared_ptr<void>(new S(), [](void* p) { delete static_cast<S*>(p); });
+    return *static_cast<S*>(slot.get());
+  }
+
+  // One frame of the loop; realDelta is the real (or scripted) frame time.
+  void Step(float realDelta);
+  int frame() const { return time_.frameCount; }
+
+  // Objects.
+  GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
+  GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
+  void Destroy(Object* target, float delay = 0);
+  void DontDestroyOnLoad(GameObject* go);
+  GameObject* Find(std::string_view nameOrPath) const;  // active objects only
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  // Every live, registered object in creation order.
+  std::vector<GameObject*> AllObjects() const;
+  // Root objects in creation order (optionally of one scene).
+  std::vector<GameObject*> RootObjects(int sceneHandle = 0) const;
+  int objectCount() const { return static_cast<int>(objects_.size()); }
+
+  // Calls by name.
+  bool CallOperation(Object* target, const std::string& operation, const Arg& arg, bool logMissing = true);
+  void SendMessage(GameObject* go, const std::string& operation, const Arg& arg);
+  void BroadcastMessage(GameObject* go, const std::string& operation, const Arg& arg);
+
+  // Routines and delayed calls (Behaviour's methods forward here).
+  Coroutine StartRoutine(Behaviour* owner, Routine routine, const std::string& name = "");
+  void StopRoutine(Behaviour* owner, int id);
+  void StopRoutines(Behaviour* owner, const std::string& name = "");
+  int RunningRoutineCount(const Behaviour* owner = nullptr) const;
+  void AddInvoke(Behaviour* owner, const std::string& operation, float delay, float repeatRate);
+  void CancelInvokes(Behaviour* owner, const std::string& operation = "");
+  bool HasInvoke(const Behaviour* owner, const std::string& operation = "") const;
+  void WatchDestroy(Behaviour* watcher, GameObject* target);
+  void UnwatchDestroy(Behaviour* watcher, GameObject* target);
+
+  // The interface pass: the gui system calls this once per frame.
+  void CallOnGUI();
+
+  // Application state.
+  void RequestQuit();
+  bool quitRequested() const { return quitRequested_; }
+  void SetPaused(bool paused);  // focus loss / app pause
+  // Runs one callback on a behaviour, catching and logging missing references.
+  template <class F> void Guard(Behaviour* b, const char* callback, F&& fn);
+  void ReportError(Behaviour* b, const char* callback, const std::string& what);
+
+  // Engine internals used by scene loading and systems.
+  void RegisterObject(GameObject* go, std::unique_ptr<GameObject> owned);
+  void RegisterBehaviour(Behaviour* b);
+  void ActivateTree(GameObject* root);   // Awake/OnEnable for a freshly built tree
+  void UpdateActiveState(GameObject* go, bool notify);
+  void OnBehaviourEnabledChanged(Behaviour* b);
+  void ComponentAdded(Component* c);
+  void UnloadScene(int sceneHandle);     // destroys its objects now
+  void DestroyNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  bool IsBuildingScene() const { return buildingDepth_ > 0; }
+  void BeginBuild() { ++buildingDepth_; }
+  void EndBuild() { --buildingDepth_; }
+  int nextCreationIndex() { return ++creationCounter_; }
+
+ private:
+  struct RunningRoutine;
+  struct PendingInvoke;
+  struct PendingDestroy;
+  struct Watch;
+
+  void FixedSteps();
+  void RunStarts();
+  void ResumeRoutines(WaitKind kind);
+  void ResumeOne(RunningRoutine& r);
+  void RunInvokes();
+  void ProcessDestroys();
+  void CompactLists();
+  void StopObjectWork(GameObject* go);
+  void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) const;
+  void SetActiveRecursive(GameObject* go, bool parentActive, std::vector<Behaviour*>& enabled,
+                          std::vector<Behaviour*>& disabled, std::vector<Behaviour*>& awake);
+
+  WorldOptions options_;
+  Time time_;
+  Input input_;
+  Prefs prefs_;
+  Log log_;
+  Random random_;
+  std::unique_ptr<AssetDatabase> assets_;
+  std::unique_ptr<ProjectSettings> project_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;   // creation order; null slots compacted at frame end
+  std::vector<Behaviour*> startQueue_;
+  std::vector<std::unique_ptr<RunningRoutine>> routines_;
+  std::vector<PendingInvoke> invokes_;
+  std::vector<PendingDestroy> destroys_;
+  std::vector<Watch> watches_;
+  int nextRoutineId_ = 1;
+  int creationCounter_ = 0;
+  int buildingDepth_ = 0;
+  double fixedAccumulator_ = 0;
+  bool listsDirty_ = false;
+  bool quitRequested_ = false;
+  bool inGuiPass_ = false;
+
+  friend class SceneManager;
+};
+
+template <class F>
+void World::Guard(Behaviour* b, const char* callback, F&& fn) {
+  try {
+    fn();
+  } catch (const MissingReferenceError& e) {
+    ReportError(b, callback, e.what());
+  }
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+  for (const auto& go : objects_) {
+    if (!go->registered_ || go->destroyRequested()) continue;
+    if (!includeInactive && !go->activeInHierarchy()) continue;
+    for (const auto& c : go->components())
+      if (auto* t = dynamic_cast<T*>(c.get()))
+        if (!c->destroyRequested()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (const auto& go : objects_) {
+    if (!go->registered_ || go->destroyRequested()) continue;
+    if (!includeInactive && !go->activeInHierarchy()) continue;
+    for (const auto& c : go->components())
+      if (auto* t = dynamic_cast<T*>(c.get()))
+        if (!c->destroyRequested()) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T> T* Component::FindObjectOfType(bool i) const { return world_->FindObjectOfType<T>(i); }
+template <class T> std::vector<T*> Component::FindObjectsOfType(bool i) const { return world_->FindObjectsOfType<T>(i); }

@@ -1,0 +1,261 @@
+#pragma once
+// How each field type is read from and written to JSON. A codec throws
+// FieldError for a value of the wrong shape; the field keeps its default.
+// Included by registry.h; specialise Codec<T> for a new field type.
+
+#include <array>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/layer_mask.h"
+#include "platform/core/object.h"
+#include "platform/input/keycode.h"
+#include "platform/math/color.h"
+#include "platform/math/quaternion.h"
+#include "platform/math/rect.h"
+#include "platform/math/vector2.h"
+#include "platform/math/vector3.h"
+#include "platform/math/vector4.h"
+#include "platform/reflect/event_list.h"
+
+class Asset;
+class GameObject;
+class Component;
+class Transform;
+struct LoadContext;
+struct WriteContext;
+
+namespace codec_detail {
+using Json = nlohmann::json;
+[[noreturn]] void Fail(const std::string& what, const Json& got);
+float ReadFloat(const Json& v);
+void ReadFloats(const Json& v, float* out, size_t n, const char* what);
+Json WriteFloats(const float* in, size_t n);
+
+// Records and enums are looked up in the registry at run time.
+void ReadRecord(std::type_index type, void* record, const Json& v, LoadContext& ctx);
+Json WriteRecord(std::type_index type, const void* record, WriteContext& ctx);
+std::string RecordTypeName(std::type_index type);
+int ReadEnum(std::type_index type, const Json& v);
+Json WriteEnum(std::type_index type, int value);
+std::string EnumTypeName(std::type_index type);
+
+int ReadLayerMask(const Json& v, LoadContext& ctx);
+Json WriteLayerMask(int mask, WriteContext& ctx);
+
+// References.
+GameObject* ResolveObject(const Json& v, LoadContext& ctx, bool allowPrefab);
+Component* FirstComponentOfType(GameObject* go, std::type_index type, bool (*matches)(Object*));
+Json WriteObjectRef(const Object* target, WriteContext& ctx);
+Asset* LoadAssetFor(const Json& v, LoadContext& ctx, Asset* (*load)(World&, const std::string&));
+Json WriteAssetRef(const Asset* a, WriteContext& ctx);
+void ReadEventList(EventList& list, const Json& v, LoadContext& ctx);
+Json WriteEventList(const EventList& list, WriteContext& ctx);
+}  // namespace codec_detail
+
+template <class T, class Enable = void>
+struct Codec {
+  // Enumerations and registered records.
+  static void Read(T& out, const nlohmann::json& v, LoadContext& ctx) {
+    if constexpr (std::is_enum_v<T>) {
+      out = static_cast<T>(codec_detail::ReadEnum(typeid(T), v));
+    } else {
+      codec_detail::ReadRecord(typeid(T), &out, v, ctx);
+    }
+  }
+  static nlohmann::json Write(const T& in, WriteContext& ctx) {
+    if constexpr (std::is_enum_v<T>) {
+      return codec_detail::WriteEnum(typeid(T), static_cast<int>(in));
+    } else {
+      return codec_detail::WriteRecord(typeid(T), &in, ctx);
+    }
+  }
+  static std::string TypeName() {
+    if constexpr (std::is_enum_v<T>) return codec_detail::EnumTypeName(typeid(T));
+    else return codec_detail::RecordTypeName(typeid(T));
+  }
+};
+
+template <>
+struct Codec<bool> {
+  static void Read(bool& out, const nlohmann::json& v, LoadContext&) {
+    if (v.is_boolean()) out = v.get<bool>();
+    else if (v.is_number_integer()) out = v.get<int>() != 0;
+    else codec_detail::Fail("a boolean", v);
+  }
+  static nlohmann::json Write(bool in, WriteContext&) { return in; }
+  static std::string TypeName() { return "bool"; }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static void Read(T& out, const nlohmann::json& v, LoadContext&) {
+    if (v.is_number_integer()) out = static_cast<T>(v.get<long long>());
+    else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>())))
+      out = static_cast<T>(v.get<double>());
+    else if (v.is_boolean()) out = v.get<bool>() ? 1 : 0;
+    else codec_detail::Fail("an integer", v);
+  }
+  static nlohmann::json Write(T in, WriteContext&) { return in; }
+  static std::string TypeName() { return "int"; }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static void Read(T& out, const nlohmann::json& v, LoadContext&) { out = static_cast<T>(codec_detail::ReadFloat(v)); }
+  static nlohmann::json Write(T in, WriteContext&) { return static_cast<double>(static_cast<float>(in)); }
+  static std::string TypeName() { return "float"; }
+};
+
+template <>
+struct Codec<std::string> {
+  static void Read(std::string& out, const nlohmann::json& v, LoadContext&) {
+    if (v.is_string()) out = v.get<std::string>();
+    else if (v.is_number()) out = v.dump();
+    else if (v.is_null()) out.clear();
+    else codec_detail::Fail("a text", v);
+  }
+  static nlohmann::json Write(const std::string& in, WriteContext&) { return in; }
+  static std::string TypeName() { return "string"; }
+};
+
+#define GAME_FLOAT_STRUCT_CODEC(T, N, NAME, ...)                                         \
+  template <>                                                                          \
+  struct Codec<T> {                                                                    \
+    static void Read(T& out, const nlohmann::json& v, LoadContext&) {                  \
+      float f[N];                                                                      \
+      codec_detail::ReadFloats(v, f, N, NAME);                                         \
+      float* dst[] = {__VA_ARGS__};                                                    \
+      for (int i = 0; i < N; ++i) *dst[i] = f[i];                                      \
+    }                                                                                  \
+    static nlohmann::json Write(const T& in_, WriteContext&) {                         \
+      T& out = const_cast<T&>(in_);                                                    \
+      float* src[] = {__VA_ARGS__};                                                    \
+      float f[N];                                                                      \
+      for (int i = 0; i < N; ++i) f[i] = *src[i];                                      \
+      return codec_detail::WriteFloats(f, N);                                          \
+    }                                                                                  \
+    static std::string TypeName() { return NAME; }                                     \
+  };
+
+GAME_FLOAT_STRUCT_CODEC(Vector2, 2, "Vector2", &out.x, &out.y)
+GAME_FLOAT_STRUCT_CODEC(Vector3, 3, "Vector3", &out.x, &out.y, &out.z)
+GAME_FLOAT_STRUCT_CODEC(Vector4, 4, "Vector4", &out.x, &out.y, &out.z, &out.w)
+GAME_FLOAT_STRUCT_CODEC(Rect, 4, "Rect", &out.x, &out.y, &out.width, &out.height)
+#undef GAME_FLOAT_STRUCT_CODEC
+
+template <>
+struct Codec<Color> {
+  static void Read(Color& out, const nlohmann::json& v, LoadContext& ctx);
+  static nlohmann::json Write(const Color& in, WriteContext&);
+  static std::string TypeName() { return "Color"; }
+};
+
+template <>
+struct Codec<Color32> {
+  static void Read(Color32& out, const nlohmann::json& v, LoadContext& ctx);
+  static nlohmann::json Write(const Color32& in, WriteContext&);
+  static std::string TypeName() { return "Color32"; }
+};
+
+// Euler degrees [x, y, z] in the engine's order, or a quaternion [x, y, z, w].
+template <>
+struct Codec<Quaternion> {
+  static void Read(Quaternion& out, const nlohmann::json& v, LoadContext& ctx);
+  static nlohmann::json Write(const Quaternion& in, WriteContext&);
+  static std::string TypeName() { return "Quaternion"; }
+};
+
+template <>
+struct Codec<LayerMask> {
+  static void Read(LayerMask& out, const nlohmann::json& v, LoadContext& ctx) { out.value = codec_detail::ReadLayerMask(v, ctx); }
+  static nlohmann::json Write(const LayerMask& in, WriteContext& ctx) { return codec_detail::WriteLayerMask(in.value, ctx); }
+  static std::string TypeName() { return "LayerMask"; }
+};
+
+template <>
+struct Codec<KeyCode> {
+  static void Read(KeyCode& out, const nlohmann::json& v, LoadContext& ctx);
+  static nlohmann::json Write(const KeyCode& in, WriteContext&);
+  static std::string TypeName() { return "KeyCode"; }
+};
+
+template <>
+struct Codec<EventList> {
+  static void Read(EventList& out, const nlohmann::json& v, LoadContext& ctx) { codec_detail::ReadEventList(out, v, ctx); }
+  static nlohmann::json Write(const EventList& in, WriteContext& ctx) { return codec_detail::WriteEventList(in, ctx); }
+  static std::string TypeName() { return "EventList"; }
+};
+
+template <class E>
+struct Codec<std::vector<E>> {
+  static void Read(std::vector<E>& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_array()) codec_detail::Fail("a list", v);
+    std::vector<E> result;
+    result.reserve(v.size());
+    for (const auto& item : v) {
+      E e{};
+      Codec<E>::Read(e, item, ctx);
+      result.push_back(std::move(e));
+    }
+    out = std::move(result);
+  }
+  static nlohmann::json Write(const std::vector<E>& in, WriteContext& ctx) {
+    nlohmann::json a = nlohmann::json::array();
+    for (const auto& e : in) a.push_back(Codec<E>::Write(e, ctx));
+    return a;
+  }
+  static std::string TypeName() { return Codec<E>::TypeName() + "[]"; }
+};
+
+template <class E, size_t N>
+struct Codec<std::array<E, N>> {
+  static void Read(std::array<E, N>& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_array()) codec_detail::Fail("a list", v);
+    for (size_t i = 0; i < N && i < v.size(); ++i) Codec<E>::Read(out[i], v[i], ctx);
+  }
+  static nlohmann::json Write(const std::array<E, N>& in, WriteContext& ctx) {
+    nlohmann::json a = nlohmann::json::array();
+    for (const auto& e : in) a.push_back(Codec<E>::Write(e, ctx));
+    return a;
+  }
+  static std::string TypeName() { return Codec<E>::TypeName() + "[" + std::to_string(N) + "]"; }
+};
+
+// References to scene objects, components (first of the type on the object)
+// and assets (a path under the assets folder).
+template <class T>
+struct Codec<Ref<T>> {
+  static void Read(Ref<T>& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (v.is_null()) { out.Reset(); return; }
+    if constexpr (std::is_base_of_v<Asset, T>) {
+      Asset* a = codec_detail::LoadAssetFor(v, ctx, [](World& w, const std::string& path) -> Asset* {
+        return LoadAssetOfType<T>(w, path);
+      });
+      out = Ref<T>(static_cast<T*>(a));
+    } else {
+      GameObject* go = codec_detail::ResolveObject(v, ctx, true);
+      if (!go) { out.Reset(); return; }
+      if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>) {
+        out = Ref<T>(go);
+      } else {
+        Component* c = codec_detail::FirstComponentOfType(go, typeid(T), [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
+        if (!c) {
+          ctx.Problem("", "the referenced object has no " + TypeName().substr(4, TypeName().size() - 5));
+          out.Reset();
+          return;
+        }
+        out = Ref<T>(dynamic_cast<T*>(c));
+      }
+    }
+  }
+  static nlohmann::json Write(const Ref<T>& in, WriteContext& ctx) {
+    if constexpr (std::is_base_of_v<Asset, T>) return codec_detail::WriteAssetRef(in.Get(), ctx);
+    else return codec_detail::WriteObjectRef(in.Get(), ctx);
+  }
+  static std::string TypeName() { return "Ref<" + DemangledTypeName(typeid(T).name()) + ">"; }
+};

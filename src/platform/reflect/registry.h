@@ -1,0 +1,369 @@
+#pragma once
+// The registry of classes: every behaviour, engine component, record and
+// enumeration, with its fields and the operations scenes may name. One table
+// drives scene loading, Instantiate, messages, delayed calls, event lists,
+// the state dump, --list-classes and the inspector.
+//
+//   r.Class<Door, Behaviour>("Door")
+//       .Field("openAngle", &Door::openAngle)
+//       .RunTime("isOpen", &Door::isOpen)
+//       .Op("Open", &Door::Open);
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/arg.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+class World;
+class GameObject;
+class Component;
+class Behaviour;
+class Log;
+
+using Json = nlohmann::json;
+
+// Thrown by codecs for a value of the wrong shape; the loader logs it with
+// its context and leaves the field at its default.
+class FieldError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a reader needs to resolve references and report problems.
+struct LoadContext {
+  World* world = nullptr;
+  std::string file;
+  std::string objectPath;
+  std::string component;
+  // {"ref": id} (and the clone format) → object; null with an error if dangling.
+  std::function<GameObject*(const Json& spec, std::string& error)> resolveObject;
+  // {"live": n} (clone format): a live object or asset outside the copy.
+  std::function<Object*(const Json& spec)> resolveLive;
+  // Reports a problem with the current field; the reader carries on.
+  void Problem(const std::string& key, const std::string& what) const;
+};
+
+struct WriteContext {
+  enum class Mode { Dump, Clone, Defaults } mode = Mode::Dump;
+  World* world = nullptr;
+  // Clone mode: how a reference to a live object is written.
+  std::function<Json(const Object* target)> writeRef;
+};
+
+struct FieldOptions {
+  bool hasRange = false;
+  float min = 0, max = 0;
+  std::string note;
+};
+inline FieldOptions Range(float min, float max) { return {true, min, max, {}}; }
+inline FieldOptions Note(std::string note) { return {false, 0, 0, std::move(note)}; }
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  bool runtime = false;
+  FieldOptions options;
+  std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
+  std::function<Json(const void* self, WriteContext& ctx)> write;
+};
+
+struct OperationInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  bool routine = false;
+  std::function<void(void* self, const Arg& arg)> call;
+};
+
+struct ClassInfo {
+  std::string name;       // qualified ("Tarnel.Kestra.Enemy.EnemyAI")
+  std::string shortName;  // last segment
+  std::type_index type = typeid(void);
+  std::optional<std::type_index> baseType;
+  const ClassInfo* base = nullptr;
+  bool isRecord = false;
+  bool isComponent = false;
+  std::function<std::unique_ptr<Object>()> create;     // components
+  std::function<std::shared_ptr<void>()> createRecord;  // records
+  std::function<void*(Object*)> cast;                   // components: to this class
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+
+  const FieldInfo* FindField(std::string_view fieldName) const;
+  const OperationInfo* FindOperation(std::string_view opName) const;
+  bool IsA(const ClassInfo* other) const;
+  // From the most basic registered class to this one.
+  std::vector<const ClassInfo*> Chain() const;
+};
+
+struct EnumInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::vector<std::pair<std::string, int>> members;
+  const std::string* NameOf(int value) const;
+  std::optional<int> ValueOf(std::string_view member) const;
+};
+
+template <class T> class ClassBuilder;
+
+class Registry {
+ public:
+  // The process-wide registry, filled once by the registration list.
+  static Registry& Default();
+
+  template <class T, class Base = void>
+  ClassBuilder<T> Class(const std::string& name);
+  template <class T>
+  ClassBuilder<T> Record(const std::string& name);
+  template <class E>
+  void Enum(const std::string& name, std::vector<std::pair<std::string, int>> members);
+
+  const ClassInfo* Find(std::string_view name) const;  // qualified, or a unique short name
+  const ClassInfo* FindByType(std::type_index type) const;
+  const EnumInfo* FindEnum(std::type_index type) const;
+  const EnumInfo* FindEnum(std::string_view name) const;
+  const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+  const std::vector<std::unique_ptr<EnumInfo>>& enums() const { return enums_; }
+
+  // Creates a component by registered name (null for unknown or abstract).
+  std::unique_ptr<Component> Create(std::string_view name) const;
+  // Links base classes; called after registration.
+  void Finish();
+  bool finished() const { return finished_; }
+  Json ListClasses() const;
+
+ private:
+  ClassInfo& Add(const std::string& name, std::type_index type);
+  std::vector<std::unique_ptr<ClassInfo>> classes_;
+  std::vector<std::unique_ptr<EnumInfo>> enums_;
+  std::unordered_map<std::string, ClassInfo*> byName_;
+  std::unordered_map<std::string, std::vector<ClassInfo*>> byShortName_;
+  std::unordered_map<std::type_index, ClassInfo*> byType_;
+  std::unordered_map<std::type_index, EnumInfo*> enumsByType_;
+  bool finished_ = false;
+};
+
+#include "platform/reflect/codec.h"
+
+// ---------------------------------------------------------------------------
+
+namespace reflect_detail {
+
+template <class A>
+constexpr ArgKind KindOf() {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
+  else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+  else if constexpr (std::is_pointer_v<D>) return ArgKind::Object;
+  else if constexpr (std::is_enum_v<D>) return ArgKind::Int;
+  else static_assert(sizeof(D) == 0, "operations take no argument or one int, float, string, bool or object");
+}
+
+int ArgToInt(const Arg& a);
+float ArgToFloat(const Arg& a);
+std::string ArgToString(const Arg& a);
+bool ArgToBool(const Arg& a);
+Object* ArgToObject(const Arg& a);
+GameObject* ObjectAsGameObject(Object* o);
+Component* ObjectAsComponent(Object* o, std::type_index type);
+
+template <class P>
+P* ArgToObjectAs(const Arg& a) {
+  Object* o = ArgToObject(a);
+  if (!o) return nullptr;
+  if (P* direct = dynamic_cast<P*>(o)) return direct;
+  // A game object stands for its components and a component for its object,
+  // as scene events pass whichever the scene named.
+  if constexpr (std::is_same_v<P, GameObject>) {
+    return ObjectAsGameObject(o);
+  } else if constexpr (std::is_base_of_v<Component, P>) {
+    return dynamic_cast<P*>(ObjectAsComponent(o, typeid(P)));
+  } else {
+    return nullptr;
+  }
+}
+
+template <class A>
+std::decay_t<A> ArgAs(const Arg& a) {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_same_v<D, int>) return ArgToInt(a);
+  else if constexpr (std::is_same_v<D, float>) return ArgToFloat(a);
+  else if constexpr (std::is_same_v<D, double>) return ArgToFloat(a);
+  else if constexpr (std::is_same_v<D, std::string>) return ArgToString(a);
+  else if constexpr (std::is_same_v<D, bool>) return ArgToBool(a);
+  else if constexpr (std::is_enum_v<D>) return static_cast<D>(ArgToInt(a));
+  else if constexpr (std::is_pointer_v<D>) return ArgToObjectAs<std::remove_pointer_t<D>>(a);
+}
+
+Coroutine StartRoutineOn(void* behaviour, Routine r, const std::string& name);
+
+}  // namespace reflect_detail
+
+template <class T>
+class ClassBuilder {
+ public:
+  ClassBuilder(Registry& r, ClassInfo& info) : registry_(r), info_(info) {}
+
+  template <class M, class C>
+  ClassBuilder& Field(const std::string& name, M C::*member, FieldOptions options = {}) {
+    static_assert(std::is_base_of_v<C, T>, "field must belong to the class or a base");
+    AddField(name, member, false, std::move(options));
+    return *this;
+  }
+  // A private run-time field: dumped and shown in the inspector, never read from scenes.
+  template <class M, class C>
+  ClassBuilder& RunTime(const std::string& name, M C::*member, FieldOptions options = {}) {
+    static_assert(std::is_base_of_v<C, T>, "field must belong to the class or a base");
+    AddField(name, member, true, std::move(options));
+    return *this;
+  }
+  // A field reached through accessors (engine components whose setters do work).
+  template <class G, class S>
+  ClassBuilder& Property(const std::string& name, G getter, S setter, FieldOptions options = {}) {
+    using M = std::decay_t<decltype((std::declval<const T&>().*getter)())>;
+    FieldInfo f;
+    f.name = name;
+    f.typeName = Codec<M>::TypeName();
+    f.options = std::move(options);
+    f.read = [getter, setter](void* self, const Json& v, LoadContext& ctx) {
+      M value = (static_cast<const T*>(self)->*getter)();
+      Codec<M>::Read(value, v, ctx);
+      (static_cast<T*>(self)->*setter)(value);
+    };
+    f.write = [getter](const void* self, WriteContext& ctx) {
+      return Codec<M>::Write((static_cast<const T*>(self)->*getter)(), ctx);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // A read-only engine state shown in the dump.
+  template <class G>
+  ClassBuilder& ReadOnly(const std::string& name, G getter) {
+    using M = std::decay_t<decltype((std::declval<const T&>().*getter)())>;
+    FieldInfo f;
+    f.name = name;
+    f.typeName = Codec<M>::TypeName();
+    f.runtime = true;
+    f.write = [getter](const void* self, WriteContext& ctx) {
+      return Codec<M>::Write((static_cast<const T*>(self)->*getter)(), ctx);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class R, class C, class... A>
+  ClassBuilder& Op(const std::string& name, R (C::*fn)(A...)) {
+    static_assert(std::is_base_of_v<C, T>, "operation must belong to the class or a base");
+    static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+    OperationInfo op;
+    op.name = name;
+    if constexpr (sizeof...(A) == 1) op.arg = reflect_detail::KindOf<A...>();
+    op.routine = std::is_same_v<R, Routine>;
+    op.call = [fn, name](void* self, const Arg& arg) {
+      T* obj = static_cast<T*>(self);
+      if constexpr (std::is_same_v<R, Routine>) {
+        if constexpr (sizeof...(A) == 0) reflect_detail::StartRoutineOn(static_cast<Behaviour*>(obj), (obj->*fn)(), name);
+        else reflect_detail::StartRoutineOn(static_cast<Behaviour*>(obj), (obj->*fn)(reflect_detail::ArgAs<A...>(arg)), name);
+      } else {
+        if constexpr (sizeof...(A) == 0) (obj->*fn)();
+        else (obj->*fn)(reflect_detail::ArgAs<A...>(arg));
+      }
+    };
+    info_.operations.push_back(std::move(op));
+    return *this;
+  }
+  template <class R, class C, class... A>
+  ClassBuilder& Op(const std::string& name, R (C::*fn)(A...) const) {
+    static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+    OperationInfo op;
+    op.name = name;
+    if constexpr (sizeof...(A) == 1) op.arg = reflect_detail::KindOf<A...>();
+    op.call = [fn](void* self, const Arg& arg) {
+      T* obj = static_cast<T*>(self);
+      if constexpr (sizeof...(A) == 0) (obj->*fn)();
+      else (obj->*fn)(reflect_detail::ArgAs<A...>(arg));
+    };
+    info_.operations.push_back(std::move(op));
+    return *this;
+  }
+  // An operation made from a lambda taking (T&, const Arg&).
+  ClassBuilder& OpFn(const std::string& name, ArgKind kind, std::function<void(T&, const Arg&)> fn) {
+    OperationInfo op;
+    op.name = name;
+    op.arg = kind;
+    op.call = [fn = std::move(fn)](void* self, const Arg& arg) { fn(*static_cast<T*>(self), arg); };
+    info_.operations.push_back(std::move(op));
+    return *this;
+  }
+
+ private:
+  template <class M, class C>
+  void AddField(const std::string& name, M C::*member, bool runtime, FieldOptions options) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = Codec<M>::TypeName();
+    f.runtime = runtime;
+    f.options = std::move(options);
+    f.read = [member](void* self, const Json& v, LoadContext& ctx) {
+      M fresh = static_cast<T*>(self)->*member;
+      Codec<M>::Read(fresh, v, ctx);
+      static_cast<T*>(self)->*member = std::move(fresh);
+    };
+    f.write = [member](const void* self, WriteContext& ctx) {
+      return Codec<M>::Write(static_cast<const T*>(self)->*member, ctx);
+    };
+    info_.fields.push_back(std::move(f));
+  }
+
+  Registry& registry_;
+  ClassInfo& info_;
+};
+
+template <class T, class Base>
+ClassBuilder<T> Registry::Class(const std::string& name) {
+  ClassInfo& info = Add(name, typeid(T));
+  if constexpr (!std::is_void_v<Base>) {
+    static_assert(std::is_base_of_v<Base, T>, "Base must be a base class of T");
+    info.baseType = std::type_index(typeid(Base));
+  }
+  info.isComponent = std::is_base_of_v<Component, T>;
+  if constexpr (std::is_base_of_v<Object, T>) {
+    info.cast = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> && std::is_base_of_v<Component, T>)
+      info.create = [] { return std::unique_ptr<Object>(new T()); };
+  }
+  return ClassBuilder<T>(*this, info);
+}
+
+template <class T>
+ClassBuilder<T> Registry::Record(const std::string& name) {
+  ClassInfo& info = Add(name, typeid(T));
+  info.isRecord = true;
+  info.createRecord = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+  return ClassBuilder<T>(*this, info);
+}
+
+template <class E>
+void Registry::Enum(const std::string& name, std::vector<std::pair<std::string, int>> members) {
+  if (enumsByType_.count(typeid(E))) return;
+  auto e = std::make_unique<EnumInfo>();
+  e->name = name;
+  e->type = typeid(E);
+  e->members = std::move(members);
+  enumsByType_[typeid(E)] = e.get();
+  enums_.push_back(std::move(e));
+}

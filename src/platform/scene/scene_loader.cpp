@@ -1,0 +1,404 @@
+#include "platform/scene/scene_loader.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/instantiate.h"
+#include "platform/scene/project_settings.h"
+
+using Json = nlohmann::json;
+
+struct SceneBuilder::Entry {
+  const Json* json = nullptr;
+  long long id = 0;
+  bool hasId = false;
+  GameObject* object = nullptr;       // root of a prefab instance, or the object
+  std::vector<std::pair<Component*, const Json*>> components;  // fields to read
+  const Json* rect = nullptr;
+  const Json* overrides = nullptr;    // prefab instance "fields"
+  std::string path;                   // for messages
+};
+
+namespace {
+const char* kObjectKeys[] = {"id",    "name",       "tag",    "layer", "active", "static", "position", "rotation",
+                             "scale", "parent",     "prefab", "fields", "rect", "components", "comment"};
+bool IsObjectKey(const std::string& k) {
+  for (const char* key : kObjectKeys)
+    if (k == key) return true;
+  return false;
+}
+}  // namespace
+
+SceneBuilder::SceneBuilder(World& world, std::string file, bool asTemplate)
+    : world_(world), file_(std::move(file)), asTemplate_(asTemplate) {}
+
+SceneBuilder::~SceneBuilder() = default;
+
+void SceneBuilder::Problem(const std::string& objectPath, const std::string& key, const std::string& what) {
+  ++problems_;
+  std::string where = file_;
+  if (!objectPath.empty()) where += ": " + objectPath;
+  if (!key.empty()) where += ": " + key;
+  world_.log().Warning(where + ": " + what);
+}
+
+bool SceneBuilder::Parse(const std::string& text) {
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    ++problems_;
+    world_.log().Error(file_ + ": not valid JSON");
+    return false;
+  }
+  return ParseJson(j);
+}
+
+bool SceneBuilder::ParseJson(const Json& j) {
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+    ++problems_;
+    world_.log().Error(file_ + ": expected {\"objects\": [...]}");
+    return false;
+  }
+  objects_ = j["objects"];
+  entries_.resize(objects_.size());
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    Entry& e = entries_[i];
+    e.json = &objects_[i];
+    if (!e.json->is_object()) continue;
+    e.path = e.json->value("name", std::string("GameObject"));
+    if (auto it = e.json->find("id"); it != e.json->end()) {
+      if (!it->is_number_integer()) {
+        Problem(e.path, "id", "expected an integer");
+        continue;
+      }
+      e.id = it->get<long long>();
+      e.hasId = true;
+      if (!byId_.emplace(e.id, i).second) Problem(e.path, "id", "duplicate id " + std::to_string(e.id));
+    }
+  }
+  return true;
+}
+
+void SceneBuilder::CreateObject(size_t index) {
+  Entry& e = entries_[index];
+  const Json& j = *e.json;
+  if (!j.is_object()) {
+    Problem("objects[" + std::to_string(index) + "]", "", "expected an object");
+    return;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (!IsObjectKey(it.key())) Problem(e.path, it.key(), "unknown object key");
+
+  GameObject* go = nullptr;
+  if (auto p = j.find("prefab"); p != j.end()) {
+    GameObject* tmpl = p->is_string() ? world_.assets().LoadPrefab(p->get<std::string>()) : nullptr;
+    if (!tmpl) {
+      Problem(e.path, "prefab", "missing prefab " + p->dump());
+    } else {
+      go = CloneStaged(world_, tmpl, owned_, order_);
+      if (j.contains("fields")) e.overrides = &j["fields"];
+    }
+  }
+  if (!go) {
+    auto owned = std::make_unique<GameObject>(j.value("name", std::string("GameObject")));
+    go = owned.get();
+    go->world_ = &world_;
+    go->transform()->world_ = &world_;
+    owned_.push_back(std::move(owned));
+    order_.push_back(go);
+  }
+  e.object = go;
+  LoadContext ctx;
+  ctx.world = &world_;
+  ctx.file = file_;
+  ctx.objectPath = e.path;
+
+  if (auto n = j.find("name"); n != j.end()) {
+    if (n->is_string()) go->name = n->get<std::string>();
+    else Problem(e.path, "name", "expected a text");
+  }
+  if (auto t = j.find("tag"); t != j.end()) {
+    if (!t->is_string()) {
+      Problem(e.path, "tag", "expected a text");
+    } else {
+      go->tag = t->get<std::string>();
+      if (!world_.project().HasTag(go->tag)) Problem(e.path, "tag", "tag \"" + go->tag + "\" is not in the project's tags");
+    }
+  }
+  if (auto l = j.find("layer"); l != j.end()) {
+    if (l->is_number_integer() && l->get<int>() >= 0 && l->get<int>() < 32) {
+      go->layer = l->get<int>();
+    } else if (l->is_string()) {
+      int layer = world_.project().NameToLayer(l->get<std::string>());
+      if (layer < 0) Problem(e.path, "layer", "unknown layer \"" + l->get<std::string>() + "\"");
+      else go->layer = layer;
+    } else {
+      Problem(e.path, "layer", "expected a layer name or index");
+    }
+  }
+  if (auto a = j.find("active"); a != j.end()) {
+    if (a->is_boolean()) go->activeSelf_ = a->get<bool>();
+    else Problem(e.path, "active", "expected true or false");
+  }
+  if (auto s = j.find("static"); s != j.end()) {
+    if (s->is_boolean()) go->isStatic = s->get<bool>();
+    else Problem(e.path, "static", "expected true or false");
+  }
+  if (auto r = j.find("rect"); r != j.end()) {
+    std::unique_ptr<Component> rt = Registry::Default().Create("RectTransform");
+    if (!rt || !dynamic_cast<Transform*>(rt.get())) {
+      Problem(e.path, "rect", "this build has no RectTransform");
+    } else {
+      go->ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(rt.release())));
+      e.rect = &*r;
+    }
+  }
+  Transform* t = go->transform();
+  auto readPose = [&](const char* key, auto& value, auto apply) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    try {
+      Codec<std::decay_t<decltype(value)>>::Read(value, *it, ctx);
+      apply(value);
+    } catch (const FieldError& err) {
+      Problem(e.path, key, err.what());
+    }
+  };
+  Vector3 pos = t->localPosition(), scale = t->localScale();
+  Quaternion rot = t->localRotation();
+  readPose("position", pos, [&](const Vector3& v) { t->localPosition_ = v; });
+  readPose("rotation", rot, [&](const Quaternion& q) { t->localRotation_ = q; });
+  readPose("scale", scale, [&](const Vector3& v) { t->localScale_ = v; });
+
+  if (auto c = j.find("components"); c != j.end()) {
+    if (!c->is_array()) {
+      Problem(e.path, "components", "expected a list");
+    } else {
+      for (const auto& cj : *c) {
+        if (!cj.is_object() || !cj.contains("component") || !cj["component"].is_string()) {
+          Problem(e.path, "components", "an entry needs \"component\": type name");
+          continue;
+        }
+        std::string type = cj["component"].get<std::string>();
+        if (type == "Transform" || type == "RectTransform") {
+          e.components.push_back({go->transform(), &cj});
+          continue;
+        }
+        const ClassInfo* info = Registry::Default().Find(type);
+        if (!info || !info->create) {
+          Problem(e.path, "components", "unknown component type \"" + type + "\"");
+          continue;
+        }
+        std::unique_ptr<Component> comp = Registry::Default().Create(type);
+        Component* raw = comp.get();
+        go->AttachComponent(raw);
+        go->components_.push_back(std::move(comp));
+        e.components.push_back({raw, &cj});
+      }
+    }
+  }
+}
+
+bool SceneBuilder::BuildSome(int maxObjects) {
+  int built = 0;
+  while (nextToCreate_ < entries_.size() && (maxObjects <= 0 || built < maxObjects)) {
+    CreateObject(nextToCreate_++);
+    ++built;
+  }
+  if (nextToCreate_ < entries_.size()) return false;
+  if (!parentsLinked_) {
+    parentsLinked_ = true;
+    for (Entry& e : entries_) {
+      if (!e.object || !e.json->contains("parent")) continue;
+      const Json& p = (*e.json)["parent"];
+      if (p.is_null()) continue;
+      std::string error;
+      GameObject* parent = p.is_number_integer() ? Resolve(Json{{"ref", p}}, error) : Resolve(p, error);
+      if (!parent) {
+        Problem(e.path, "parent", error.empty() ? "bad parent " + p.dump() : error);
+        continue;
+      }
+      if (parent == e.object || parent->transform()->IsChildOf(e.object->transform())) {
+        Problem(e.path, "parent", "would make a cycle");
+        continue;
+      }
+      Transform* t = e.object->transform();
+      t->parent_ = parent->transform();
+      parent->transform()->children_.push_back(t);
+    }
+    for (Entry& e : entries_)
+      if (e.object) e.path = e.object->Path();
+  }
+  return true;
+}
+
+GameObject* SceneBuilder::Resolve(const Json& spec, std::string& error) {
+  const Json& r = spec["ref"];
+  if (!r.is_number_integer()) {
+    error = "a reference needs an integer id: " + spec.dump();
+    return nullptr;
+  }
+  auto it = byId_.find(r.get<long long>());
+  if (it == byId_.end() || !entries_[it->second].object) {
+    error = "dangling reference to id " + r.dump();
+    return nullptr;
+  }
+  GameObject* go = entries_[it->second].object;
+  if (auto p = spec.find("path"); p != spec.end()) {
+    if (!p->is_string()) {
+      error = "a reference path must be a text";
+      return nullptr;
+    }
+    Transform* t = go->transform()->Find(p->get<std::string>());
+    if (!t) {
+      error = "no \"" + p->get<std::string>() + "\" inside id " + r.dump();
+      return nullptr;
+    }
+    go = t->gameObject();
+  }
+  return go;
+}
+
+void SceneBuilder::ReadFields(Entry& e) {
+  if (!e.object) return;
+  LoadContext ctx;
+  ctx.world = &world_;
+  ctx.file = file_;
+  ctx.objectPath = e.path;
+  ctx.resolveObject = [this](const Json& spec, std::string& error) { return Resolve(spec, error); };
+
+  auto readInto = [&](Component* c, const Json& fields, bool skipComponentKey) {
+    const ClassInfo* info = Registry::Default().FindByType(typeid(*c));
+    if (!info) {
+      Problem(e.path, "", "unregistered component");
+      return;
+    }
+    ctx.component = info->name;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+      if (skipComponentKey && it.key() == "component") continue;
+      const FieldInfo* f = info->FindField(it.key());
+      if (!f || !f->read) {
+        ++problems_;
+        ctx.Problem(it.key(), "unknown field");
+        continue;
+      }
+      if (f->runtime) {
+        ++problems_;
+        ctx.Problem(it.key(), "is a run-time field and is not read from scenes");
+        continue;
+      }
+      const ClassInfo* owner = info;
+      for (const ClassInfo* k = info; k; k = k->base)
+        for (const auto& ff : k->fields)
+          if (&ff == f) owner = k;
+      try {
+        f->read(owner->cast(c), it.value(), ctx);
+      } catch (const FieldError& err) {
+        ++problems_;
+        ctx.Problem(it.key(), err.what());
+      }
+    }
+  };
+
+  if (e.rect) {
+    if (e.rect->is_object()) readInto(e.object->transform(), *e.rect, false);
+    else Problem(e.path, "rect", "expected an object");
+  }
+  for (auto& [c, j] : e.components) readInto(c, *j, true);
+  if (e.overrides) {
+    if (!e.overrides->is_object()) {
+      Problem(e.path, "fields", "expected {\"Component\": {field: value}}");
+    } else {
+      for (auto it = e.overrides->begin(); it != e.overrides->end(); ++it) {
+        // "Type" for the instance's root, "Child/Path:Type" inside it.
+        std::string key = it.key();
+        GameObject* target = e.object;
+        std::string type = key;
+        if (auto colon = key.rfind(':'); colon != std::string::npos) {
+          Transform* t = e.object->transform()->Find(key.substr(0, colon));
+          target = t ? t->gameObject() : nullptr;
+          type = key.substr(colon + 1);
+        }
+        Component* c = target ? (type == "Transform" ? target->transform() : target->GetComponent(type)) : nullptr;
+        if (!c) {
+          Problem(e.path, "fields", "the prefab has no " + key);
+          continue;
+        }
+        if (!it.value().is_object()) {
+          Problem(e.path, "fields." + key, "expected an object of fields");
+          continue;
+        }
+        readInto(c, it.value(), false);
+      }
+    }
+  }
+}
+
+void SceneBuilder::ReadAllFields() {
+  BuildSome(0);
+  if (fieldsRead_) return;
+  for (Entry& e : entries_) ReadFields(e);
+  fieldsRead_ = true;
+}
+
+float SceneBuilder::progress() const {
+  if (entries_.empty()) return fieldsRead_ ? 1.0f : 0.0f;
+  float created = static_cast<float>(nextToCreate_) / static_cast<float>(entries_.size());
+  return created * 0.8f + (fieldsRead_ ? 0.2f : 0.0f);
+}
+
+std::vector<GameObject*> SceneBuilder::Register(int sceneHandle) {
+  ReadAllFields();
+  for (auto& owned : owned_) {
+    GameObject* go = owned.get();
+    go->sceneHandle_ = sceneHandle;
+  }
+  for (GameObject* go : order_) {
+    for (auto& o : owned_)
+      if (o.get() == go) {
+        world_.RegisterObject(go, std::move(o));
+        break;
+      }
+  }
+  owned_.clear();
+  std::vector<GameObject*> order = order_;
+  for (GameObject* go : order)
+    if (!go->transform()->parent()) world_.ActivateTree(go);
+  return order;
+}
+
+GameObject* SceneBuilder::KeepAsTemplate() {
+  ReadAllFields();
+  GameObject* root = nullptr;
+  for (GameObject* go : order_) {
+    go->isTemplate_ = true;
+    if (!root && !go->transform()->parent()) root = go;
+  }
+  for (auto& o : owned_) world_.assets().KeepTemplate(std::move(o));
+  owned_.clear();
+  return root;
+}
+
+GameObject* LoadPrefabTemplate(World& world, const std::string& path) {
+  std::string text, error;
+  if (!world.assets().reader().ReadText(path, text, error)) {
+    world.log().Error("Could not load prefab \"" + path + "\": " + error);
+    return nullptr;
+  }
+  SceneBuilder builder(world, path, true);
+  if (!builder.Parse(text)) return nullptr;
+  GameObject* root = builder.KeepAsTemplate();
+  if (!root) world.log().Error(path + ": the prefab has no objects");
+  return root;
+}
+
+int ValidateSceneFile(World& world, const std::string& path) {
+  std::string text, error;
+  if (!world.assets().reader().ReadText(path, text, error)) {
+    world.log().Error(path + ": " + error);
+    return 1;
+  }
+  SceneBuilder builder(world, path, true);
+  if (!builder.Parse(text)) return builder.problems() ? builder.problems() : 1;
+  builder.ReadAllFields();
+  return builder.problems();
+}
