@@ -9,6 +9,9 @@ bool GetActive(const GameObject& g) { return g.activeSelf(); }
 }  // namespace
 
 void RegisterCoreClasses(Registry& r) {
+  static bool done = false;
+  if (done) return;
+  done = true;
   r.Class<GameObject>("GameObject")
       .Op("SetActive", &GameObject::SetActive)
       .OpFn("SetActiveToggle", ArgKind::None, [](GameObject& g, const Arg&) { g.SetActive(!GetActive(g)); })

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "game/register_all.h"
+#include "platform/core/core_classes.h"
 
 WorldOptions TestWorld::Options(const std::string& assetsDir) {
   WorldOptions o;
@@ -16,7 +16,7 @@ WorldOptions TestWorld::Options(const std::string& assetsDir) {
 TestWorld::TestWorld(const std::string& assetsDir) : TestWorld(Options(assetsDir)) {}
 
 TestWorld::TestWorld(WorldOptions options) {
-  RegisterAllClasses(Registry::Default());
+  RegisterCoreClasses(Registry::Default());
   world_ = std::make_unique<World>(std::move(options));
 }
 

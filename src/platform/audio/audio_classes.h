@@ -1,0 +1,4 @@
+#pragma once
+class Registry;
+// Registers this facility's components, assets, enumerations and systems.
+void RegisterAudioClasses(Registry& r);
