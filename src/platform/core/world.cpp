@@ -108,6 +108,7 @@ World::~World() {
 void World::Step(float realDelta) {
   if (realDelta < 0) realDelta = 0;
   log_.frame = time_.frameCount;
+  ++stepCounter_;
 
   // 1. Input.
   input_.BeginFrame(realDelta, time_.realtimeSinceStartup + realDelta);
@@ -290,7 +291,7 @@ void World::ResumeOne(RunningRoutine& r) {
     r.handle = {};
     return;
   }
-  r.suspendFrame = time_.frameCount;
+  r.suspendFrame = stepCounter_;
   const WaitRequest& w = promise.wait;
   if (w.kind == WaitKind::Seconds) r.deadline = time_.time + w.seconds;
   else if (w.kind == WaitKind::Realtime) r.deadline = time_.realtimeSinceStartup + w.seconds;
@@ -308,7 +309,7 @@ void World::ResumeRoutines(WaitKind phase) {
     } else if (phase == WaitKind::EndOfFrame) {
       due = w.kind == WaitKind::EndOfFrame;
     } else {
-      bool laterFrame = r->suspendFrame < time_.frameCount;
+      bool laterFrame = r->suspendFrame < stepCounter_;
       switch (w.kind) {
         case WaitKind::None:
         case WaitKind::NextFrame: due = laterFrame; break;

@@ -215,6 +215,7 @@ class World {
   std::vector<PendingDestroy> destroys_;
   std::vector<Watch> watches_;
   int nextRoutineId_ = 1;
+  int stepCounter_ = 0;  // frames begun; routine waits compare against it
   int creationCounter_ = 0;
   int buildingDepth_ = 0;
   double fixedAccumulator_ = 0;

@@ -1,0 +1,121 @@
+// End-to-end: the game command run headless, as other checks run it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+  int status;
+  std::string output;
+};
+
+GameRun Game(const std::string& args) {
+  std::string cmd = std::string(GAME_BIN_DIR) + "/game " + args + " 2>&1";
+  GameRun r{0, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {-1, ""};
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+nlohmann::json ReadJson(const fs::path& p) {
+  std::ifstream f(p);
+  return nlohmann::json::parse(f, nullptr, false);
+}
+
+class GameCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("game_cmd_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  const std::string assets = std::string("--assets ") + GAME_ASSETS_DIR;
+};
+
+TEST_F(GameCommand, HeadlessRunWritesTheDump) {
+  fs::path out = dir / "out.json";
+  fs::path early = dir / "early.json";
+  GameRun r = Game("--headless " + assets + " --scene EngineProbe --frames 60 --dump " + out.string() + " --dump " +
+               early.string() + "@9 --input " + GAME_FIXTURES_DIR "/app/probe_input.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  nlohmann::json d = ReadJson(out);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["scene"], "EngineProbe");
+  EXPECT_EQ(d["buildIndex"], 0);
+  EXPECT_EQ(d["frame"], 60);
+  // 59 frames of 1/60 and from frame 7 on 0.1: the dt entry sticks.
+  EXPECT_NEAR(d["time"].get<double>(), 7 / 60.0 + 53 * 0.1, 1e-3);
+  bool sawChild = false;
+  for (const auto& o : d["objects"]) {
+    for (const char* key : {"path", "name", "tag", "layer", "active", "activeInHierarchy", "position", "rotation",
+                            "localPosition", "localRotation", "components"})
+      EXPECT_TRUE(o.contains(key)) << key;
+    if (o["path"] == "Root/Child") {
+      sawChild = true;
+      EXPECT_EQ(o["active"], false);  // the scripted call ran
+      EXPECT_NEAR(o["position"][0].get<double>(), 2.0, 1e-4);
+    }
+  }
+  EXPECT_TRUE(sawChild);
+  nlohmann::json e = ReadJson(early);
+  EXPECT_EQ(e["frame"], 10);
+  bool warned = false;
+  for (const auto& l : d["log"]) warned = warned || (l["level"] == "warning" && l["text"].get<std::string>().find("entry 3") != std::string::npos);
+  EXPECT_TRUE(warned) << "the bad input entry is reported";
+}
+
+TEST_F(GameCommand, ListClassesIsJson) {
+  GameRun r = Game("--list-classes");
+  ASSERT_EQ(r.status, 0);
+  nlohmann::json j = nlohmann::json::parse(r.output, nullptr, false);
+  ASSERT_FALSE(j.is_discarded()) << r.output.substr(0, 200);
+  bool transform = false;
+  for (const auto& c : j["classes"]) transform = transform || c["name"] == "Transform";
+  EXPECT_TRUE(transform);
+}
+
+TEST_F(GameCommand, ValidatePassesOnTheGameAndFailsOnBrokenData) {
+  GameRun good = Game("--validate " + assets);
+  EXPECT_EQ(good.status, 0) << good.output;
+  GameRun bad = Game(std::string("--validate --assets ") + GAME_FIXTURES_DIR "/app/bad_assets");
+  EXPECT_NE(bad.status, 0);
+  EXPECT_NE(bad.output.find("NoSuchComponent"), std::string::npos) << bad.output;
+}
+
+TEST_F(GameCommand, BadUsageAndUnknownScenesFailCleanly) {
+  EXPECT_EQ(Game("--frames -3").status, 2);
+  EXPECT_EQ(Game("--no-such-flag").status, 2);
+  GameRun r = Game("--headless " + assets + " --scene NoSuchScene --frames 1");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("NoSuchScene"), std::string::npos);
+}
+
+TEST_F(GameCommand, PrefsPersistAcrossRuns) {
+  // A corrupt prefs file is kept aside and the run goes on with defaults.
+  fs::path prefs = dir / "prefs";
+  fs::create_directories(prefs);
+  std::ofstream(prefs / "prefs.json") << "{ broken";
+  GameRun r = Game("--headless " + assets + " --scene EngineProbe --frames 2 --prefs-dir " + prefs.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs::exists(prefs / "prefs.json.corrupt"));
+  EXPECT_TRUE(fs::exists(prefs / "prefs.json"));
+  nlohmann::json saved = ReadJson(prefs / "prefs.json");
+  EXPECT_FALSE(saved.is_discarded());
+}
+
+}  // namespace

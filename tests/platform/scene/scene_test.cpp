@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "../core/spy.h"
+#include "platform/scene/dump.h"
+#include "platform/scene/scene_manager.h"
+
+namespace {
+
+const std::string kAssets = GAME_FIXTURES_DIR "/scene/assets";
+
+class Scenes : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterSpyClasses(); }
+  TestWorld tw{kAssets};
+};
+
+TEST_F(Scenes, SceneFileBuildsObjectsFieldsAndReferences) {
+  ASSERT_TRUE(tw.LoadSceneFile("First"));
+  GameObject* player = tw->Find("Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->layer, 8);
+  auto* h = player->GetComponent<Holder>();
+  ASSERT_NE(h, nullptr);
+  GameObject* crate = tw->Find("Crate A");
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(h->target.Get(), crate);
+  EXPECT_EQ(h->targetTransform.Get(), tw->Find("Player/Camera")->transform());
+  EXPECT_EQ(h->spy.Get(), player->GetComponent<Spy>());
+  EXPECT_EQ(h->list.size(), 2u);
+  EXPECT_EQ(h->mask.value, (1 << 0) | (1 << 8));
+  EXPECT_EQ(h->key, KeyCode::LeftShift);
+  EXPECT_EQ(h->offset, Vector3(1, 2, 3));
+  ASSERT_NE(h->prefab.Get(), nullptr);
+  EXPECT_TRUE(h->prefab->isTemplate());
+  // The prefab instance: its overrides applied, its own references point inside it.
+  EXPECT_FLOAT_EQ(crate->GetComponent<Spy>()->speed, 4);
+  EXPECT_EQ(crate->GetComponent<Holder>()->target.Get(), crate->transform()->Find("Lid")->gameObject());
+  EXPECT_EQ(crate->transform()->Find("Lid")->localScale(), Vector3(2, 2, 2));
+  // Scene events call operations by name.
+  h->Fire();
+  EXPECT_EQ(player->GetComponent<Spy>()->counter, 7);
+  EXPECT_FALSE(crate->activeSelf());
+  EXPECT_FALSE(tw.Logged("warning"));
+  for (const auto& l : tw.log().lines()) EXPECT_EQ(l.level, LogLevel::Info) << l.text;
+}
+
+TEST_F(Scenes, AwakeRunsAfterTheWholeSceneIsBuilt) {
+  ASSERT_TRUE(tw.LoadSceneFile("First"));
+  // Awake of the player saw its label from the file (fields are read first).
+  EXPECT_NE(SpyCalls(tw.world()).find("player.Awake"), std::string::npos);
+  EXPECT_EQ(SpyCalls(tw.world()).rfind("spy.", 0), std::string::npos);
+}
+
+TEST_F(Scenes, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
+  ASSERT_TRUE(tw.LoadSceneFile("First"));
+  GameObject* player = tw->Find("Player");
+  GameObject* copy = tw->Instantiate(player);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "Player(Clone)");
+  auto* h = copy->GetComponent<Holder>();
+  EXPECT_EQ(h->spy.Get(), copy->GetComponent<Spy>());                       // inside: the copy's own
+  EXPECT_EQ(h->targetTransform.Get(), copy->transform()->Find("Camera"));  // inside, a child
+  EXPECT_EQ(h->target.Get(), tw->Find("Crate A"));                          // outside: unchanged
+  EXPECT_EQ(h->onFire.entries[0].target.Get(), copy);
+  EXPECT_EQ(h->hits, 0);  // run-time state starts fresh
+  EXPECT_LT(Vector3::Distance(copy->transform()->position(), player->transform()->position()), 1e-5f);
+  // From a template.
+  GameObject* crate = tw->Instantiate(player->GetComponent<Holder>()->prefab.Get());
+  EXPECT_TRUE(crate->activeInHierarchy());
+  EXPECT_FALSE(crate->isTemplate());
+  EXPECT_EQ(crate->GetComponent<Holder>()->target.Get(), crate->transform()->Find("Lid")->gameObject());
+}
+
+TEST_F(Scenes, LoadIsDeferredFirstRequestWinsAndBadTargetsAreIgnored) {
+  ASSERT_TRUE(tw.LoadSceneFile("First"));
+  struct Loader : Behaviour {
+    void Update() override {
+      if (time().frameCount != 1) return;
+      scenes().LoadScene("Nowhere");
+      scenes().LoadScene(42);
+      scenes().LoadScene("Second");
+      scenes().LoadScene(0);
+      loadedDuringFrame = scenes().GetActiveScene().name;
+    }
+    std::string loadedDuringFrame;
+  };
+  Ref<GameObject> player(tw->Find("Player"));
+  auto* l = player->AddComponent<Loader>();
+  tw.Step(2);
+  EXPECT_EQ(l == nullptr, false);
+  EXPECT_EQ(tw->scenes().GetActiveScene().name, "Second");
+  EXPECT_EQ(tw->scenes().GetActiveScene().buildIndex, 1);
+  EXPECT_FALSE(player);
+  EXPECT_TRUE(tw.Logged("Scene 'Nowhere' couldn't be loaded"));
+  EXPECT_TRUE(tw.Logged("invalid scene build index 42"));
+}
+
+TEST_F(Scenes, SurvivorsKeepAcrossLoads) {
+  ASSERT_TRUE(tw.LoadSceneFile("First"));
+  GameObject* keeper = tw.Create("Keeper");
+  tw->DontDestroyOnLoad(keeper);
+  Ref<GameObject> k(keeper);
+  tw->scenes().LoadScene("Second");
+  tw.Step();
+  EXPECT_TRUE(k);
+  EXPECT_EQ(tw->Find("Player"), nullptr);
+  EXPECT_NE(tw->Find("Marker"), nullptr);
+}
+
+TEST_F(Scenes, BackgroundLoadSpreadsOverFramesAndHoldsAtNinetyPercent) {
+  ASSERT_TRUE(tw.LoadSceneFile("First"));
+  auto op = tw->scenes().LoadSceneAsync("Big");
+  op->allowSceneActivation = false;
+  std::vector<float> progress;
+  for (int i = 0; i < 20; ++i) {
+    tw.Step();
+    progress.push_back(op->progress());
+  }
+  EXPECT_FALSE(op->isDone());
+  EXPECT_FLOAT_EQ(progress.back(), 0.9f);
+  EXPECT_LT(progress[2], 0.9f);  // 300 objects take several frames
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
+  EXPECT_NE(tw->Find("Player"), nullptr);  // still the old scene
+  op->allowSceneActivation = true;
+  tw.Step();
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(tw->scenes().GetActiveScene().name, "Big");
+  EXPECT_NE(tw->Find("Obj300"), nullptr);
+}
+
+struct BadCase {
+  const char* name;
+  const char* objects;
+  const char* logged;
+};
+
+class BadData : public Scenes, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadData, IsLoggedAndTheRestLoads) {
+  std::string json = std::string(R"({"objects": [)") + GetParam().objects +
+                     R"(, {"id": 99, "name": "Survivor", "components": [{"component": "Spy"}]}]})";
+  ASSERT_TRUE(tw.LoadSceneJson(json));
+  EXPECT_TRUE(tw.Logged(GetParam().logged)) << GetParam().name;
+  EXPECT_NE(tw->Find("Survivor"), nullptr);
+  tw.Step(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, BadData,
+    ::testing::Values(
+        BadCase{"unknown type", R"({"id": 1, "name": "A", "components": [{"component": "NoSuchThing"}]})",
+                "unknown component type \"NoSuchThing\""},
+        BadCase{"unknown field", R"({"id": 1, "name": "A", "components": [{"component": "Spy", "nope": 1}]})",
+                "A: Spy.nope: unknown field"},
+        BadCase{"wrong value type", R"({"id": 1, "name": "A", "components": [{"component": "Spy", "counter": "x"}]})",
+                "Spy.counter: expected an integer"},
+        BadCase{"dangling ref", R"({"id": 1, "name": "A", "components": [{"component": "Holder", "target": {"ref": 77}}]})",
+                "dangling reference to id 77"},
+        BadCase{"asset leaves assets", R"({"id": 1, "name": "A", "components": [{"component": "Holder", "prefab": "../../etc/passwd"}]})",
+                "the path leaves the assets folder"},
+        BadCase{"absolute asset", R"({"id": 1, "name": "A", "components": [{"component": "Holder", "prefab": "/etc/passwd"}]})",
+                "absolute paths are not allowed"},
+        BadCase{"missing prefab", R"({"id": 1, "prefab": "prefabs/none.prefab.json"})", "missing prefab"},
+        BadCase{"run-time field", R"({"id": 1, "name": "A", "components": [{"component": "Holder", "hits": 3}]})",
+                "is a run-time field"},
+        BadCase{"bad parent", R"({"id": 1, "name": "A", "parent": 55})", "dangling reference to id 55"},
+        BadCase{"bad pose", R"({"id": 1, "name": "A", "position": [1, "b", 3]})", "position: expected a Vector3"},
+        BadCase{"unknown layer", R"({"id": 1, "name": "A", "layer": "Nope"})", "unknown layer \"Nope\""},
+        BadCase{"not an object", R"(17)", "expected an object"}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+TEST_F(Scenes, BrokenFileIsAFailedLoadNotACrash) {
+  EXPECT_FALSE(tw.LoadSceneJson("{ not json"));
+  EXPECT_FALSE(tw.LoadSceneJson(R"({"things": []})"));
+  EXPECT_TRUE(tw.Logged("not valid JSON"));
+}
+
+TEST_F(Scenes, DumpWritesEveryRegisteredFieldAndRoundTripsThroughTheLoader) {
+  ASSERT_TRUE(tw.LoadSceneFile("First"));
+  nlohmann::json d = DumpWorld(tw.world());
+  EXPECT_EQ(d["scene"], "First");
+  EXPECT_EQ(d["buildIndex"], 0);
+  const nlohmann::json* player = nullptr;
+  for (const auto& o : d["objects"])
+    if (o["path"] == "Player") player = &o;
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ((*player)["layer"], "Handle");
+  const auto& holder = (*player)["components"][1];
+  EXPECT_EQ(holder["type"], "Holder");
+  EXPECT_EQ(holder["target"], "Crate A");
+  EXPECT_EQ(holder["targetTransform"], "Player/Camera");
+  EXPECT_EQ(holder["mask"], nlohmann::json::array({"Default", "Handle"}));
+  EXPECT_EQ(holder["key"], "LeftShift");
+  EXPECT_EQ(holder["hits"], 0);
+  EXPECT_EQ(holder["prefab"], "Crate");
+  // The settings written by the dump read back into an equal component.
+  GameObject* fresh = tw.Create("Fresh");
+  auto* spy = fresh->AddComponent<Spy>();
+  const ClassInfo* info = Registry::Default().Find("Spy");
+  LoadContext ctx;
+  ctx.world = &tw.world();
+  for (const auto& [k, v] : (*player)["components"][0].items()) {
+    const FieldInfo* f = info->FindField(k);
+    if (f && !f->runtime) f->read(static_cast<Spy*>(spy), v, ctx);
+  }
+  EXPECT_EQ(spy->label, "player");
+  EXPECT_EQ(spy->counter, 2);
+}
+
+}  // namespace
