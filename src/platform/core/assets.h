@@ -86,3 +86,8 @@ T* AssetDatabase::Load(const std::string& path) {
   Store(typeid(T), normalized, std::move(loaded), error);
   return raw;
 }
+
+// Loads the target of an asset field (the reference codec calls this; W is
+// always World, left generic so this header need not include world.h).
+template <class T, class W>
+Asset* LoadAssetOfType(W& world, const std::string& path) { return world.assets().template Load<T>(path); }

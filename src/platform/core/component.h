@@ -80,15 +80,16 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);
   bool isActiveAndEnabled() const { return activeAndEnabled_; }
+  bool started() const { return started_; }
 
   // Lifecycle, in call order.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() { unusedCallbacks_ |= kFixedUpdateBit; }
-  virtual void Update() { unusedCallbacks_ |= kUpdateBit; }
-  virtual void LateUpdate() { unusedCallbacks_ |= kLateUpdateBit; }
-  virtual void OnGUI() { unusedCallbacks_ |= kOnGUIBit; }
+  virtual void FixedUpdate() { runFlags_ |= kFixedUpdateBit; }
+  virtual void Update() { runFlags_ |= kUpdateBit; }
+  virtual void LateUpdate() { runFlags_ |= kLateUpdateBit; }
+  virtual void OnGUI() { runFlags_ |= kOnGUIBit; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
@@ -129,12 +130,26 @@ class Behaviour : public Component {
                                  std::vector<GameObject*>&);
   friend class World;
   friend class GameObject;
+  // runFlags_: the callbacks this class leaves empty (learnt on the first
+  // call), and whether the frame loop should call it at all.
   static constexpr unsigned kUpdateBit = 1, kFixedUpdateBit = 2, kLateUpdateBit = 4, kOnGUIBit = 8;
+  static constexpr unsigned kRunnableBit = 16;  // active, enabled and started
+  void SetActiveAndEnabled(bool v) {
+    activeAndEnabled_ = v;
+    RefreshRunnable();
+  }
+  void SetStarted() {
+    started_ = true;
+    RefreshRunnable();
+  }
+  void RefreshRunnable() {
+    if (activeAndEnabled_ && started_) runFlags_ |= kRunnableBit;
+    else runFlags_ &= ~kRunnableBit;
+  }
   bool enabled_ = true;
   bool activeAndEnabled_ = false;
   bool awoken_ = false;
   bool started_ = false;
   bool startQueued_ = false;
-  unsigned unusedCallbacks_ = 0;  // callbacks this class leaves empty
   int creationIndex_ = 0;
 };

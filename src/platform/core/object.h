@@ -33,6 +33,12 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
+ protected:
+  // Kept first, next to the vtable pointer, so the frame loop reads one
+  // cache line per behaviour (see Behaviour).
+  unsigned runFlags_ = 0;
+
+ public:
   std::string name;
 
   int GetInstanceID() const { return instanceId_; }

@@ -97,7 +97,7 @@ World::~World() {
     if (go->registered_ && !go->transform()->parent()) roots.push_back(go.get());
   for (GameObject* r : roots) DestroyNow(r);
   objects_.clear();
-  behaviours_.clear();
+  for (auto* list : {&behaviours_, &updateList_, &lateUpdateList_, &fixedUpdateList_, &guiList_}) list->clear();
   scenes_.reset();
   assets_->Clear();
   systems_.clear();
@@ -130,16 +130,7 @@ void World::Step(float realDelta) {
 
   // 4. Update.
   RunStarts();
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b->activeAndEnabled_ && b->started_ && !(b->unusedCallbacks_ & Behaviour::kUpdateBit)) {
-      try {
-        b->Update();
-      } catch (const MissingReferenceError& e) {
-        ReportError(b, "Update", e.what());
-      }
-    }
-  }
+  Dispatch<Behaviour::kUpdateBit>(updateList_, "Update", [](Behaviour* b) { b->Update(); });
 
   // 5. Routines and delayed calls.
   ResumeRoutines(WaitKind::NextFrame);
@@ -150,16 +141,7 @@ void World::Step(float realDelta) {
   for (auto& s : systems_) s->DispatchEvents();
 
   // 8. LateUpdate.
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b->activeAndEnabled_ && b->started_ && !(b->unusedCallbacks_ & Behaviour::kLateUpdateBit)) {
-      try {
-        b->LateUpdate();
-      } catch (const MissingReferenceError& e) {
-        ReportError(b, "LateUpdate", e.what());
-      }
-    }
-  }
+  Dispatch<Behaviour::kLateUpdateBit>(lateUpdateList_, "LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
 
   // 9. Render and the interface pass.
   for (auto& s : systems_) s->Render();
@@ -190,16 +172,7 @@ void World::FixedSteps() {
     time_.fixedTime += step;
     time_.inFixedTimeStep = true;
     time_.deltaTime = step;
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b->activeAndEnabled_ && b->started_ && !(b->unusedCallbacks_ & Behaviour::kFixedUpdateBit)) {
-        try {
-          b->FixedUpdate();
-        } catch (const MissingReferenceError& e) {
-          ReportError(b, "FixedUpdate", e.what());
-        }
-      }
-    }
+    Dispatch<Behaviour::kFixedUpdateBit>(fixedUpdateList_, "FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
     for (auto& s : systems_) s->FixedStep(step);
     ResumeRoutines(WaitKind::FixedUpdate);
     time_.inFixedTimeStep = false;
@@ -216,7 +189,7 @@ void World::RunStarts() {
     for (Behaviour* b : queue) {
       b->startQueued_ = false;
       if (!b->handle()->object || b->started_ || !b->activeAndEnabled_) continue;
-      b->started_ = true;
+      b->SetStarted();
       Guard(b, "Start", [b] { b->Start(); });
     }
   }
@@ -225,16 +198,7 @@ void World::RunStarts() {
 void World::CallOnGUI() {
   if (inGuiPass_) return;
   inGuiPass_ = true;
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b->activeAndEnabled_ && b->started_ && !(b->unusedCallbacks_ & Behaviour::kOnGUIBit)) {
-      try {
-        b->OnGUI();
-      } catch (const MissingReferenceError& e) {
-        ReportError(b, "OnGUI", e.what());
-      }
-    }
-  }
+  Dispatch<Behaviour::kOnGUIBit>(guiList_, "OnGUI", [](Behaviour* b) { b->OnGUI(); });
   inGuiPass_ = false;
 }
 
@@ -476,6 +440,10 @@ void World::RegisterObject(GameObject* go, std::unique_ptr<GameObject> owned) {
 void World::RegisterBehaviour(Behaviour* b) {
   b->creationIndex_ = nextCreationIndex();
   behaviours_.push_back(b);
+  updateList_.push_back(b);
+  lateUpdateList_.push_back(b);
+  fixedUpdateList_.push_back(b);
+  guiList_.push_back(b);
 }
 
 void World::ComponentAdded(Component* c) {
@@ -489,7 +457,7 @@ void World::ComponentAdded(Component* c) {
     b->awoken_ = true;
     Guard(b, "Awake", [b] { b->Awake(); });
     if (b->enabled_ && b->handle()->object) {
-      b->activeAndEnabled_ = true;
+      b->SetActiveAndEnabled(true);
       Guard(b, "OnEnable", [b] { b->OnEnable(); });
       if (!b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
@@ -504,7 +472,7 @@ void World::OnBehaviourEnabledChanged(Behaviour* b) {
   if (!go->registered_ || !go->activeInHierarchy_) return;
   bool now = b->enabled_;
   if (now == b->activeAndEnabled_) return;
-  b->activeAndEnabled_ = now;
+  b->SetActiveAndEnabled(now);
   if (now) {
     Guard(b, "OnEnable", [b] { b->OnEnable(); });
     if (!b->started_ && !b->startQueued_) {
@@ -543,7 +511,7 @@ void World::UpdateActiveState(GameObject* go, bool notify) {
         // Awake may have switched the object off again.
         if (!g->activeInHierarchy_) break;
         if (b->enabled_ && !b->activeAndEnabled_) {
-          b->activeAndEnabled_ = true;
+          b->SetActiveAndEnabled(true);
           Guard(b, "OnEnable", [b] { b->OnEnable(); });
           if (!b->started_ && !b->startQueued_) {
             b->startQueued_ = true;
@@ -555,7 +523,7 @@ void World::UpdateActiveState(GameObject* go, bool notify) {
       for (size_t i = 0; i < g->components_.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
         if (!b || !b->activeAndEnabled_) continue;
-        b->activeAndEnabled_ = false;
+        b->SetActiveAndEnabled(false);
         Guard(b, "OnDisable", [b] { b->OnDisable(); });
       }
       StopObjectWork(g);
@@ -646,7 +614,7 @@ void World::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject();
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     if (b->activeAndEnabled_) {
-      b->activeAndEnabled_ = false;
+      b->SetActiveAndEnabled(false);
       Guard(b, "OnDisable", [b] { b->OnDisable(); });
     }
     if (b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
@@ -657,7 +625,8 @@ void World::DestroyComponentNow(Component* c) {
   c->OnDestroyComponent();
   c->destroyRequested_ = true;
   c->KillHandle();
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), c), behaviours_.end());
+  for (auto* list : {&behaviours_, &updateList_, &lateUpdateList_, &fixedUpdateList_, &guiList_})
+    list->erase(std::remove(list->begin(), list->end(), c), list->end());
   startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
   for (auto& r : routines_)
     if (r->dead && !r->running && r->handle && r->owner == c) {
@@ -690,7 +659,7 @@ void World::DestroyNow(GameObject* go) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
       auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
       if (b && b->activeAndEnabled_) {
-        b->activeAndEnabled_ = false;
+        b->SetActiveAndEnabled(false);
         Guard(b, "OnDisable", [b] { b->OnDisable(); });
       }
     }
@@ -727,7 +696,8 @@ void World::CompactLists() {
   if (!listsDirty_) return;
   listsDirty_ = false;
   auto dead = [](Behaviour* b) { return !b->handle()->object; };
-  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead), behaviours_.end());
+  for (auto* list : {&behaviours_, &updateList_, &lateUpdateList_, &fixedUpdateList_, &guiList_})
+    list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
   for (auto& r : routines_)
     if (r->dead && !r->running && r->handle) {

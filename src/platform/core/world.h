@@ -4,6 +4,7 @@
 // It runs the frame in a fixed order (see Step) that all game code relies on.
 // There is no global game state: two worlds never share anything mutable.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -183,6 +184,8 @@ class World {
   struct Watch;
 
   void FixedSteps();
+  template <unsigned Bit, class F>
+  void Dispatch(std::vector<Behaviour*>& list, const char* name, F call);
   void RunStarts();
   void ResumeRoutines(WaitKind kind);
   void ResumeOne(RunningRoutine& r);
@@ -208,7 +211,9 @@ class World {
   std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Behaviour*> behaviours_;   // creation order; null slots compacted at frame end
+  std::vector<Behaviour*> behaviours_;   // creation order
+  // Per callback, the behaviours that may implement it (creation order).
+  std::vector<Behaviour*> updateList_, lateUpdateList_, fixedUpdateList_, guiList_;
   std::vector<Behaviour*> startQueue_;
   std::vector<std::unique_ptr<RunningRoutine>> routines_;
   std::vector<PendingInvoke> invokes_;
@@ -233,6 +238,33 @@ void World::Guard(Behaviour* b, const char* callback, F&& fn) {
   } catch (const MissingReferenceError& e) {
     ReportError(b, callback, e.what());
   }
+}
+
+// Calls one frame callback on every behaviour that may implement it.
+template <unsigned Bit, class F>
+void World::Dispatch(std::vector<Behaviour*>& list, const char* name, F call) {
+  bool prune = false;
+  const size_t n = list.size();
+  size_t i = 0;
+  // The handler sits outside the loop so the loop itself stays a plain run
+  // of calls; after a missing reference it resumes with the next behaviour.
+  while (i < n) {
+    try {
+      for (; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!(b->runFlags_ & Behaviour::kRunnableBit)) continue;
+        call(b);
+        // The base class's empty callback marks itself; such behaviours leave the list.
+        prune |= (b->runFlags_ & Bit) != 0;
+      }
+    } catch (const MissingReferenceError& e) {
+      ReportError(list[i], name, e.what());
+      ++i;
+    }
+  }
+  if (prune)
+    list.erase(std::remove_if(list.begin(), list.end(), [](Behaviour* b) { return (b->runFlags_ & Bit) != 0; }),
+               list.end());
 }
 
 template <class T>
