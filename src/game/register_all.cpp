@@ -1,5 +1,7 @@
 #include "game/register_all.h"
 
+#include "handlauncher/handlauncher_classes.h"
+#include "player/player_classes.h"
 #include "platform/anim/anim_classes.h"
 #include "platform/audio/audio_classes.h"
 #include "platform/core/core_classes.h"
@@ -26,5 +28,7 @@ void RegisterAllClasses(Registry& r) {
   RegisterNavClasses(r);
   RegisterVideoClasses(r);
   // The game.
+  RegisterPlayerClasses(r);
+  RegisterHandlauncherClasses(r);
   r.Finish();
 }
