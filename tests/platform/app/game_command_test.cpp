@@ -56,7 +56,11 @@ TEST_F(GameCommand, HeadlessRunWritesTheDump) {
   nlohmann::json d = ReadJson(out);
   ASSERT_FALSE(d.is_discarded());
   EXPECT_EQ(d["scene"], "EngineProbe");
-  EXPECT_EQ(d["buildIndex"], 0);
+  nlohmann::json project = ReadJson(fs::path(GAME_ASSETS_DIR) / "project.json");
+  int index = -1;
+  for (size_t i = 0; i < project["scenes"].size(); ++i)
+    if (project["scenes"][i] == "scenes/EngineProbe.scene.json") index = static_cast<int>(i);
+  EXPECT_EQ(d["buildIndex"], index);
   EXPECT_EQ(d["frame"], 60);
   // 59 frames of 1/60 and from frame 7 on 0.1: the dt entry sticks.
   EXPECT_NEAR(d["time"].get<double>(), 7 / 60.0 + 53 * 0.1, 1e-3);
