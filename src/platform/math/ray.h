@@ -1,6 +1,7 @@
 #pragma once
 // A half-line in world space: what cameras turn screen points into and what
-// ray casts take. The direction is kept normalised.
+// ray casts take. The direction is kept normalised (a zero direction stays
+// zero, and queries along it hit nothing).
 
 #include "platform/math/vector3.h"
 
