@@ -4,6 +4,7 @@
 #include "player/player_classes.h"
 #include "platform/anim/anim_classes.h"
 #include "platform/audio/audio_classes.h"
+#include "platform/core/application.h"
 #include "platform/core/core_classes.h"
 #include "platform/gui/gui_classes.h"
 #include "platform/nav/nav_classes.h"
@@ -19,6 +20,7 @@ void RegisterAllClasses(Registry& r) {
   done = true;
   // Engine facilities.
   RegisterCoreClasses(r);
+  RegisterApplicationClasses(r);
   RegisterPhysicsClasses(r);
   RegisterRenderClasses(r);
   RegisterAudioClasses(r);

@@ -1,9 +1,65 @@
 #include "platform/nav/nav_classes.h"
 
+#include <cstdio>
+#include <string>
+
+#include "platform/core/world.h"
+#include "platform/core/transform.h"
+
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/navigation_system.h"
 #include "platform/reflect/registry.h"
 
 void RegisterNavClasses(Registry& r) {
   static bool done = false;
   if (done) return;
   done = true;
+  r.Enum<NavMeshPathStatus>("NavMeshPathStatus", {{"PathComplete", 0}, {"PathPartial", 1}, {"PathInvalid", 2}});
+  r.Class<NavMeshAgent, Behaviour>("NavMeshAgent")
+      .Field("speed", &NavMeshAgent::speed)
+      .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+      .Field("acceleration", &NavMeshAgent::acceleration)
+      .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+      .Field("autoBraking", &NavMeshAgent::autoBraking)
+      .Field("radius", &NavMeshAgent::radius)
+      .Field("height", &NavMeshAgent::height)
+      .Field("baseOffset", &NavMeshAgent::baseOffset)
+      .Field("updatePosition", &NavMeshAgent::updatePosition)
+      .Field("updateRotation", &NavMeshAgent::updateRotation)
+      .Field("areaMask", &NavMeshAgent::areaMask)
+      .Field("avoidancePriority", &NavMeshAgent::avoidancePriority, Range(0, 99))
+      .ReadOnly("destination", &NavMeshAgent::destination)
+      .ReadOnly("isStopped", &NavMeshAgent::isStopped)
+      .ReadOnly("hasPath", &NavMeshAgent::hasPath)
+      .ReadOnly("pathPending", &NavMeshAgent::pathPending)
+      .ReadOnly("remainingDistance", &NavMeshAgent::remainingDistance)
+      .ReadOnly("pathStatus", &NavMeshAgent::pathStatus)
+      .ReadOnly("pathEndPosition", &NavMeshAgent::pathEndPosition)
+      .ReadOnly("velocity", &NavMeshAgent::velocity)
+      .ReadOnly("desiredVelocity", &NavMeshAgent::desiredVelocity)
+      .ReadOnly("isOnNavMesh", &NavMeshAgent::isOnNavMesh)
+      .OpFn("SetDestination", ArgKind::String, [](NavMeshAgent& a, const Arg& arg) {
+        // Scene events pass an object; scripted calls name one ("Goal",
+        // "Level/Goal") or give a point ("3 0 -2").
+        if (GameObject* go = reflect_detail::ArgToObjectAs<GameObject>(arg)) {
+          a.SetDestination(go->transform()->position());
+          return;
+        }
+        std::string text = reflect_detail::ArgToString(arg);
+        Vector3 p;
+        char tail = 0;
+        std::string spaced = text;
+        for (char& c : spaced)
+          if (c == ',') c = ' ';
+        if (std::sscanf(spaced.c_str(), "%f %f %f %c", &p.x, &p.y, &p.z, &tail) == 3) {
+          a.SetDestination(p);
+        } else if (GameObject* go = a.world().Find(text)) {
+          a.SetDestination(go->transform()->position());
+        } else {
+          a.world().log().Warning("NavMeshAgent.SetDestination: no object or point \"" + text + "\" (" + a.Path() + ")");
+        }
+      })
+      .Op("ResetPath", &NavMeshAgent::ResetPath)
+      .Op("set_isStopped", &NavMeshAgent::SetIsStopped);
+  RegisterSystem<NavigationSystem>("Navigation", 300);
 }

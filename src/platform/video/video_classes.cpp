@@ -1,9 +1,29 @@
 #include "platform/video/video_classes.h"
 
 #include "platform/reflect/registry.h"
+#include "platform/video/video_player.h"
+#include "platform/video/video_system.h"
 
 void RegisterVideoClasses(Registry& r) {
   static bool done = false;
   if (done) return;
   done = true;
+  r.Enum<VideoRenderMode>("VideoRenderMode", {{"CameraFarPlane", 0}, {"CameraNearPlane", 1}, {"RenderTexture", 2},
+                                              {"MaterialOverride", 3}, {"APIOnly", 4}});
+  r.Class<VideoPlayer, Behaviour>("VideoPlayer")
+      .Property("url", &VideoPlayer::GetUrl, &VideoPlayer::SetUrl)
+      .Field("playOnAwake", &VideoPlayer::playOnAwake)
+      .Field("isLooping", &VideoPlayer::isLooping)
+      .Field("renderMode", &VideoPlayer::renderMode)
+      .Field("playbackSpeed", &VideoPlayer::playbackSpeed)
+      .Field("targetCameraAlpha", &VideoPlayer::targetCameraAlpha)
+      .Field("loopPointReached", &VideoPlayer::loopPointReached)
+      .ReadOnly("isPlaying", &VideoPlayer::isPlaying)
+      .ReadOnly("time", &VideoPlayer::time)
+      .ReadOnly("frame", &VideoPlayer::frame)
+      .Op("Play", &VideoPlayer::Play)
+      .Op("Pause", &VideoPlayer::Pause)
+      .Op("Stop", &VideoPlayer::Stop)
+      .Op("set_url", &VideoPlayer::SetUrl);
+  RegisterSystem<VideoSystem>("Video", 250);
 }

@@ -1,0 +1,294 @@
+#include "platform/anim/animation_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/math/quaternion.h"
+#include "platform/reflect/registry.h"
+
+using Json = nlohmann::json;
+
+void ClipCurve::Evaluate(float t, float out[3]) const {
+  int w = Width();
+  if (keys.empty()) return;
+  if (t <= keys.front().time) {
+    std::copy(keys.front().value, keys.front().value + w, out);
+    return;
+  }
+  if (t >= keys.back().time) {
+    std::copy(keys.back().value, keys.back().value + w, out);
+    return;
+  }
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const ClipKey& k) { return v < k.time; });
+  const ClipKey& b = *it;
+  const ClipKey& a = *(it - 1);
+  if (constant || property == CurveProperty::Active) {
+    std::copy(a.value, a.value + w, out);
+    return;
+  }
+  float span = b.time - a.time;
+  float u = span > 0 ? (t - a.time) / span : 1;
+  for (int i = 0; i < w; ++i) out[i] = a.value[i] + (b.value[i] - a.value[i]) * u;
+}
+
+namespace {
+
+Arg ArgOf(const Json& v) {
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_number()) return v.get<float>();
+  if (v.is_string()) return v.get<std::string>();
+  return {};
+}
+
+bool ReadValue(const Json& v, int width, float out[3]) {
+  if (width == 1) {
+    if (v.is_boolean()) out[0] = v.get<bool>() ? 1.0f : 0.0f;
+    else if (v.is_number()) out[0] = v.get<float>();
+    else return false;
+    return std::isfinite(out[0]);
+  }
+  if (!v.is_array() || v.size() != 3) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!v[i].is_number()) return false;
+    out[i] = v[i].get<float>();
+    if (!std::isfinite(out[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<AnimationClip> AnimationClip::LoadAsset(World& world, const std::string& path, std::string& error) {
+  std::string text;
+  if (!world.assets().reader().ReadText(path, text, error)) return nullptr;
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = "not valid JSON";
+    return nullptr;
+  }
+  std::vector<std::string> problems;
+  auto clip = FromJson(j, path, error, problems);
+  for (auto& p : problems) world.log().Warning(p);
+  if (clip) clip->path = path;
+  return clip;
+}
+
+std::unique_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std::string& file, std::string& error,
+                                                       std::vector<std::string>& problems) {
+  if (!j.is_object()) {
+    error = "a clip must be a JSON object";
+    return nullptr;
+  }
+  auto clip = std::make_unique<AnimationClip>();
+  clip->path = file;
+  if (auto it = j.find("length"); it != j.end()) {
+    if (it->is_number() && it->get<double>() > 0 && std::isfinite(it->get<double>())) clip->length = it->get<float>();
+    else problems.push_back(file + ": length must be a positive number; using 1");
+  }
+  if (auto it = j.find("loop"); it != j.end() && it->is_boolean()) clip->loop = it->get<bool>();
+  if (auto it = j.find("curves"); it != j.end() && it->is_array()) {
+    int index = 0;
+    for (const Json& c : *it) {
+      std::string where = file + ": curves[" + std::to_string(index++) + "]";
+      if (!c.is_object()) {
+        problems.push_back(where + " is not an object");
+        continue;
+      }
+      ClipCurve curve;
+      curve.path = c.value("path", "");
+      std::string prop = c.value("property", "");
+      curve.component = c.value("component", "");
+      if (!curve.component.empty() && curve.component != "Transform" && curve.component != "GameObject") {
+        curve.property = CurveProperty::ComponentFloat;
+        curve.field = prop;
+      } else if (prop == "localPosition" || prop == "position") {
+        curve.property = CurveProperty::LocalPosition;
+      } else if (prop == "localRotation" || prop == "localEulerAngles" || prop == "rotation") {
+        curve.property = CurveProperty::LocalRotation;
+      } else if (prop == "localScale" || prop == "scale") {
+        curve.property = CurveProperty::LocalScale;
+      } else if (prop == "active" || prop == "m_IsActive") {
+        curve.property = CurveProperty::Active;
+      } else {
+        problems.push_back(where + ": unknown property \"" + prop + "\" (a component float needs \"component\")");
+        continue;
+      }
+      curve.constant = c.value("interpolation", "linear") == "constant";
+      if (auto keys = c.find("keys"); keys != c.end() && keys->is_array()) {
+        for (const Json& k : *keys) {
+          ClipKey key;
+          bool ok = false;
+          if (k.is_array() && k.size() == 2 && k[0].is_number()) {
+            key.time = k[0].get<float>();
+            ok = ReadValue(k[1], curve.Width(), key.value);
+          } else if (k.is_object() && k.contains("time") && k["time"].is_number() && k.contains("value")) {
+            key.time = k["time"].get<float>();
+            ok = ReadValue(k["value"], curve.Width(), key.value);
+          }
+          if (!ok || !std::isfinite(key.time)) {
+            problems.push_back(where + ": a key is not [time, value] of the right kind: " + k.dump());
+            continue;
+          }
+          curve.keys.push_back(key);
+        }
+      }
+      std::stable_sort(curve.keys.begin(), curve.keys.end(), [](const ClipKey& a, const ClipKey& b) { return a.time < b.time; });
+      if (curve.keys.empty()) {
+        problems.push_back(where + " has no keys");
+        continue;
+      }
+      clip->curves.push_back(std::move(curve));
+    }
+  }
+  if (auto it = j.find("events"); it != j.end() && it->is_array()) {
+    for (const Json& e : *it) {
+      if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("function") ||
+          !e["function"].is_string() || e["function"].get<std::string>().empty()) {
+        problems.push_back(file + ": an event needs a numeric \"time\" and a \"function\": " + e.dump());
+        continue;
+      }
+      ClipEvent ev;
+      ev.time = e["time"].get<float>();
+      ev.function = e["function"].get<std::string>();
+      if (e.contains("arg")) ev.arg = ArgOf(e["arg"]);
+      clip->events.push_back(std::move(ev));
+    }
+    std::stable_sort(clip->events.begin(), clip->events.end(),
+                     [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+  }
+  return clip;
+}
+
+std::string AnimationClip::ClipName() const {
+  std::string n = path.substr(path.find_last_of('/') + 1);
+  for (const char* suffix : {".anim.json", ".json"})
+    if (n.size() > std::strlen(suffix) && n.compare(n.size() - std::strlen(suffix), std::string::npos, suffix) == 0)
+      return n.substr(0, n.size() - std::strlen(suffix));
+  return n.empty() ? name : n;
+}
+
+void AnimationClip::Sample(float time, std::vector<CurveSample>& out) const {
+  out.clear();
+  out.reserve(curves.size());
+  for (const ClipCurve& c : curves) {
+    CurveSample s;
+    s.curve = &c;
+    c.Evaluate(time, s.value);
+    out.push_back(s);
+  }
+}
+
+void AnimationClip::EventsBetween(float from, float to, std::vector<const ClipEvent*>& out) const {
+  for (const ClipEvent& e : events)
+    if (e.time > from && e.time <= to) out.push_back(&e);
+}
+
+namespace {
+bool SameTarget(const ClipCurve& a, const ClipCurve& b) {
+  return a.property == b.property && a.path == b.path && a.component == b.component && a.field == b.field;
+}
+}  // namespace
+
+void BlendSamples(std::vector<CurveSample>& a, const std::vector<CurveSample>& b, float t) {
+  for (const CurveSample& sb : b) {
+    auto it = std::find_if(a.begin(), a.end(), [&](const CurveSample& s) { return SameTarget(*s.curve, *sb.curve); });
+    if (it == a.end()) {
+      a.push_back(sb);
+      continue;
+    }
+    const ClipCurve& c = *sb.curve;
+    if (c.property == CurveProperty::Active) {
+      if (t >= 0.5f) it->value[0] = sb.value[0];
+    } else if (c.property == CurveProperty::LocalRotation) {
+      Quaternion q = Quaternion::Slerp(Quaternion::Euler(it->value[0], it->value[1], it->value[2]),
+                                       Quaternion::Euler(sb.value[0], sb.value[1], sb.value[2]), t);
+      Vector3 e = q.eulerAngles();
+      it->value[0] = e.x;
+      it->value[1] = e.y;
+      it->value[2] = e.z;
+    } else {
+      for (int i = 0; i < c.Width(); ++i) it->value[i] += (sb.value[i] - it->value[i]) * t;
+    }
+  }
+}
+
+void ApplySamples(World& world, GameObject* root, const std::vector<CurveSample>& samples) {
+  for (const CurveSample& s : samples) {
+    const ClipCurve& c = *s.curve;
+    Transform* t = c.path.empty() ? root->transform() : root->transform()->Find(c.path);
+    if (!t) {
+      world.log().Once("anim-path:" + root->Path() + "/" + c.path, LogLevel::Warning,
+                       "Animation: '" + root->Path() + "' has no child '" + c.path + "' to animate");
+      continue;
+    }
+    Vector3 v(s.value[0], s.value[1], s.value[2]);
+    switch (c.property) {
+      case CurveProperty::LocalPosition:
+        if (t->localPosition() != v) t->SetLocalPosition(v);
+        break;
+      case CurveProperty::LocalRotation: {
+        Quaternion q = Quaternion::Euler(v);
+        if (Quaternion::Dot(q, t->localRotation()) < 0.9999999f) t->SetLocalRotation(q);
+        break;
+      }
+      case CurveProperty::LocalScale:
+        if (t->localScale() != v) t->SetLocalScale(v);
+        break;
+      case CurveProperty::Active: {
+        bool on = s.value[0] > 0.5f;
+        if (t->gameObject()->activeSelf() != on) t->gameObject()->SetActive(on);
+        break;
+      }
+      case CurveProperty::ComponentFloat: {
+        Component* comp = t->gameObject()->GetComponent(c.component);
+        const ClassInfo* info = comp ? Registry::Default().FindByType(typeid(*comp)) : nullptr;
+        const FieldInfo* field = nullptr;
+        const ClassInfo* owner = nullptr;
+        if (info)
+          for (const ClassInfo* k : info->Chain())
+            for (const auto& f : k->fields)
+              if (f.name == c.field && f.read) {
+                field = &f;
+                owner = k;
+              }
+        if (!field) {
+          world.log().Once("anim-field:" + t->gameObject()->Path() + ":" + c.component + "." + c.field, LogLevel::Warning,
+                           "Animation: '" + t->gameObject()->Path() + "' has no " + c.component + "." + c.field +
+                               " to animate");
+          break;
+        }
+        LoadContext ctx;
+        ctx.world = &world;
+        ctx.objectPath = t->gameObject()->Path();
+        ctx.component = c.component;
+        try {
+          field->read(owner->cast(comp), Json(s.value[0]), ctx);
+        } catch (const std::exception& e) {
+          world.log().Once("anim-field-type:" + ctx.objectPath + ":" + c.field, LogLevel::Warning,
+                           "Animation: " + c.component + "." + c.field + " on '" + ctx.objectPath +
+                               "' does not take a number: " + e.what());
+        }
+        break;
+      }
+    }
+  }
+}
+
+void FireClipEvent(World& world, GameObject* go, const ClipEvent& e) {
+  bool received = false;
+  for (const auto& c : go->components()) {
+    if (c->destroyRequested()) continue;
+    const ClassInfo* info = Registry::Default().FindByType(typeid(*c));
+    if (info && info->FindOperation(e.function)) received = true;
+  }
+  if (!received) {
+    world.log().Once("anim-event:" + go->Path() + ":" + e.function, LogLevel::Error,
+                     "AnimationEvent '" + e.function + "' on '" + go->Path() + "' has no receiver!");
+    return;
+  }
+  world.SendMessage(go, e.function, e.arg);
+}

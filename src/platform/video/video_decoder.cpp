@@ -1,0 +1,213 @@
+#include "platform/video/video_decoder.h"
+
+#include <cmath>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+struct VideoDecoder::Impl {
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  SwsContext* sws = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+  int stream = -1;
+  double timeBase = 0;
+  bool flushing = false;
+  bool drained = false;
+  // The next decoded picture, not yet due.
+  bool hasPending = false;
+  double pendingTime = 0;
+  std::vector<uint8_t> pending;
+};
+
+namespace {
+std::string AvError(int code) {
+  char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
+  av_strerror(code, buf, sizeof buf);
+  return buf;
+}
+}  // namespace
+
+VideoDecoder::VideoDecoder() = default;
+VideoDecoder::~VideoDecoder() { Close(); }
+
+bool VideoDecoder::isOpen() const { return impl_ != nullptr; }
+
+void VideoDecoder::Close() {
+  if (!impl_) return;
+  sws_freeContext(impl_->sws);
+  av_frame_free(&impl_->frame);
+  av_packet_free(&impl_->packet);
+  avcodec_free_context(&impl_->codec);
+  avformat_close_input(&impl_->format);
+  impl_.reset();
+  width_ = height_ = 0;
+  frame_ = -1;
+  ended_ = false;
+  pixels_.clear();
+}
+
+bool VideoDecoder::Open(const std::string& file, std::string& error) {
+  Close();
+  auto impl = std::make_unique<Impl>();
+  int rc = avformat_open_input(&impl->format, file.c_str(), nullptr, nullptr);
+  if (rc < 0) {
+    error = AvError(rc);
+    return false;
+  }
+  impl_ = std::move(impl);
+  Impl& m = *impl_;
+  if ((rc = avformat_find_stream_info(m.format, nullptr)) < 0) {
+    error = "no stream information: " + AvError(rc);
+    Close();
+    return false;
+  }
+  m.stream = av_find_best_stream(m.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (m.stream < 0) {
+    error = "no video stream";
+    Close();
+    return false;
+  }
+  AVStream* st = m.format->streams[m.stream];
+  const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
+  if (!dec) {
+    error = "no decoder for this video format";
+    Close();
+    return false;
+  }
+  m.codec = avcodec_alloc_context3(dec);
+  if (!m.codec || avcodec_parameters_to_context(m.codec, st->codecpar) < 0 ||
+      (rc = avcodec_open2(m.codec, dec, nullptr)) < 0) {
+    error = "cannot start the decoder";
+    Close();
+    return false;
+  }
+  // Sanity limits: a broken header must not make us allocate gigabytes.
+  if (m.codec->width <= 0 || m.codec->height <= 0 || m.codec->width > 8192 || m.codec->height > 8192) {
+    error = "implausible picture size";
+    Close();
+    return false;
+  }
+  width_ = m.codec->width;
+  height_ = m.codec->height;
+  m.timeBase = av_q2d(st->time_base);
+  AVRational fr = st->avg_frame_rate.num ? st->avg_frame_rate : st->r_frame_rate;
+  frameRate_ = fr.num && fr.den ? av_q2d(fr) : 25.0;
+  if (st->duration != AV_NOPTS_VALUE && st->duration > 0) duration_ = st->duration * m.timeBase;
+  else if (m.format->duration > 0) duration_ = m.format->duration / static_cast<double>(AV_TIME_BASE);
+  m.frame = av_frame_alloc();
+  m.packet = av_packet_alloc();
+  if (!m.frame || !m.packet) {
+    error = "out of memory";
+    Close();
+    return false;
+  }
+  pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  return true;
+}
+
+bool VideoDecoder::DecodeNext(std::string& error) {
+  Impl& m = *impl_;
+  while (!m.drained) {
+    int rc = avcodec_receive_frame(m.codec, m.frame);
+    if (rc == 0) {
+      if (m.frame->width != width_ || m.frame->height != height_) {
+        error = "the picture size changed mid-stream";
+        m.drained = true;
+        return false;
+      }
+      m.sws = sws_getCachedContext(m.sws, width_, height_, static_cast<AVPixelFormat>(m.frame->format), width_, height_,
+                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+      if (!m.sws) {
+        error = "cannot convert this pixel format";
+        m.drained = true;
+        return false;
+      }
+      m.pending.resize(static_cast<size_t>(width_) * height_ * 4);
+      uint8_t* dst[4] = {m.pending.data(), nullptr, nullptr, nullptr};
+      int stride[4] = {width_ * 4, 0, 0, 0};
+      sws_scale(m.sws, m.frame->data, m.frame->linesize, 0, height_, dst, stride);
+      int64_t pts = m.frame->best_effort_timestamp;
+      m.pendingTime = pts != AV_NOPTS_VALUE ? pts * m.timeBase : (frame_ + 1) / frameRate_;
+      m.hasPending = true;
+      av_frame_unref(m.frame);
+      return true;
+    }
+    if (rc == AVERROR_EOF) {
+      m.drained = true;
+      return false;
+    }
+    if (rc != AVERROR(EAGAIN)) {
+      error = "decoding failed: " + AvError(rc);
+      m.drained = true;
+      return false;
+    }
+    if (m.flushing) {
+      m.drained = true;
+      return false;
+    }
+    rc = av_read_frame(m.format, m.packet);
+    if (rc < 0) {
+      avcodec_send_packet(m.codec, nullptr);  // drain what the decoder still holds
+      m.flushing = true;
+      continue;
+    }
+    if (m.packet->stream_index == m.stream) {
+      int sent = avcodec_send_packet(m.codec, m.packet);
+      if (sent < 0 && sent != AVERROR(EAGAIN)) {
+        // A damaged packet: skip it, as players do.
+      }
+    }
+    av_packet_unref(m.packet);
+  }
+  return false;
+}
+
+bool VideoDecoder::AdvanceTo(double t, std::string& error) {
+  if (!impl_) return false;
+  Impl& m = *impl_;
+  bool changed = false;
+  double startTime = 0;
+  AVStream* st = m.format->streams[m.stream];
+  if (st->start_time != AV_NOPTS_VALUE) startTime = st->start_time * m.timeBase;
+  for (;;) {
+    if (!m.hasPending && !DecodeNext(error)) {
+      if (!m.hasPending) {
+        ended_ = true;
+        break;
+      }
+    }
+    if (m.pendingTime - startTime > t + 1e-9) break;
+    pixels_.swap(m.pending);
+    m.hasPending = false;
+    frameTime_ = m.pendingTime - startTime;
+    ++frame_;
+    changed = true;
+  }
+  if (ended_) {
+    // The true end: the last picture's start plus one frame.
+    duration_ = std::max(frameTime_ + 1.0 / frameRate_, frame_ >= 0 ? frameTime_ : 0.0);
+  }
+  return changed;
+}
+
+bool VideoDecoder::Rewind(std::string& error) {
+  if (!impl_) return false;
+  Impl& m = *impl_;
+  int rc = av_seek_frame(m.format, m.stream, 0, AVSEEK_FLAG_BACKWARD);
+  if (rc < 0) {
+    error = "cannot seek to the start: " + AvError(rc);
+    return false;
+  }
+  avcodec_flush_buffers(m.codec);
+  m.flushing = m.drained = m.hasPending = false;
+  frame_ = -1;
+  frameTime_ = 0;
+  ended_ = false;
+  return true;
+}

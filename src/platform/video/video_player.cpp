@@ -1,0 +1,156 @@
+#include "platform/video/video_player.h"
+
+#include <filesystem>
+
+#include "platform/core/world.h"
+#include "platform/video/video_decoder.h"
+#include "platform/video/video_system.h"
+
+namespace fs = std::filesystem;
+
+VideoPlayer::VideoPlayer() : decoder_(std::make_unique<VideoDecoder>()) {}
+VideoPlayer::~VideoPlayer() = default;
+
+void VideoPlayer::Awake() {
+  if (playOnAwake && !url.empty()) Play();
+}
+
+void VideoPlayer::OnEnable() {
+  if (auto* sys = world_->Get<VideoSystem>()) sys->Add(this);
+}
+
+void VideoPlayer::OnDisable() {
+  if (auto* sys = world_->Get<VideoSystem>()) sys->Remove(this);
+}
+
+void VideoPlayer::OnDestroyComponent() {
+  if (auto* sys = world_ ? world_->Get<VideoSystem>() : nullptr) sys->Remove(this);
+  decoder_->Close();
+}
+
+void VideoPlayer::SetUrl(const std::string& value) {
+  if (value == url) return;
+  url = value;
+  Stop();
+}
+
+bool VideoPlayer::Resolve(std::string& full, std::string& why) const {
+  std::string path = url;
+  if (path.rfind("file://", 0) == 0) path = path.substr(7);
+  else if (path.rfind("file:", 0) == 0) path = path.substr(5);
+  else if (auto colon = path.find(':'); colon != std::string::npos && path.find('/') > colon) {
+    why = "only files in the game's data folder are played";
+    return false;
+  }
+  const AssetReader& reader = world_->assets().reader();
+  if (!path.empty() && path[0] == '/') {
+    // Absolute: fine only inside the data folder.
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(fs::absolute(reader.root(), ec), ec);
+    fs::path p = fs::path(path).lexically_normal();
+    fs::path rel = p.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") {
+      why = "the file is outside the game's data folder";
+      return false;
+    }
+    path = rel.string();
+  }
+  if (!reader.Resolve(path, full, why)) return false;
+  // No link may lead out of the data folder either.
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(full, ec);
+  fs::path root = fs::weakly_canonical(fs::absolute(reader.root(), ec), ec);
+  fs::path rel = real.lexically_relative(root);
+  if (rel.empty() || *rel.begin() == "..") {
+    why = "the file is outside the game's data folder";
+    return false;
+  }
+  full = real.string();
+  return true;
+}
+
+bool VideoPlayer::Prepare() {
+  if (decoder_->isOpen() && preparedUrl_ == url) return true;
+  decoder_->Close();
+  preparedUrl_ = url;
+  failed_ = false;
+  std::string full, why;
+  if (url.empty()) {
+    why = "no url is set";
+  } else if (Resolve(full, why)) {
+    resolved_ = full;
+    if (decoder_->Open(full, why)) return true;
+  }
+  failed_ = true;
+  world_->log().Error("VideoPlayer on '" + Path() + "' cannot play \"" + url + "\": " + why);
+  return false;
+}
+
+bool VideoPlayer::isPrepared() const { return decoder_->isOpen() && preparedUrl_ == url; }
+
+void VideoPlayer::Play() {
+  if (playing_ && !paused_) return;
+  if (paused_) {
+    paused_ = false;
+    return;
+  }
+  if (!Prepare()) return;
+  playing_ = true;
+  paused_ = false;
+  std::string error;
+  if (decoder_->AdvanceTo(time_, error)) ++pictureVersion_;
+}
+
+void VideoPlayer::Pause() {
+  if (playing_) paused_ = true;
+}
+
+void VideoPlayer::Stop() {
+  playing_ = false;
+  paused_ = false;
+  time_ = 0;
+  if (decoder_->isOpen()) {
+    std::string error;
+    decoder_->Close();
+    preparedUrl_.clear();
+  }
+}
+
+long VideoPlayer::frame() const { return decoder_->isOpen() ? decoder_->frame() : -1; }
+double VideoPlayer::length() const { return decoder_->isOpen() ? decoder_->duration() : 0; }
+int VideoPlayer::width() const { return decoder_->width(); }
+int VideoPlayer::height() const { return decoder_->height(); }
+const std::vector<uint8_t>& VideoPlayer::pixels() const { return decoder_->pixels(); }
+
+void VideoPlayer::Advance(float dt) {
+  if (!playing_ || paused_ || !decoder_->isOpen()) return;
+  time_ += static_cast<double>(dt) * playbackSpeed;
+  std::string error;
+  if (decoder_->AdvanceTo(time_, error)) ++pictureVersion_;
+  if (!error.empty()) {
+    world_->log().Once("video-decode:" + std::to_string(GetInstanceID()), LogLevel::Error,
+                       "VideoPlayer on '" + Path() + "': " + error + " (" + url + ")");
+  }
+  if (!decoder_->ended() || time_ < decoder_->duration()) return;
+
+  // The end: loop or stop first, so a listener that calls Play starts afresh.
+  if (isLooping) {
+    time_ = 0;
+    std::string rewindError;
+    if (!decoder_->Rewind(rewindError)) {
+      world_->log().Error("VideoPlayer on '" + Path() + "': " + rewindError);
+      playing_ = false;
+    } else if (decoder_->AdvanceTo(0, rewindError)) {
+      ++pictureVersion_;
+    }
+  } else {
+    playing_ = false;
+  }
+  Ref<VideoPlayer> self(this);
+  loopPointReached.Invoke(Arg(static_cast<Object*>(this)));
+  auto listeners = endListeners_;
+  for (auto& fn : listeners) {
+    if (!self.Get()) break;
+    world_->Guard(this, "loopPointReached", [&] { fn(this); });
+  }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Plays a video file from the game's read-only data folder: decodes frames
+// to RGBA on the world's clock (so a headless run is exact), and tells
+// listeners when the end is reached. A missing or damaged file is logged and
+// the player simply does not play.
+//
+// `url` is a path under the data folder ("video/intro.mp4"), the same as an
+// absolute path inside it (dataPath + "/video.mp4") or a file: address
+// inside it. Anything else (other folders, other schemes) is refused.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/reflect/event_list.h"
+
+class VideoDecoder;
+
+enum class VideoRenderMode { CameraFarPlane = 0, CameraNearPlane = 1, RenderTexture = 2, MaterialOverride = 3, APIOnly = 4 };
+
+class VideoPlayer : public Behaviour {
+ public:
+  std::string url;
+  bool playOnAwake = true;
+  bool isLooping = false;
+  VideoRenderMode renderMode = VideoRenderMode::CameraNearPlane;
+  float playbackSpeed = 1;
+  float targetCameraAlpha = 1;
+  EventList loopPointReached;  // fired with this player as the argument
+
+  VideoPlayer();
+  ~VideoPlayer() override;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void Play();
+  void Pause();
+  void Stop();
+  bool Prepare();
+  bool isPlaying() const { return playing_; }
+  bool isPaused() const { return paused_; }
+  bool isPrepared() const;
+  double time() const { return time_; }
+  long frame() const;
+  double length() const;
+  int width() const;
+  int height() const;
+  // The picture shown now: width * height RGBA bytes, top row first; empty before the first frame.
+  const std::vector<uint8_t>& pixels() const;
+  // Rises each time pixels() changes (for whoever uploads them to a texture).
+  uint64_t pictureVersion() const { return pictureVersion_; }
+  void SetUrl(const std::string& value);
+  const std::string& GetUrl() const { return url; }
+  const std::string& resolvedPath() const { return resolved_; }
+
+  // C++ listeners for the end of the video (after the scene's event list).
+  void OnLoopPointReached(std::function<void(VideoPlayer*)> fn) { endListeners_.push_back(std::move(fn)); }
+
+  void Advance(float dt);
+
+ protected:
+  void OnDestroyComponent() override;
+
+ private:
+  bool Resolve(std::string& full, std::string& why) const;
+  std::unique_ptr<VideoDecoder> decoder_;
+  std::vector<std::function<void(VideoPlayer*)>> endListeners_;
+  std::string preparedUrl_, resolved_;
+  bool playing_ = false;
+  bool paused_ = false;
+  bool failed_ = false;
+  double time_ = 0;
+  uint64_t pictureVersion_ = 0;
+};

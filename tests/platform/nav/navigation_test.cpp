@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/transform.h"
+#include "platform/nav/nav_classes.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/navigation_system.h"
+#include "platform/testing/test_world.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 20 x 20 floor with its top at y = 0, a wall across the middle that
+// leaves gaps at both ends, and an unconnected island further out.
+NavSource Level(bool withIsland = true) {
+  NavSource s;
+  s.AddBox(Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
+  s.AddBox(Vector3(0, 1, 0), Vector3(12, 2, 1));
+  if (withIsland) s.AddBox(Vector3(40, -0.5f, 0), Vector3(6, 1, 6));
+  return s;
+}
+
+class Navigation : public ::testing::Test {
+ protected:
+  Navigation() {
+    RegisterNavClasses(Registry::Default());
+    cacheDir = fs::temp_directory_path() / ("nav-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(cacheDir);
+    setenv("GAME_NAV_CACHE_DIR", cacheDir.c_str(), 1);
+    tw = std::make_unique<TestWorld>();
+  }
+  ~Navigation() override {
+    tw.reset();
+    fs::remove_all(cacheDir);
+  }
+
+  NavigationSystem& nav() { return *tw->world().Get<NavigationSystem>(); }
+  void Build(const NavSource& s = Level()) {
+    nav().AddGeometry(s);
+    ASSERT_TRUE(nav().Rebuild());
+  }
+  NavMeshAgent* Agent(const Vector3& at, float stoppingDistance = 0) {
+    GameObject* go = tw->Create("Agent");
+    go->transform()->SetPosition(at);
+    auto* a = go->AddComponent<NavMeshAgent>();
+    a->stoppingDistance = stoppingDistance;
+    return a;
+  }
+
+  fs::path cacheDir;
+  std::unique_ptr<TestWorld> tw;
+};
+
+TEST_F(Navigation, AgentWalksRoundTheWallAndStopsWithinItsStoppingDistance) {
+  Build();
+  const Vector3 goal(0, 0, 5);
+  for (float stopping : {0.0f, 1.5f}) {
+    SCOPED_TRACE(stopping);
+    NavMeshAgent* a = Agent(Vector3(0, 0, -5), stopping);
+    ASSERT_TRUE(a->isOnNavMesh());
+    ASSERT_TRUE(a->SetDestination(goal));
+    bool crossedTheWall = false;
+    for (int i = 0; i < 60 * 20; ++i) {
+      tw->Step();
+      Vector3 p = a->transform()->position();
+      if (std::fabs(p.z) < 0.5f && std::fabs(p.x) < 6) crossedTheWall = true;
+    }
+    Vector3 end = a->transform()->position();
+    float flat = Vector3::Distance(Vector3(end.x, 0, end.z), Vector3(goal.x, 0, goal.z));
+    EXPECT_FALSE(crossedTheWall);
+    EXPECT_LE(flat, stopping + 0.1f);
+    EXPECT_GE(flat, stopping - 0.6f);  // braked near the stopping distance, not at the goal
+    EXPECT_LT(a->velocity().Magnitude(), 0.05f);
+    EXPECT_NEAR(end.y, 0, 0.2f);
+    tw->world().Destroy(a->gameObject());
+    tw->Step();
+  }
+}
+
+TEST_F(Navigation, RemainingDistanceIsValidTheMomentADestinationIsSet) {
+  Build();
+  NavMeshAgent* a = Agent(Vector3(0, 0, -5));
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_EQ(a->remainingDistance(), 0);
+
+  ASSERT_TRUE(a->SetDestination(Vector3(0, 0, 5)));
+  EXPECT_FALSE(a->pathPending());
+  EXPECT_TRUE(a->hasPath());
+  NavMeshPath path = a->path();
+  ASSERT_GE(path.corners.size(), 3u);  // round one end of the wall
+  // Round the wall is longer than the straight 10 through it.
+  EXPECT_GT(a->remainingDistance(), 12.0f);
+  EXPECT_NEAR(a->remainingDistance(), path.Length(), 1e-3f);
+  EXPECT_NEAR(Vector3::Distance(a->pathEndPosition(), Vector3(0, 0, 5)), 0, 0.2f);
+
+  float before = a->remainingDistance();
+  tw->Step(30);
+  EXPECT_LT(a->remainingDistance(), before - 1.0f);
+
+  a->ResetPath();
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_EQ(a->remainingDistance(), 0);
+}
+
+TEST_F(Navigation, ChasedTargetKeepsTheAgentOnItsHeels) {
+  Build();
+  NavMeshAgent* a = Agent(Vector3(-8, 0, -8));
+  Vector3 target(8, 0, -8);
+  for (int i = 0; i < 60 * 12; ++i) {
+    target.z = -8 + 16.0f * std::min(1.0f, i / 400.0f);  // walks round to the far side
+    a->SetDestination(target);
+    tw->Step();
+  }
+  EXPECT_LT(Vector3::Distance(a->transform()->position(), target), 0.5f);
+}
+
+TEST_F(Navigation, SamplePositionFindsTheSurfaceOnlyWithinReach) {
+  Build();
+  struct Case { Vector3 point; float maxDistance; bool found; };
+  const Case cases[] = {
+      {{2, 0.5f, 3}, 1.0f, true},   // just above the floor
+      {{2, 5, 3}, 1.0f, false},     // too high for the distance
+      {{2, 5, 3}, 6.0f, true},
+      {{15, 0, 0}, 2.0f, false},    // beside the floor
+      {{0, 0, 0}, 0.0f, false},     // no distance at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << "," << c.point.z);
+    NavMeshHit hit;
+    EXPECT_EQ(NavMeshOf(tw->world()).SamplePosition(c.point, hit, c.maxDistance, NavMesh::AllAreas), c.found);
+    EXPECT_EQ(hit.hit, c.found);
+    if (c.found) {
+      EXPECT_NEAR(hit.position.y, 0, 0.2f);
+      EXPECT_LE(hit.distance, c.maxDistance);
+    }
+  }
+}
+
+TEST_F(Navigation, PathsAreCompletePartialOrInvalid) {
+  Build();
+  NavMesh& mesh = NavMeshOf(tw->world());
+  NavMeshPath path;
+  EXPECT_TRUE(mesh.CalculatePath(Vector3(0, 0, -5), Vector3(0, 0, 5), NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+
+  // The island is walkable but not joined to the floor.
+  EXPECT_TRUE(mesh.CalculatePath(Vector3(0, 0, -5), Vector3(40, 0, 0), NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+  EXPECT_LT(path.corners.back().x, 10.5f);
+
+  EXPECT_FALSE(mesh.CalculatePath(Vector3(0, 30, 0), Vector3(0, 0, 5), NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+  EXPECT_TRUE(path.corners.empty());
+
+  NavMeshHit hit;
+  EXPECT_TRUE(mesh.Raycast(Vector3(0, 0, -5), Vector3(0, 0, 5), hit, NavMesh::AllAreas));
+  EXPECT_LT(hit.position.z, 0);
+  EXPECT_FALSE(mesh.Raycast(Vector3(-8, 0, -5), Vector3(-8, 0, 5), hit, NavMesh::AllAreas));
+
+  // An agent sent to the island goes as far as it can.
+  NavMeshAgent* a = Agent(Vector3(0, 0, -5));
+  ASSERT_TRUE(a->SetDestination(Vector3(40, 0, 0)));
+  EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathPartial);
+}
+
+TEST_F(Navigation, SecondLoadReadsTheCachedMeshAndADamagedCacheIsRebuilt) {
+  Build();
+  EXPECT_EQ(nav().buildCount(), 1);
+  EXPECT_EQ(nav().cacheHits(), 0);
+  std::vector<fs::path> files;
+  for (auto& e : fs::directory_iterator(cacheDir)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename().string().size(), 16u + 4u);  // hex hash + ".nav"
+
+  tw = std::make_unique<TestWorld>();
+  Build();
+  EXPECT_EQ(nav().buildCount(), 0);
+  EXPECT_EQ(nav().cacheHits(), 1);
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMeshOf(tw->world()).SamplePosition(Vector3(1, 0, 1), hit, 1, NavMesh::AllAreas));
+
+  // Different geometry misses the cache.
+  tw = std::make_unique<TestWorld>();
+  Build(Level(false));
+  EXPECT_EQ(nav().buildCount(), 1);
+
+  // A truncated file is refused and the mesh built again.
+  {
+    auto size = fs::file_size(files[0]);
+    fs::resize_file(files[0], size / 2);
+  }
+  tw = std::make_unique<TestWorld>();
+  Build();
+  EXPECT_EQ(nav().buildCount(), 1);
+  EXPECT_EQ(nav().cacheHits(), 0);
+}
+
+TEST_F(Navigation, CallsOnAnAgentOffTheMeshOrDisabledAreSafeAndLoggedOnce) {
+  Build();
+  NavMeshAgent* off = Agent(Vector3(0, 20, 0));
+  EXPECT_FALSE(off->isOnNavMesh());
+  EXPECT_TRUE(tw->Logged("not close enough to the navigation mesh"));
+  EXPECT_FALSE(off->SetDestination(Vector3(1, 0, 1)));
+  EXPECT_FALSE(off->SetDestination(Vector3(1, 0, 1)));
+  off->ResetPath();
+  EXPECT_EQ(off->remainingDistance(), 0);
+  EXPECT_EQ(tw->LogCount("\"SetDestination\" can only be called"), 1);
+
+  NavMeshAgent* a = Agent(Vector3(0, 0, -5));
+  a->SetEnabled(false);
+  EXPECT_FALSE(a->SetDestination(Vector3(1, 0, 1)));
+  EXPECT_FALSE(a->isOnNavMesh());
+  tw->Step(5);
+  a->SetEnabled(true);
+  EXPECT_TRUE(a->isOnNavMesh());
+  EXPECT_TRUE(a->SetDestination(Vector3(1, 0, 1)));
+
+  // Destroying an agent mid-walk leaves the others walking.
+  NavMeshAgent* b = Agent(Vector3(3, 0, -5));
+  b->SetDestination(Vector3(3, 0, -8));
+  tw->world().Destroy(a->gameObject());
+  tw->Step(150);
+  EXPECT_LT(Vector3::Distance(b->transform()->position(), Vector3(3, 0, -8)), 0.3f);
+}
+
+TEST_F(Navigation, MovingTheTransformWarpsTheAgent) {
+  Build();
+  NavMeshAgent* a = Agent(Vector3(-5, 0, -5));
+  a->transform()->SetPosition(Vector3(5, 0, -5));
+  tw->Step();
+  EXPECT_NEAR(a->nextPosition().x, 5, 0.05f);
+  EXPECT_TRUE(a->Warp(Vector3(-3, 0, 4)));
+  EXPECT_NEAR(a->transform()->position().z, 4, 0.05f);
+  EXPECT_FALSE(a->hasPath());
+}
+
+TEST_F(Navigation, StaticCollidersOfASceneBecomeTheMesh) {
+  if (!Registry::Default().Find("BoxCollider")) GTEST_SKIP() << "colliders are not registered in this build";
+  ASSERT_TRUE(tw->LoadSceneJson(R"({"objects": [
+    {"id": 1, "name": "Floor", "static": true, "position": [0, -0.5, 0], "scale": [20, 1, 20],
+     "components": [{"component": "BoxCollider"}]},
+    {"id": 2, "name": "Wall", "static": true, "position": [0, 1, 0],
+     "components": [{"component": "BoxCollider", "size": [12, 2, 1]}]},
+    {"id": 3, "name": "Loose", "position": [5, 1, 5], "components": [{"component": "BoxCollider", "size": [3, 2, 3]}]},
+    {"id": 4, "name": "Agent", "position": [0, 0, -5], "components": [{"component": "NavMeshAgent"}]}
+  ]})"));
+  NavMeshPath path;
+  ASSERT_TRUE(NavMeshOf(tw->world()).CalculatePath(Vector3(0, 0, -5), Vector3(0, 0, 5), NavMesh::AllAreas, path));
+  EXPECT_GT(path.Length(), 12.0f);  // round the wall
+  NavMeshHit hit;
+  // The non-static box is no obstacle.
+  EXPECT_TRUE(NavMeshOf(tw->world()).SamplePosition(Vector3(5, 0, 5), hit, 0.5f, NavMesh::AllAreas));
+  EXPECT_TRUE(tw->world().Find("Agent")->GetComponent<NavMeshAgent>()->isOnNavMesh());
+}
+
+TEST_F(Navigation, ProbeSceneAgentReachesTheGoalGivenByName) {
+  if (!Registry::Default().Find("BoxCollider")) GTEST_SKIP() << "colliders are not registered in this build";
+  tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
+  ASSERT_TRUE(tw->LoadSceneFile("scenes/extra/nav_probe.scene.json"));
+  GameObject* agent = tw->world().Find("Agent");
+  tw->Step(5);
+  tw->world().CallOperation(agent->GetComponent<NavMeshAgent>(), "SetDestination", std::string("Goal"));
+  tw->StepSeconds(10);
+  EXPECT_LT(Vector3::Distance(agent->transform()->position(), Vector3(0, 0, 6)), 0.6f);
+}
+
+}  // namespace
