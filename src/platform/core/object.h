@@ -68,7 +68,7 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* p) : handle_(p ? p->handle() : nullptr), ptr_(p) {}
+  Ref(T* p) : handle_(p ? p->Object::handle() : nullptr), ptr_(p) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : handle_(other.handle_), ptr_(other.ptr_) {}
 
