@@ -1,0 +1,774 @@
+#include "platform/render/gl_device.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/texture.h"
+
+namespace {
+
+// --- shaders -------------------------------------------------------------------
+
+const char* kSurfaceVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uUvST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv * uUvST.xy + uUvST.zw;
+  vColor = aColor;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kSurfaceFs = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uLit;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uLightCount;
+uniform vec4 uLightPos[4];    // xyz position, w range
+uniform vec4 uLightColor[4];  // rgb colour x intensity, w cos of the outer cone (-2: point)
+uniform vec4 uLightDir[4];    // xyz spot direction, w cos of the inner cone
+uniform vec4 uFogColor;
+uniform vec4 uFog;            // x mode (0 off), y density, z start, w end
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+  vec4 base = texture(uTex, vUv) * uColor * vColor;
+  vec3 c = base.rgb;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+    for (int i = 0; i < 4; ++i) {
+      if (i >= uLightCount) break;
+      vec3 d = uLightPos[i].xyz - vWorld;
+      float dist = length(d);
+      vec3 l = d / max(dist, 1e-4);
+      float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+      att *= att;
+      if (uLightColor[i].w > -1.5)
+        att *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+      light += uLightColor[i].rgb * att * max(dot(n, l), 0.0);
+    }
+    c *= light;
+  }
+  c += uEmission;
+  if (uFog.x > 0.5) {
+    float z = length(vWorld - uEye);
+    float f = 1.0;
+    if (uFog.x < 1.5) f = clamp((uFog.w - z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
+    else if (uFog.x < 2.5) f = exp(-uFog.y * z);
+    else f = exp(-(uFog.y * z) * (uFog.y * z));
+    c = mix(uFogColor.rgb, c, f);
+  }
+  fragColor = vec4(c, base.a);
+}
+)";
+
+// One triangle covering the screen, from the vertex index alone.
+const char* kFullscreenVs = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kBlitFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uTint;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * uTint; }
+)";
+
+const char* kPostFs = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec2 uTexel;
+uniform vec4 uPost;  // x vignette, y grain, z bloom, w bloom threshold
+uniform float uTime;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uTex, vUv).rgb;
+  if (uPost.z > 0.0) {
+    vec3 glow = vec3(0.0);
+    for (int i = -2; i <= 2; ++i)
+      for (int j = -2; j <= 2; ++j) {
+        vec3 s = texture(uTex, vUv + vec2(float(i), float(j)) * uTexel * 3.0).rgb;
+        glow += max(s - vec3(uPost.w), vec3(0.0));
+      }
+    c += glow / 25.0 * uPost.z;
+  }
+  if (uPost.x > 0.0) {
+    vec2 d = vUv - 0.5;
+    c *= 1.0 - uPost.x * smoothstep(0.2, 0.8, dot(d, d) * 2.0);
+  }
+  if (uPost.y > 0.0) {
+    float n = fract(sin(dot(vUv * 1000.0 + uTime, vec2(12.9898, 78.233))) * 43758.5453);
+    c += (n - 0.5) * uPost.y;
+  }
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string& error) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+    error += log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error), f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!v || !f) return 0;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
+    error += log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+// GL names to free once the context is current again (resources die with
+// their assets, which may be at any time).
+struct Garbage {
+  std::vector<GLuint> textures, framebuffers, renderbuffers, buffers, arrays;
+};
+
+struct GlTexture {
+  GLuint tex = 0, fbo = 0, depth = 0;
+  int w = 0, h = 0;
+  const void* owner = nullptr;
+  std::weak_ptr<Garbage> garbage;
+  ~GlTexture() {
+    if (auto g = garbage.lock()) {
+      if (tex) g->textures.push_back(tex);
+      if (fbo) g->framebuffers.push_back(fbo);
+      if (depth) g->renderbuffers.push_back(depth);
+    }
+  }
+};
+
+struct GlMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  const void* owner = nullptr;
+  std::weak_ptr<Garbage> garbage;
+  ~GlMesh() {
+    if (auto g = garbage.lock()) {
+      if (vao) g->arrays.push_back(vao);
+      if (vbo) g->buffers.push_back(vbo);
+      if (ibo) g->buffers.push_back(ibo);
+    }
+  }
+};
+
+// Reference counts SDL's off-screen video driver among the worlds using it.
+int gOffscreenUsers = 0;
+bool gWeInitedVideo = false;
+
+}  // namespace
+
+struct GlDevice::Impl {
+  SDL_Window* window = nullptr;  // our hidden off-screen window
+  SDL_GLContext context = nullptr;
+  std::shared_ptr<Garbage> garbage = std::make_shared<Garbage>();
+
+  GLuint surface = 0, blit = 0, post = 0;
+  struct {
+    GLint model, viewProj, normalMat, uvST, tex, color, emission, lit, ambient, sunDir, sunColor, lightCount, lightPos,
+        lightColor, lightDir, fogColor, fog, eye;
+  } u{};
+  GLint blitTex = -1, blitTint = -1, postTex = -1, postTexel = -1, postParams = -1, postTime = -1;
+  GLuint white = 0;
+  GLuint emptyVao = 0;
+  GLuint dynVao = 0, dynVbo = 0;
+  size_t dynCapacity = 0;
+
+  // Frame targets: the scene target (multisampled when asked), its resolve
+  // texture, and our final target when off-screen.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, sceneTex = 0;
+  GLuint resolveFbo = 0, resolveTex = 0;
+  GLuint finalFbo = 0, finalTex = 0;
+  int samples = 0;
+  int textureLimit = 0;
+
+  void FreeGarbage() {
+    Garbage& g = *garbage;
+    if (!g.textures.empty()) glDeleteTextures(static_cast<GLsizei>(g.textures.size()), g.textures.data());
+    if (!g.framebuffers.empty()) glDeleteFramebuffers(static_cast<GLsizei>(g.framebuffers.size()), g.framebuffers.data());
+    if (!g.renderbuffers.empty()) glDeleteRenderbuffers(static_cast<GLsizei>(g.renderbuffers.size()), g.renderbuffers.data());
+    if (!g.buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(g.buffers.size()), g.buffers.data());
+    if (!g.arrays.empty()) glDeleteVertexArrays(static_cast<GLsizei>(g.arrays.size()), g.arrays.data());
+    g = Garbage();
+  }
+
+  void DeleteTargets() {
+    GLuint fbos[] = {sceneFbo, resolveFbo, finalFbo};
+    glDeleteFramebuffers(3, fbos);
+    GLuint rbs[] = {sceneColor, sceneDepth};
+    glDeleteRenderbuffers(2, rbs);
+    GLuint texs[] = {sceneTex, resolveTex, finalTex};
+    glDeleteTextures(3, texs);
+    sceneFbo = sceneColor = sceneDepth = sceneTex = resolveFbo = resolveTex = finalFbo = finalTex = 0;
+  }
+
+  static GLuint MakeColorTexture(int w, int h) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+  }
+
+  GLuint TextureFor(Texture* t, int limit);
+  GlTexture* TargetFor(RenderTexture* rt);
+  GlMesh* MeshFor(Mesh* m);
+};
+
+GlDevice::~GlDevice() {
+  if (!impl_) return;
+  if (impl_->context) {
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    impl_->garbage.reset();  // the context takes every GL object with it
+    SDL_GL_DeleteContext(impl_->context);
+  }
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  if (offscreen_ && --gOffscreenUsers == 0 && gWeInitedVideo) {
+    SDL_VideoQuit();
+    gWeInitedVideo = false;
+  }
+}
+
+std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
+  std::unique_ptr<GlDevice> d(new GlDevice());
+  d->impl_ = std::make_unique<Impl>();
+  Impl& im = *d->impl_;
+  d->offscreen_ = offscreen;
+  if (offscreen) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+      SDL_SetMainReady();
+      if (SDL_VideoInit("offscreen") != 0) {
+        error = std::string("no off-screen video driver: ") + SDL_GetError();
+        return nullptr;
+      }
+      gWeInitedVideo = true;
+    }
+    ++gOffscreenUsers;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    im.window = SDL_CreateWindow("offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!im.window) {
+      error = std::string("no off-screen window: ") + SDL_GetError();
+      return nullptr;
+    }
+    im.context = SDL_GL_CreateContext(im.window);
+    if (!im.context) {
+      error = std::string("no OpenGL ES 3 context: ") + SDL_GetError();
+      return nullptr;
+    }
+    SDL_GL_MakeCurrent(im.window, im.context);
+  }
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+    error = std::string("an OpenGL ES 3 context is needed, got ") + (version ? version : "none");
+    return nullptr;
+  }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  d->description_ = std::string(version) + " | " + (renderer ? renderer : "?");
+  // GLES has no portable video-memory query; a quarter of system memory is
+  // what shared-memory phone GPUs can use for textures in practice.
+  d->videoMemoryMB_ = std::max(256, SDL_GetSystemRAM() / 4);
+
+  im.surface = Link(kSurfaceVs, kSurfaceFs, error);
+  im.blit = Link(kFullscreenVs, kBlitFs, error);
+  im.post = Link(kFullscreenVs, kPostFs, error);
+  if (!im.surface || !im.blit || !im.post) {
+    error = "shader build failed: " + error;
+    return nullptr;
+  }
+  GLuint p = im.surface;
+  im.u = {glGetUniformLocation(p, "uModel"),     glGetUniformLocation(p, "uViewProj"),
+          glGetUniformLocation(p, "uNormalMat"), glGetUniformLocation(p, "uUvST"),
+          glGetUniformLocation(p, "uTex"),       glGetUniformLocation(p, "uColor"),
+          glGetUniformLocation(p, "uEmission"),  glGetUniformLocation(p, "uLit"),
+          glGetUniformLocation(p, "uAmbient"),   glGetUniformLocation(p, "uSunDir"),
+          glGetUniformLocation(p, "uSunColor"),  glGetUniformLocation(p, "uLightCount"),
+          glGetUniformLocation(p, "uLightPos"),  glGetUniformLocation(p, "uLightColor"),
+          glGetUniformLocation(p, "uLightDir"),  glGetUniformLocation(p, "uFogColor"),
+          glGetUniformLocation(p, "uFog"),       glGetUniformLocation(p, "uEye")};
+  im.blitTex = glGetUniformLocation(im.blit, "uTex");
+  im.blitTint = glGetUniformLocation(im.blit, "uTint");
+  im.postTex = glGetUniformLocation(im.post, "uTex");
+  im.postTexel = glGetUniformLocation(im.post, "uTexel");
+  im.postParams = glGetUniformLocation(im.post, "uPost");
+  im.postTime = glGetUniformLocation(im.post, "uTime");
+
+  glGenTextures(1, &im.white);
+  glBindTexture(GL_TEXTURE_2D, im.white);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenVertexArrays(1, &im.emptyVao);
+  glGenVertexArrays(1, &im.dynVao);
+  glGenBuffers(1, &im.dynVbo);
+  glBindVertexArray(im.dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, im.dynVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DynVertex), reinterpret_cast<void*>(20));
+  glDisableVertexAttribArray(1);
+  glVertexAttrib3f(1, 0, 0, -1);
+  glBindVertexArray(0);
+  return d;
+}
+
+bool GlDevice::MakeCurrent() {
+  if (!impl_->context) return true;  // the window keeps its own context current
+  return SDL_GL_MakeCurrent(impl_->window, impl_->context) == 0;
+}
+
+void GlDevice::BeginFrame(int width, int height, int msaa, int textureLimit) {
+  Impl& im = *impl_;
+  im.FreeGarbage();
+  im.textureLimit = textureLimit;
+  width = std::max(1, width);
+  height = std::max(1, height);
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  int samples = std::min(msaa > 1 ? msaa : 0, static_cast<int>(maxSamples));
+  if (im.sceneFbo && width == width_ && height == height_ && samples == im.samples) return;
+  im.DeleteTargets();
+  width_ = width;
+  height_ = height;
+  im.samples = samples;
+  glGenFramebuffers(1, &im.sceneFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, im.sceneFbo);
+  glGenRenderbuffers(1, &im.sceneDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, im.sceneDepth);
+  if (samples > 0) {
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glGenRenderbuffers(1, &im.sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, im.sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, im.sceneColor);
+    glGenFramebuffers(1, &im.resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.resolveFbo);
+    im.resolveTex = Impl::MakeColorTexture(width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, im.resolveTex, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.sceneFbo);
+  } else {
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    im.sceneTex = Impl::MakeColorTexture(width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, im.sceneTex, 0);
+  }
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, im.sceneDepth);
+  if (offscreen_) {
+    glGenFramebuffers(1, &im.finalFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.finalFbo);
+    im.finalTex = Impl::MakeColorTexture(width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, im.finalTex, 0);
+  }
+}
+
+GlTexture* GlDevice::Impl::TargetFor(RenderTexture* rt) {
+  auto* g = static_cast<GlTexture*>(rt->gpu.get());
+  if (g && g->owner == this && g->w == rt->width() && g->h == rt->height()) return g;
+  auto made = std::make_shared<GlTexture>();
+  made->owner = this;
+  made->garbage = garbage;
+  made->w = rt->width();
+  made->h = rt->height();
+  made->tex = MakeColorTexture(made->w, made->h);
+  glGenFramebuffers(1, &made->fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, made->fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, made->tex, 0);
+  if (rt->depth() > 0) {
+    glGenRenderbuffers(1, &made->depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, made->depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, made->w, made->h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, made->depth);
+  }
+  // A fresh target reads as transparent black, as on the null device.
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | (made->depth ? GL_DEPTH_BUFFER_BIT : 0));
+  rt->gpu = made;
+  rt->Create();
+  return made.get();
+}
+
+GLuint GlDevice::Impl::TextureFor(Texture* t, int limit) {
+  if (!t) return white;
+  if (auto* rt = dynamic_cast<RenderTexture*>(t)) return TargetFor(rt)->tex;
+  auto* tex = static_cast<Texture2D*>(t);
+  auto* g = static_cast<GlTexture*>(t->gpu.get());
+  int level = tex->LimitedLevel(limit);
+  if (g && g->owner == this && t->gpuVersion == t->version() && t->gpuLimit == level) return g->tex;
+  if (!g || g->owner != this) {
+    auto made = std::make_shared<GlTexture>();
+    made->owner = this;
+    made->garbage = garbage;
+    glGenTextures(1, &made->tex);
+    t->gpu = made;
+    g = made.get();
+  }
+  glBindTexture(GL_TEXTURE_2D, g->tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  int levels = std::max(1, tex->mipmapCount() - level);
+  for (int i = 0; i < levels; ++i)
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, tex->levelWidth(level + i), tex->levelHeight(level + i), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, tex->level(level + i).data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+  bool point = t->filterMode == FilterMode::Point;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  levels > 1 ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+  GLint wrap = t->wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  t->gpuVersion = t->version();
+  t->gpuLimit = level;
+  t->uploadedWidth = tex->levelWidth(level);
+  t->uploadedHeight = tex->levelHeight(level);
+  return g->tex;
+}
+
+GlMesh* GlDevice::Impl::MeshFor(Mesh* m) {
+  auto* g = static_cast<GlMesh*>(m->gpu.get());
+  if (g && g->owner == this && m->gpuVersion == m->version()) return g;
+  if (!g || g->owner != this) {
+    auto made = std::make_shared<GlMesh>();
+    made->owner = this;
+    made->garbage = garbage;
+    glGenVertexArrays(1, &made->vao);
+    glGenBuffers(1, &made->vbo);
+    glGenBuffers(1, &made->ibo);
+    m->gpu = made;
+    g = made.get();
+  }
+  size_t n = m->vertices.size();
+  bool colored = m->colors.size() == n && n > 0;
+  size_t stride = colored ? 12 : 8;
+  std::vector<float> data(n * stride);
+  for (size_t i = 0; i < n; ++i) {
+    float* d = &data[i * stride];
+    const Vector3& p = m->vertices[i];
+    Vector3 nn = i < m->normals.size() ? m->normals[i] : Vector3(0, 1, 0);
+    Vector2 uv = i < m->uv.size() ? m->uv[i] : Vector2(0, 0);
+    d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = nn.x, d[4] = nn.y, d[5] = nn.z, d[6] = uv.x, d[7] = uv.y;
+    if (colored) d[8] = m->colors[i].r, d[9] = m->colors[i].g, d[10] = m->colors[i].b, d[11] = m->colors[i].a;
+  }
+  glBindVertexArray(g->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  GLsizei s = static_cast<GLsizei>(stride * sizeof(float));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(24));
+  if (colored) {
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(32));
+  } else {
+    glDisableVertexAttribArray(3);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->triangles.size() * 4), m->triangles.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  g->count = static_cast<GLsizei>(m->triangles.size());
+  m->gpuVersion = m->version();
+  return g;
+}
+
+void GlDevice::BindTarget(RenderTexture* target) {
+  if (target) glBindFramebuffer(GL_FRAMEBUFFER, impl_->TargetFor(target)->fbo);
+  else glBindFramebuffer(GL_FRAMEBUFFER, impl_->sceneFbo);
+}
+
+void GlDevice::Viewport(const Rect& r) {
+  glViewport(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.width), static_cast<GLsizei>(r.height));
+  glScissor(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.width), static_cast<GLsizei>(r.height));
+}
+
+void GlDevice::Clear(bool color, const Color& c, bool depth) {
+  if (!color && !depth) return;
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(c.r, c.g, c.b, c.a);
+  glClear((color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0));
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlDevice::SetView(const Matrix4x4& viewProj, const Vector3& eye, const RenderSettings& rs, const FrameLight* sun,
+                       const std::vector<FrameLight>&) {
+  Impl& im = *impl_;
+  glUseProgram(im.surface);
+  glUniformMatrix4fv(im.u.viewProj, 1, GL_FALSE, viewProj.data());
+  glUniform3f(im.u.eye, eye.x, eye.y, eye.z);
+  Color a = rs.ambientLight * rs.ambientIntensity;
+  glUniform3f(im.u.ambient, a.r, a.g, a.b);
+  if (sun) {
+    glUniform3f(im.u.sunDir, sun->direction.x, sun->direction.y, sun->direction.z);
+    glUniform3f(im.u.sunColor, sun->color.r, sun->color.g, sun->color.b);
+  } else {
+    glUniform3f(im.u.sunDir, 0, -1, 0);
+    glUniform3f(im.u.sunColor, 0, 0, 0);
+  }
+  glUniform4f(im.u.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b, rs.fogColor.a);
+  glUniform4f(im.u.fog, rs.fog ? static_cast<float>(static_cast<int>(rs.fogMode)) : 0.0f, rs.fogDensity,
+              rs.fogStartDistance, rs.fogEndDistance);
+  glUniform1i(im.u.tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+namespace {
+// Inverse transpose of the upper 3x3, so normals stay normal under any scale.
+void NormalMatrix(const Matrix4x4& m, float out[9]) {
+  float a = m.m[0], b = m.m[4], c = m.m[8];
+  float d = m.m[1], e = m.m[5], f = m.m[9];
+  float g = m.m[2], h = m.m[6], i = m.m[10];
+  float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+  float det = a * A + b * B + c * C;
+  float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
+  // Column-major inverse-transpose = cofactor matrix / det.
+  out[0] = A * inv, out[1] = B * inv, out[2] = C * inv;
+  out[3] = -(b * i - c * h) * inv, out[4] = (a * i - c * g) * inv, out[5] = -(a * h - b * g) * inv;
+  out[6] = (b * f - c * e) * inv, out[7] = -(a * f - c * d) * inv, out[8] = (a * e - b * d) * inv;
+}
+}  // namespace
+
+void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<FrameLight>& lights, int& drawCalls,
+                         int& materialChanges) {
+  Impl& im = *impl_;
+  glUseProgram(im.surface);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  const Material* currentMat = nullptr;
+  const Mesh* currentMesh = nullptr;
+  GlMesh* gm = nullptr;
+  float pos[16], col[16], dir[16], nm[9];
+  for (const DrawItem& it : items) {
+    if (it.material != currentMat) {
+      currentMat = it.material;
+      ++materialChanges;
+      const Material& m = *it.material;
+      glBindTexture(GL_TEXTURE_2D, im.TextureFor(m.mainTexture.Get(), im.textureLimit));
+      glUniform4f(im.u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+      glUniform3f(im.u.emission, m.emission.r, m.emission.g, m.emission.b);
+      glUniform1i(im.u.lit, m.isUnlit() ? 0 : 1);
+      glUniform4f(im.u.uvST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+      if (m.isTransparent()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      }
+    }
+    if (it.mesh != currentMesh) {
+      currentMesh = it.mesh;
+      gm = im.MeshFor(it.mesh);
+      glBindVertexArray(gm->vao);
+      if (it.mesh->colors.size() != it.mesh->vertices.size() || it.mesh->vertices.empty()) glVertexAttrib4f(3, 1, 1, 1, 1);
+    }
+    if (!gm || gm->count == 0) continue;
+    glUniformMatrix4fv(im.u.model, 1, GL_FALSE, it.model->data());
+    NormalMatrix(*it.model, nm);
+    glUniformMatrix3fv(im.u.normalMat, 1, GL_FALSE, nm);
+    for (int i = 0; i < it.lightCount; ++i) {
+      const FrameLight& l = lights[it.lights[i]];
+      pos[i * 4] = l.position.x, pos[i * 4 + 1] = l.position.y, pos[i * 4 + 2] = l.position.z, pos[i * 4 + 3] = l.range;
+      col[i * 4] = l.color.r, col[i * 4 + 1] = l.color.g, col[i * 4 + 2] = l.color.b, col[i * 4 + 3] = l.cosOuter;
+      dir[i * 4] = l.direction.x, dir[i * 4 + 1] = l.direction.y, dir[i * 4 + 2] = l.direction.z, dir[i * 4 + 3] = l.cosInner;
+    }
+    glUniform1i(im.u.lightCount, it.lightCount);
+    if (it.lightCount) {
+      glUniform4fv(im.u.lightPos, it.lightCount, pos);
+      glUniform4fv(im.u.lightColor, it.lightCount, col);
+      glUniform4fv(im.u.lightDir, it.lightCount, dir);
+    }
+    glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlDevice::DrawDynamic(const std::vector<DynVertex>& vertices, Material* material, bool additive, int& drawCalls) {
+  if (vertices.empty()) return;
+  Impl& im = *impl_;
+  glUseProgram(im.surface);
+  glBindVertexArray(im.dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, im.dynVbo);
+  size_t bytes = vertices.size() * sizeof(DynVertex);
+  if (bytes > im.dynCapacity) {
+    im.dynCapacity = std::max(bytes, im.dynCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.dynCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  glUniformMatrix4fv(im.u.model, 1, GL_FALSE, Matrix4x4::identity.data());
+  const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  glUniformMatrix3fv(im.u.normalMat, 1, GL_FALSE, nm);
+  Color c = material ? material->color : Color::white;
+  Color e = material ? material->emission : Color(0, 0, 0, 1);
+  glBindTexture(GL_TEXTURE_2D, im.TextureFor(material ? material->mainTexture.Get() : nullptr, im.textureLimit));
+  glUniform4f(im.u.color, c.r, c.g, c.b, c.a);
+  glUniform3f(im.u.emission, e.r, e.g, e.b);
+  glUniform1i(im.u.lit, 0);
+  glUniform1i(im.u.lightCount, 0);
+  glUniform4f(im.u.uvST, 1, 1, 0, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  ++drawCalls;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void GlDevice::FinishFrame(const PostParams& post) {
+  Impl& im = *impl_;
+  GLuint source = im.sceneTex;
+  if (im.samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, im.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, im.resolveFbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    source = im.resolveTex;
+  }
+  BindFinal();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(im.emptyVao);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  if (post.enabled) {
+    glUseProgram(im.post);
+    glUniform1i(im.postTex, 0);
+    glUniform2f(im.postTexel, 1.0f / width_, 1.0f / height_);
+    glUniform4f(im.postParams, post.vignette, post.grain, post.bloom, post.bloomThreshold);
+    glUniform1f(im.postTime, post.time);
+  } else {
+    glUseProgram(im.blit);
+    glUniform1i(im.blitTex, 0);
+    glUniform4f(im.blitTint, 1, 1, 1, 1);
+  }
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+void GlDevice::BindFinal() {
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? impl_->finalFbo : 0);
+  glViewport(0, 0, width_, height_);
+}
+
+void GlDevice::Blit(Texture* source, RenderTexture* dest, bool destIsFrame, const Rect& viewport, Material* material) {
+  Impl& im = *impl_;
+  GLuint src = im.TextureFor(source, 0);
+  if (dest) {
+    glBindFramebuffer(GL_FRAMEBUFFER, im.TargetFor(dest)->fbo);
+    glViewport(0, 0, dest->width(), dest->height());
+  } else if (destIsFrame) {
+    glBindFramebuffer(GL_FRAMEBUFFER, im.sceneFbo);
+    Viewport(viewport);
+  } else {
+    BindFinal();
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(im.emptyVao);
+  glUseProgram(im.blit);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, src);
+  glUniform1i(im.blitTex, 0);
+  // Shaders beyond ours are not compiled from assets; a material tints the copy.
+  Color tint = material && material->isUnlit() ? material->color : Color::white;
+  glUniform4f(im.blitTint, tint.r, tint.g, tint.b, tint.a);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+bool GlDevice::Read(RenderTexture* target, int x, int y, int w, int h, std::vector<Color32>& out) {
+  Impl& im = *impl_;
+  int tw = target ? target->width() : width_, th = target ? target->height() : height_;
+  if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > tw || y + h > th) return false;
+  if (target) glBindFramebuffer(GL_READ_FRAMEBUFFER, im.TargetFor(target)->fbo);
+  else glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ ? im.finalFbo : 0);
+  out.resize(static_cast<size_t>(w) * h);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return glGetError() == GL_NO_ERROR;
+}

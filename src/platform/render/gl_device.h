@@ -1,0 +1,79 @@
+#pragma once
+// The GLES3 device behind the renderer (internal to the render folder): the
+// context (its own off-screen one, or the window's), shaders, GPU copies of
+// meshes and textures, the frame targets and the draw calls. Only the
+// renderer talks to it; nothing outside this folder sees a GL type.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/color.h"
+#include "platform/math/matrix4x4.h"
+#include "platform/math/rect.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
+
+class Texture;
+class RenderTexture;
+class Material;
+class Mesh;
+
+struct DynVertex {
+  float x, y, z;
+  float u, v;
+  uint8_t r, g, b, a;
+};
+
+struct PostParams {
+  bool enabled = false;
+  float vignette = 0;
+  float grain = 0;
+  float bloom = 0;
+  float bloomThreshold = 0.8f;
+  float time = 0;
+};
+
+class GlDevice {
+ public:
+  ~GlDevice();
+  // offscreen: a context of our own (SDL's off-screen video driver); else the
+  // caller's current context (the window's).
+  static std::unique_ptr<GlDevice> Create(bool offscreen, std::string& error);
+  bool MakeCurrent();
+  const std::string& description() const { return description_; }
+  int videoMemoryMB() const { return videoMemoryMB_; }
+  bool offscreen() const { return offscreen_; }
+
+  // Frame targets sized for the screen, remade when the size or samples change.
+  void BeginFrame(int width, int height, int msaa, int textureLimit);
+  // Binds a render texture (null: the frame's scene target) for drawing.
+  void BindTarget(RenderTexture* target);
+  void Viewport(const Rect& pixels);
+  void Clear(bool color, const Color& clearColor, bool depth);
+  void SetView(const Matrix4x4& viewProj, const Vector3& eye, const RenderSettings& settings, const FrameLight* sun,
+               const std::vector<FrameLight>& lights);
+  void DrawItems(const std::vector<DrawItem>& items, const std::vector<FrameLight>& lights, int& drawCalls,
+                 int& materialChanges);
+  // Camera-facing strips, text and particles: triangles in world space.
+  void DrawDynamic(const std::vector<DynVertex>& vertices, Material* material, bool additive, int& drawCalls);
+  // Resolves the scene target and draws it, post-processed, into the final target.
+  void FinishFrame(const PostParams& post);
+  // Binds the final target (window framebuffer or our own) over its whole size.
+  void BindFinal();
+  void Blit(Texture* source, RenderTexture* dest, bool destIsFrame, const Rect& viewport, Material* material);
+  // Reads pixels of a render texture, or of the final target when null.
+  bool Read(RenderTexture* target, int x, int y, int w, int h, std::vector<Color32>& out);
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  GlDevice() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string description_;
+  int videoMemoryMB_ = 0;
+  bool offscreen_ = false;
+  int width_ = 0, height_ = 0;
+};

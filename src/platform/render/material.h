@@ -1,0 +1,69 @@
+#pragma once
+// A material: which shader draws a surface ("Standard" is lit, "Unlit" is
+// not) and its colour, main texture and emission, plus any further named
+// float, colour and texture properties a shader or an effect reads
+// ("_BlurAmount"). Loaded from *.material.json or written inline in scenes.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/assets.h"
+#include "platform/math/color.h"
+#include "platform/math/vector2.h"
+#include "platform/reflect/codec.h"
+#include "platform/render/texture.h"
+
+class World;
+struct LoadContext;
+
+class Material : public Asset {
+ public:
+  std::string shader = "Standard";
+  Color color = Color::white;
+  Ref<Texture> mainTexture;
+  Color emission = Color(0, 0, 0, 1);
+  Vector2 mainTextureScale = Vector2(1, 1);
+  Vector2 mainTextureOffset = Vector2(0, 0);
+  int renderQueue = -1;  // -1: from the shader and colour (opaque 2000, transparent 3000)
+
+  Material();
+  World* ownerWorld() const { return world_; }
+  void SetOwnerWorld(World* world) { world_ = world; }
+  // A copy with every property (the renderer's own material, instantiated materials).
+  std::unique_ptr<Material> Clone() const;
+  static std::unique_ptr<Material> LoadAsset(World& world, const std::string& path, std::string& error);
+  // Reads the file format's keys; unknown keys and bad values are reported
+  // through problem and skipped.
+  void ReadJson(World* world, const nlohmann::json& j, const std::function<void(const std::string&)>& problem);
+
+  // Properties by the shader names games use ("_Color", "_MainTex", "_EmissionColor").
+  void SetFloat(const std::string& property, float value);
+  float GetFloat(const std::string& property) const;
+  void SetColor(const std::string& property, const Color& value);
+  Color GetColor(const std::string& property) const;
+  void SetTexture(const std::string& property, Texture* texture);
+  Texture* GetTexture(const std::string& property) const;
+  bool HasProperty(const std::string& property) const;
+
+  bool isUnlit() const { return shader == "Unlit" || shader.rfind("Unlit/", 0) == 0; }
+  bool isTransparent() const;
+  // Order key of the material for draw sorting (stable for the material's life).
+  uint32_t sortId() const { return sortId_; }
+
+ private:
+  std::map<std::string, float> floats_;
+  std::map<std::string, Color> colors_;
+  std::map<std::string, Ref<Texture>> textures_;
+  uint32_t sortId_;
+};
+
+// Materials in scene fields: a file path, or an inline material object.
+template <>
+struct Codec<Ref<Material>> {
+  static void Read(Ref<Material>& out, const nlohmann::json& v, LoadContext& ctx);
+  static nlohmann::json Write(const Ref<Material>& in, WriteContext& ctx);
+  static std::string TypeName() { return "Ref<Material>"; }
+};

@@ -1,0 +1,126 @@
+#include "platform/render/render_settings.h"
+
+#include <algorithm>
+
+#include "platform/core/world.h"
+#include "platform/scene/project_settings.h"
+
+RenderSettings& RenderSettings::Of(World& world) { return world.Shared<RenderSettings>(); }
+SystemInfo& SystemInfo::Of(World& world) { return world.Shared<SystemInfo>(); }
+
+// --- quality -----------------------------------------------------------------
+
+QualitySettings& QualitySettings::Of(World& world) {
+  QualitySettings& q = world.Shared<QualitySettings>();
+  if (!q.world_) q.Init(world);
+  return q;
+}
+
+void QualitySettings::Init(World& world) {
+  world_ = &world;
+  const auto& levels = world.project().quality;
+  for (const auto& l : levels) names_.push_back(l.name);
+  if (names_.empty()) {
+    names_ = {"Default"};
+    level_ = 0;
+    return;
+  }
+  int start = world.project().defaultQuality;
+  if (start < 0 || start >= count()) start = count() - 1;
+  level_ = start;
+  const QualityLevel& l = levels[level_];
+  masterTextureLimit_ = std::max(0, l.textureLimit);
+  shadows_ = l.shadows;
+  antiAliasing_ = l.msaa;
+}
+
+bool QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
+  if (index < 0 || index >= count()) {
+    world_->log().Warning("QualitySettings.SetQualityLevel: index " + std::to_string(index) + " is outside 0.." +
+                          std::to_string(count() - 1) + "; the level stays " + names_[level_]);
+    return false;
+  }
+  level_ = index;
+  const auto& levels = world_->project().quality;
+  if (index < static_cast<int>(levels.size())) {
+    const QualityLevel& l = levels[index];
+    masterTextureLimit_ = std::max(0, l.textureLimit);
+    shadows_ = l.shadows;
+    if (applyExpensiveChanges) antiAliasing_ = l.msaa;
+  }
+  ++stamp_;
+  world_->log().Info("Quality level " + std::to_string(index) + " (" + names_[index] + ")");
+  return true;
+}
+
+void QualitySettings::IncreaseLevel(bool applyExpensiveChanges) {
+  if (level_ + 1 < count()) SetQualityLevel(level_ + 1, applyExpensiveChanges);
+}
+
+void QualitySettings::DecreaseLevel(bool applyExpensiveChanges) {
+  if (level_ > 0) SetQualityLevel(level_ - 1, applyExpensiveChanges);
+}
+
+void QualitySettings::SetMasterTextureLimit(int limit) {
+  masterTextureLimit_ = std::clamp(limit, 0, 12);
+  ++stamp_;
+}
+
+void QualitySettings::SetAntiAliasing(int samples) {
+  antiAliasing_ = samples <= 1 ? 0 : samples <= 2 ? 2 : samples <= 4 ? 4 : 8;
+  ++stamp_;
+}
+
+// --- screen ------------------------------------------------------------------
+
+Screen& Screen::Of(World& world) {
+  Screen& s = world.Shared<Screen>();
+  if (!s.ready_) s.Init(world);
+  return s;
+}
+
+void Screen::Init(World& world) {
+  ready_ = true;
+  world_ = &world;
+  width_ = std::max(1, world.options().screenWidth);
+  height_ = std::max(1, world.options().screenHeight);
+  // A headless run has no display: it offers the common modes up to its own size.
+  std::vector<Resolution> modes;
+  for (Resolution r : {Resolution{640, 480, 60}, Resolution{800, 600, 60}, Resolution{1024, 768, 60},
+                       Resolution{1280, 720, 60}, Resolution{1366, 768, 60}, Resolution{1600, 900, 60},
+                       Resolution{1920, 1080, 60}})
+    if (r.width <= std::max(width_, 1920) && r.height <= std::max(height_, 1080)) modes.push_back(r);
+  SetDisplayModes(modes, Resolution{std::max(width_, 1920), std::max(height_, 1080), 60});
+}
+
+void Screen::SetDisplayModes(const std::vector<Resolution>& modes, Resolution desktop) {
+  resolutions_.clear();
+  for (const Resolution& m : modes)
+    if (m.width > 0 && m.height > 0 && std::find(resolutions_.begin(), resolutions_.end(), m) == resolutions_.end())
+      resolutions_.push_back(m);
+  desktop_ = desktop;
+}
+
+Resolution Screen::currentResolution() const {
+  // In a window the current mode is the desktop's; full screen it is the screen's own.
+  if (fullScreen_) return Resolution{width_, height_, desktop_.refreshRate};
+  return desktop_.width > 0 ? desktop_ : Resolution{width_, height_, 60};
+}
+
+void Screen::SetFullScreen(bool value) {
+  fullScreen_ = value;
+  if (onChange) onChange(width_, height_, fullScreen_);
+}
+
+void Screen::SetResolution(int width, int height, bool fullScreen, int) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    world_->log().Warning("Screen.SetResolution: " + std::to_string(width) + "x" + std::to_string(height) +
+                          " is not a usable size; the screen stays " + std::to_string(width_) + "x" +
+                          std::to_string(height_));
+    return;
+  }
+  width_ = width;
+  height_ = height;
+  fullScreen_ = fullScreen;
+  if (onChange) onChange(width, height, fullScreen);
+}
