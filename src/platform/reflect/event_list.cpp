@@ -14,12 +14,7 @@ void EventList::Invoke(const Arg& dynamicArg) const {
   std::vector<EventEntry> entries_copy = entries;
   for (const auto& e : entries_copy) {
     GameObject* go = e.target.Get();
-    if (!go) {
-      if (e.target.IsMissing()) {
-        // The scene linked an object that is gone; nothing to call.
-      }
-      continue;
-    }
+    if (!go) continue;  // the scene linked an object that is gone
     World& w = go->world();
     Arg arg = e.hasArg ? (e.objectArg ? Arg(e.objectArg.Get()) : e.arg) : dynamicArg;
     Object* target = go;

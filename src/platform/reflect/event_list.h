@@ -31,8 +31,8 @@ class EventList {
   void RemoveAllListeners() { listeners_.clear(); }
   int GetPersistentEventCount() const { return static_cast<int>(entries.size()); }
   int listenerCount() const { return static_cast<int>(listeners_.size()); }
-  // Scene entries in order, then code listeners. A dead target is skipped
-  // with a log line; the rest still run.
+  // Scene entries in order, then code listeners. An entry whose target is
+  // gone is skipped; the rest still run.
   void Invoke(const Arg& dynamicArg = {}) const;
 
  private:

@@ -74,8 +74,16 @@ ClassInfo& Registry::Add(const std::string& name, std::type_index type) {
   byShortName_[raw->shortName].push_back(raw);
   byType_[type] = raw;
   classes_.push_back(std::move(info));
-  finished_ = false;
+  // Classes registered before their base find it now.
+  for (auto& c : classes_)
+    if (c->baseType && *c->baseType == type) c->base = raw;
   return *raw;
+}
+
+void Registry::LinkBase(ClassInfo& info) {
+  info.base = nullptr;
+  if (info.baseType)
+    if (auto it = byType_.find(*info.baseType); it != byType_.end() && it->second != &info) info.base = it->second;
 }
 
 void Registry::Finish() {

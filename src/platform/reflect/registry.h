@@ -146,6 +146,7 @@ class Registry {
 
  private:
   ClassInfo& Add(const std::string& name, std::type_index type);
+  void LinkBase(ClassInfo& info);
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   std::vector<std::unique_ptr<EnumInfo>> enums_;
   std::unordered_map<std::string, ClassInfo*> byName_;
@@ -339,6 +340,7 @@ ClassBuilder<T> Registry::Class(const std::string& name) {
   if constexpr (!std::is_void_v<Base>) {
     static_assert(std::is_base_of_v<Base, T>, "Base must be a base class of T");
     info.baseType = std::type_index(typeid(Base));
+    LinkBase(info);
   }
   info.isComponent = std::is_base_of_v<Component, T>;
   if constexpr (std::is_base_of_v<Object, T>) {

@@ -1,0 +1,164 @@
+#include "platform/gui/gui_gl.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include <GLES3/gl3.h>
+#include <imgui.h>
+
+namespace {
+
+const char* kVertex = R"(#version 300 es
+precision highp float;
+uniform mat4 uProj;
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+})";
+
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTex;
+in vec2 vUV;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor * texture(uTex, vUV); })";
+
+GLuint Compile(GLenum type, const char* src) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[512];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    std::fprintf(stderr, "[error] interface shader: %s\n", log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+GuiGlRenderer::~GuiGlRenderer() = default;
+
+bool GuiGlRenderer::Init() {
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
+  if (!vs || !fs) return false;
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) return false;
+  locTex_ = glGetUniformLocation(program_, "uTex");
+  locProj_ = glGetUniformLocation(program_, "uProj");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ebo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, col)));
+  glBindVertexArray(0);
+
+  // The shared atlas is uploaded once per process (there is one GL context).
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  if (!atlas->TexID) {
+    unsigned char* pixels;
+    int w, h;
+    atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
+  }
+  return true;
+}
+
+void GuiGlRenderer::Shutdown() {
+  if (!ready_) return;
+  glDeleteProgram(program_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteBuffers(1, &ebo_);
+  glDeleteVertexArrays(1, &vao_);
+  ready_ = false;
+}
+
+void GuiGlRenderer::Draw(ImDrawData* data) {
+  if (!data || data->CmdListsCount == 0 || failed_) return;
+  if (!ready_) {
+    ready_ = Init();
+    if (!ready_) {
+      failed_ = true;
+      std::fprintf(stderr, "[error] the interface cannot draw: its shaders did not build\n");
+      return;
+    }
+  }
+  int fbW = static_cast<int>(data->DisplaySize.x * data->FramebufferScale.x);
+  int fbH = static_cast<int>(data->DisplaySize.y * data->FramebufferScale.y);
+  if (fbW <= 0 || fbH <= 0) return;
+
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glViewport(0, 0, fbW, fbH);
+  float L = data->DisplayPos.x, R = L + data->DisplaySize.x, T = data->DisplayPos.y, B = T + data->DisplaySize.y;
+  const float proj[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0,
+                          (R + L) / (L - R), (T + B) / (B - T), 0, 1};
+  glUseProgram(program_);
+  glUniform1i(locTex_, 0);
+  glUniformMatrix4fv(locProj_, 1, GL_FALSE, proj);
+  glBindVertexArray(vao_);
+  glActiveTexture(GL_TEXTURE0);
+  ImVec2 clipOff = data->DisplayPos, clipScale = data->FramebufferScale;
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    const ImDrawList* list = data->CmdLists[n];
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, list->VtxBuffer.Size * sizeof(ImDrawVert), list->VtxBuffer.Data, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, list->IdxBuffer.Size * sizeof(ImDrawIdx), list->IdxBuffer.Data, GL_STREAM_DRAW);
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback) {
+        if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(list, &cmd);
+        continue;
+      }
+      ImVec2 mn((cmd.ClipRect.x - clipOff.x) * clipScale.x, (cmd.ClipRect.y - clipOff.y) * clipScale.y);
+      ImVec2 mx((cmd.ClipRect.z - clipOff.x) * clipScale.x, (cmd.ClipRect.w - clipOff.y) * clipScale.y);
+      if (mx.x <= mn.x || mx.y <= mn.y) continue;
+      GLuint tex = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID()));
+      if (!tex) continue;  // a picture with no GPU texture draws nothing
+      glScissor(static_cast<int>(mn.x), static_cast<int>(fbH - mx.y), static_cast<int>(mx.x - mn.x),
+                static_cast<int>(mx.y - mn.y));
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))));
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}

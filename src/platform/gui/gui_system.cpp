@@ -1,0 +1,220 @@
+#include "platform/gui/gui_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "platform/gui/gui.h"
+#include "platform/gui/gui_gl.h"
+#include "platform/gui/gui_state.h"
+
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture.h"
+
+namespace {
+
+constexpr const char* kFontPath = "fonts/DejaVuSans.ttf";
+constexpr float kFontPixels = 24;  // raster size; text of any size scales from it
+
+GuiSystem* gCurrent = nullptr;
+GuiPassState gPass;
+
+// One atlas for every world of the process: building it is the expensive
+// part of a context, and every world draws with the same font.
+ImFontAtlas* SharedAtlas(World& world) {
+  static ImFontAtlas* atlas = nullptr;
+  if (atlas) return atlas;
+  atlas = IM_NEW(ImFontAtlas)();
+  std::vector<unsigned char> bytes;
+  std::string error;
+  if (world.assets().reader().ReadBytes(kFontPath, bytes, error) && !bytes.empty()) {
+    void* data = IM_ALLOC(bytes.size());
+    std::memcpy(data, bytes.data(), bytes.size());
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    cfg.FontDataOwnedByAtlas = true;
+    if (!atlas->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), kFontPixels, &cfg)) {
+      world.log().Warning(std::string(kFontPath) + ": not a usable font; using the built-in one");
+      atlas->AddFontDefault();
+    }
+  } else {
+    world.log().Warning(std::string(kFontPath) + ": " + error + "; using the built-in font");
+    atlas->AddFontDefault();
+  }
+  unsigned char* pixels;
+  int w, h;
+  atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+  return atlas;
+}
+
+// Restores the previous ImGui context when a pass (or a test) ends.
+struct ContextScope {
+  ImGuiContext* prev;
+  explicit ContextScope(ImGuiContext* c) : prev(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(c); }
+  ~ContextScope() { ImGui::SetCurrentContext(prev); }
+};
+
+}  // namespace
+
+GuiPassState* CurrentGuiPass() { return gCurrent && gCurrent->inPass() ? &gPass : nullptr; }
+
+Vector2 ScreenSize(World& world) {
+  if (auto* r = world.Get<Renderer>())
+    return Vector2(static_cast<float>(r->screen().width()), static_cast<float>(r->screen().height()));
+  return Vector2(static_cast<float>(world.options().screenWidth), static_cast<float>(world.options().screenHeight));
+}
+
+GuiSystem* GuiSystem::Current() { return gCurrent && gCurrent->inPass_ ? gCurrent : nullptr; }
+
+GuiSystem::GuiSystem(World& world) : WorldSystem(world) {}
+
+GuiSystem::~GuiSystem() {
+  if (gCurrent == this) gCurrent = nullptr;
+  if (context_) {
+    ContextScope scope(context_);
+    if (gl_) gl_->Shutdown();
+    ImGui::DestroyContext(context_);
+  }
+}
+
+void GuiSystem::HookOverlay() {
+  overlayHooked_ = true;
+  // The renderer makes its device lazily and calls overlays only when it
+  // draws with one, so the hook goes in whether or not a GPU exists yet.
+  if (auto* r = world_.Get<Renderer>()) r->AddOverlay([this] { DrawOverlay(); });
+}
+
+void GuiSystem::BeginFrame() {
+  if (!overlayHooked_) HookOverlay();
+  if (!world_.options().headless && world_.input().GetKeyDown(KeyCode::F1)) inspectorOpen = !inspectorOpen;
+}
+
+GuiImage GuiSystem::ImageOf(Texture2D* texture) {
+  if (!texture) return {};
+  GuiImage img;
+  img.width = texture->width();
+  img.height = texture->height();
+  if (textureBinder) img.texture = textureBinder(texture);
+  return img;
+}
+
+GuiImage GuiSystem::ResolveTexture(const std::string& path) {
+  // Headless there is nothing to draw a picture with: skip the file too.
+  if (path.empty() || !textureBinder) return {};
+  return ImageOf(world_.assets().Load<Texture2D>(path));
+}
+
+bool GuiSystem::EnsureFrame() {
+  if (!inPass_) return false;
+  if (frameOpen_) return true;
+  if (!context_) {
+    context_ = ImGui::CreateContext(SharedAtlas(world_));
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigInputTextCursorBlink = false;
+    static const KeyCode keys[] = {KeyCode::Tab, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
+                                   KeyCode::DownArrow, KeyCode::PageUp, KeyCode::PageDown, KeyCode::Home,
+                                   KeyCode::End, KeyCode::Insert, KeyCode::Delete, KeyCode::Backspace,
+                                   KeyCode::Space, KeyCode::Return, KeyCode::Escape, KeyCode::KeypadEnter,
+                                   KeyCode::A, KeyCode::C, KeyCode::V, KeyCode::X, KeyCode::Y, KeyCode::Z};
+    for (int i = 0; i < static_cast<int>(sizeof keys / sizeof keys[0]); ++i) io.KeyMap[i] = i;
+    ImGui::StyleColorsDark();
+  }
+  ImGuiIO& io = ImGui::GetIO();
+  Vector2 screen = ScreenSize(world_);
+  io.DisplaySize = ImVec2(std::max(1.0f, screen.x), std::max(1.0f, screen.y));
+  io.DeltaTime = std::max(1e-4f, world_.time().unscaledDeltaTime);
+  FeedInput();
+  ImGui::NewFrame();
+  frameOpen_ = true;
+  ++framesOpened;
+  return true;
+}
+
+void GuiSystem::FeedInput() {
+  ImGuiIO& io = ImGui::GetIO();
+  Input& in = world_.input();
+  float h = io.DisplaySize.y;
+  Vector3 m = in.mousePosition();
+  ImVec2 pos(m.x, h - m.y);
+  bool down[3] = {in.GetMouseButton(0), in.GetMouseButton(1), in.GetMouseButton(2)};
+  // A finger stands in for the left button when no mouse button is held.
+  if (!down[0] && !down[1] && !down[2] && in.touchCount() > 0) {
+    const Touch& t = in.touches().front();
+    pos = ImVec2(t.position.x, h - t.position.y);
+    down[0] = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+  }
+  io.MousePos = pos;
+  for (int i = 0; i < 3; ++i) io.MouseDown[i] = down[i];
+  io.MouseWheel = in.mouseScrollDelta().y;
+  io.MouseWheelH = in.mouseScrollDelta().x;
+
+  static const KeyCode keys[] = {KeyCode::Tab, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
+                                 KeyCode::DownArrow, KeyCode::PageUp, KeyCode::PageDown, KeyCode::Home,
+                                 KeyCode::End, KeyCode::Insert, KeyCode::Delete, KeyCode::Backspace,
+                                 KeyCode::Space, KeyCode::Return, KeyCode::Escape, KeyCode::KeypadEnter,
+                                 KeyCode::A, KeyCode::C, KeyCode::V, KeyCode::X, KeyCode::Y, KeyCode::Z};
+  for (int i = 0; i < static_cast<int>(sizeof keys / sizeof keys[0]); ++i) io.KeysDown[i] = in.GetKey(keys[i]);
+  bool shift = in.GetKey(KeyCode::LeftShift) || in.GetKey(KeyCode::RightShift);
+  io.KeyShift = shift;
+  io.KeyCtrl = in.GetKey(KeyCode::LeftControl) || in.GetKey(KeyCode::RightControl);
+  io.KeyAlt = in.GetKey(KeyCode::LeftAlt) || in.GetKey(KeyCode::RightAlt);
+  // The input layer reports keys, not text: printable keys type their
+  // character (letters upper-cased with shift).
+  if (!io.KeyCtrl && !io.KeyAlt)
+    for (int code = 32; code < 127; ++code)
+      if (in.GetKeyDown(static_cast<KeyCode>(code))) {
+        int ch = code;
+        if (shift && ch >= 'a' && ch <= 'z') ch -= 32;
+        io.AddInputCharacter(static_cast<unsigned int>(ch));
+      }
+}
+
+void GuiSystem::GuiPass() {
+  GUI::ResetState();
+  ContextScope scope(context_);
+  GuiSystem* outer = gCurrent;
+  gCurrent = this;
+  inPass_ = true;
+  frameOpen_ = false;
+  gPass.Reset();
+  gPass.focusedName = focusedName_;
+
+  std::vector<GuiPainter*> painters;
+  for (const auto& s : world_.systems())
+    if (auto* p = dynamic_cast<GuiPainter*>(s.get()))
+      if (p->WantsPaint()) painters.push_back(p);
+  if (!painters.empty() || inspectorOpen) EnsureFrame();
+  if (frameOpen_) {
+    Vector2 screen = ScreenSize(world_);
+    for (GuiPainter* p : painters) p->Paint(ImGui::GetBackgroundDrawList(), screen);
+  }
+
+  world_.CallOnGUI();
+
+  if (inspectorOpen && frameOpen_) DrawInspector();
+  if (frameOpen_) {
+    FinishGuiPass(gPass);
+    ImGui::Render();
+  }
+  frameDrawn_ = frameOpen_;
+  focusedName_ = gPass.focusedName;
+  inPass_ = false;
+  frameOpen_ = false;
+  gCurrent = outer;
+  GUI::ResetState();
+}
+
+void GuiSystem::DrawOverlay() {
+  if (!frameDrawn_ || !context_) return;
+  ContextScope scope(context_);
+  if (!gl_) gl_ = std::make_unique<GuiGlRenderer>();
+  gl_->Draw(ImGui::GetDrawData());
+}
+
+nlohmann::json GuiSystem::Dump() const { return nullptr; }

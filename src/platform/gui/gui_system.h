@@ -1,0 +1,92 @@
+#pragma once
+// The immediate-mode interface pass. Once per frame, after the 3D frame, it
+// opens a Dear ImGui frame sized to the screen, feeds it the pointer from the
+// world's input, lets every painter (the retained UI) paint into it, calls
+// OnGUI on the behaviours, and closes the frame. The frame is opened lazily:
+// a world with no canvas and no OnGUI control pays only for the OnGUI loop.
+// Headless worlds run the same code on a context whose font atlas is built
+// but never uploaded; only a window with a GL context draws the result.
+//
+// Coordinates: the retained UI and the input use pixels with the origin at
+// the bottom left; ImGui and the GUI functions use the top left. The
+// conversion happens here and in the painters, nowhere else.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/gui/gui.h"
+#include "platform/math/vector2.h"
+
+struct ImGuiContext;
+struct ImDrawList;
+struct ImFont;
+class GuiGlRenderer;
+class Texture2D;
+
+// The screen the interface lays out against, in pixels.
+Vector2 ScreenSize(World& world);
+
+// Something that paints into the interface frame before OnGUI runs (the
+// retained UI). Systems implementing it are found among the world's systems.
+class GuiPainter {
+ public:
+  virtual ~GuiPainter() = default;
+  // True when there is something to paint this frame.
+  virtual bool WantsPaint() = 0;
+  // Paints into the back of the frame; screenHeight flips bottom-left y.
+  virtual void Paint(ImDrawList* drawList, Vector2 screen) = 0;
+};
+
+class GuiSystem : public WorldSystem {
+ public:
+  explicit GuiSystem(World& world);
+  ~GuiSystem() override;
+
+  bool RunsGuiPass() const override { return true; }
+  void BeginFrame() override;
+  void GuiPass() override;
+  nlohmann::json Dump() const override;
+
+  // Opens this frame's ImGui frame if it is not open yet; GUI calls use it.
+  // False outside the pass.
+  bool EnsureFrame();
+  bool inPass() const { return inPass_; }
+  // The frame's draw data, after the pass (for the GL overlay).
+  bool frameDrawn() const { return frameDrawn_; }
+  // Draws the last frame with GL; call with the GL context current.
+  void DrawOverlay();
+
+  // The GL texture name of a texture, uploaded if needed; set where a GPU
+  // exists. Unset (headless): pictures draw nothing, colours still do.
+  std::function<unsigned int(Texture2D*)> textureBinder;
+  GuiImage ImageOf(Texture2D* texture);
+  // A texture by assets path (skin backgrounds), loaded once.
+  GuiImage ResolveTexture(const std::string& path);
+
+  bool inspectorOpen = false;
+  // Number of frames in which the pass opened an ImGui frame (cheapness check).
+  int framesOpened = 0;
+
+  ImGuiContext* context() const { return context_; }
+  // The system whose pass is running (GUI functions draw through it).
+  static GuiSystem* Current();
+
+ private:
+  void FeedInput();
+  void DrawInspector();
+  void HookOverlay();
+
+  ImGuiContext* context_ = nullptr;
+  std::unique_ptr<GuiGlRenderer> gl_;
+  bool inPass_ = false;
+  bool frameOpen_ = false;
+  bool frameDrawn_ = false;
+  bool overlayHooked_ = false;
+  double lastTime_ = 0;
+  int selectedObject_ = 0;  // instance id
+  std::string focusedName_;
+};
