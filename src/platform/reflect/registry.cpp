@@ -147,7 +147,8 @@ Json Registry::ListClasses() const {
     Json fields = Json::array();
     for (const auto& f : c->fields) {
       Json fj{{"name", f.name}, {"type", f.typeName}, {"runtime", f.runtime}};
-      if (self && f.write) {
+      // Read-only engine state comes from getters that need a live world.
+      if (self && f.write && f.read) {
         try {
           fj["default"] = f.write(self, ctx);
         } catch (const std::exception&) {

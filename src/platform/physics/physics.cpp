@@ -1,0 +1,829 @@
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joints.h"
+#include "platform/physics/physics_impl.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/project_settings.h"
+
+Physics& Component::physics() const {
+  Physics* p = world_->Get<Physics>();
+  // Only a world made before physics was registered lacks it; the caller's
+  // callback stops there instead of crashing.
+  if (!p) throw MissingReferenceError("this world has no physics (register it before making worlds)");
+  return *p;
+}
+
+GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+
+namespace {
+
+// Contact points closer than this count as touching (Bullet keeps points a
+// little apart before it drops them).
+constexpr float kTouchDistance = 0.005f;
+
+// Decides which Bullet objects may meet at all: never two static ones, never
+// two parts of one body, never layers the matrix keeps apart or pairs game
+// code asked to ignore.
+struct PairFilter : btOverlapFilterCallback {
+  PhysicsImpl* impl;
+  explicit PairFilter(PhysicsImpl* i) : impl(i) {}
+
+  struct Side {
+    bool mobile = false, character = false, trigger = false;
+    int body = -1, layer = 0, slot = -1;
+  };
+  Side Describe(const btCollisionObject* o) const {
+    Side s;
+    if (o->getUserIndex() == kOwnerCollider) {
+      const ColliderRec& r = impl->colliders[o->getUserIndex2()];
+      s.slot = o->getUserIndex2();
+      s.body = r.body;
+      s.character = r.character != nullptr;
+      s.trigger = r.trigger;
+      s.mobile = r.body >= 0 || s.character;
+      s.layer = r.layer;
+    } else if (o->getUserIndex() == kOwnerBody) {
+      s.body = o->getUserIndex2();
+      s.mobile = true;
+      s.layer = impl->bodies[s.body].layer;
+    }
+    return s;
+  }
+  bool Ignored(const btCollisionObject* a, const btCollisionObject* b) const {
+    auto ids = [this](const btCollisionObject* o, uint32_t* out, int cap) {
+      int n = 0;
+      if (o->getUserIndex() == kOwnerCollider) {
+        out[n++] = impl->colliders[o->getUserIndex2()].id;
+      } else if (o->getUserIndex() == kOwnerBody) {
+        for (int s : impl->bodies[o->getUserIndex2()].solids)
+          if (n < cap) out[n++] = impl->colliders[s].id;
+      }
+      return n;
+    };
+    uint32_t ia[16], ib[16];
+    int na = ids(a, ia, 16), nb = ids(b, ib, 16);
+    for (int i = 0; i < na; ++i)
+      for (int j = 0; j < nb; ++j)
+        if (impl->PairIgnored(ia[i], ib[j])) return true;
+    return false;
+  }
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    Side a = Describe(o0), b = Describe(o1);
+    if (!a.mobile && !b.mobile) return false;
+    if (a.body >= 0 && a.body == b.body) return false;
+    // A character only needs triggers and bodies; static walls are swept, not simulated.
+    if ((a.character && !b.mobile && !b.trigger) || (b.character && !a.mobile && !a.trigger)) return false;
+    if (!impl->LayersCollide(a.layer, b.layer)) return false;
+    if (!impl->ignoredPairs.empty() && Ignored(o0, o1)) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+// --- set-up -------------------------------------------------------------------
+
+PhysicsImpl::PhysicsImpl(World& w, Physics& o) : world(w), owner(o) {
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  dynamics->setGravity(ToBt(appliedGravity));
+  filter = std::make_unique<PairFilter>(this);
+  dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
+  querySphere = std::make_unique<btSphereShape>(0.5f);
+  queryObject = std::make_unique<btCollisionObject>();
+  queryObject->setCollisionShape(querySphere.get());
+  ProjectSettings& project = world.project();
+  for (int a = 0; a < 32; ++a) {
+    layerCollide[a] = 0;
+    for (int b = 0; b < 32; ++b)
+      if (project.LayersCollide(a, b)) layerCollide[a] |= 1u << b;
+  }
+}
+
+PhysicsImpl::~PhysicsImpl() {
+  for (auto& j : joints) DropJoint(j);
+  for (auto& b : bodies)
+    if (b.body && b.inWorld) dynamics->removeRigidBody(b.body.get());
+  for (auto& c : colliders)
+    if (c.object && c.object->getBroadphaseHandle()) dynamics->removeCollisionObject(c.object.get());
+}
+
+Physics::Physics(World& world) : WorldSystem(world), impl_(std::make_unique<PhysicsImpl>(world, *this)) {}
+Physics::~Physics() = default;
+
+// --- poses ----------------------------------------------------------------------
+
+namespace {
+btTransform MakeTransform(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+}  // namespace
+
+bool PhysicsImpl::CheckPose(Transform* t, Vector3& pos, Quaternion& rot, Vector3& lastPos, Quaternion& lastRot,
+                            bool& logged) {
+  pos = t->position();
+  rot = t->rotation();
+  if (IsFinite(pos) && IsFinite(rot)) {
+    lastPos = pos;
+    lastRot = rot;
+    return true;
+  }
+  if (!logged) {
+    world.log().Error("Physics: " + t->gameObject()->Path() +
+                      " has a position or rotation that is not a number; keeping its last valid pose");
+    logged = true;
+  }
+  pos = lastPos;
+  rot = lastRot;
+  t->SetPositionAndRotation(pos, rot);
+  return false;
+}
+
+btTransform PhysicsImpl::ColliderWorldTransform(const ColliderRec& rec) const {
+  Transform* t = rec.transform;
+  Vector3 p = rec.lastGoodPosition;
+  Quaternion q = rec.lastGoodRotation;
+  Vector3 center = rec.collider->center();
+  if (center.SqrMagnitude() > 0) p = p + q * Vector3::Scale(t->lossyScale(), center);
+  // A character's capsule stays upright whatever its object's rotation.
+  if (rec.character) q = Quaternion::identity;
+  return MakeTransform(p, q);
+}
+
+btTransform PhysicsImpl::BodyWorldTransform(const BodyRec& b) const {
+  return MakeTransform(b.lastGoodPosition, b.lastGoodRotation);
+}
+
+void PhysicsImpl::PlaceOwnObject(ColliderRec& rec) {
+  Vector3 p;
+  Quaternion q;
+  CheckPose(rec.transform, p, q, rec.lastGoodPosition, rec.lastGoodRotation, rec.badPoseLogged);
+  btTransform t = ColliderWorldTransform(rec);
+  rec.object->setWorldTransform(t);
+  rec.object->setInterpolationWorldTransform(t);
+  if (rec.object->getBroadphaseHandle()) dynamics->updateSingleAabb(rec.object.get());
+}
+
+// --- colliders -------------------------------------------------------------------
+
+int PhysicsImpl::FindBodyFor(Collider* c, const Rigidbody* excluding) const {
+  for (Transform* t = c->transform(); t; t = t->parent()) {
+    for (const auto& comp : t->gameObject()->components()) {
+      auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+      if (rb && rb != excluding && rb->slot_ >= 0) return rb->slot_;
+    }
+  }
+  return -1;
+}
+
+void PhysicsImpl::AddCollider(Collider* c) {
+  if (c->slot_ >= 0) return;
+  int slot;
+  if (!freeColliders.empty()) {
+    slot = freeColliders.back();
+    freeColliders.pop_back();
+  } else {
+    slot = static_cast<int>(colliders.size());
+    colliders.emplace_back();
+  }
+  ColliderRec& rec = colliders[slot];
+  rec.collider = c;
+  rec.character = c->kind_ == Collider::Kind::Character ? static_cast<CharacterController*>(c) : nullptr;
+  rec.transform = c->transform();
+  rec.id = nextColliderId++;
+  rec.body = -1;
+  rec.dirty = false;
+  rec.badPoseLogged = false;
+  rec.lastGoodPosition = Vector3::zero;
+  rec.lastGoodRotation = Quaternion::identity;
+  c->slot_ = slot;
+  Attach(slot);
+}
+
+void PhysicsImpl::RemoveCollider(Collider* c) {
+  int slot = c->slot_;
+  if (slot < 0) return;
+  Detach(slot);
+  ColliderRec& rec = colliders[slot];
+  rec.collider = nullptr;
+  rec.character = nullptr;
+  rec.transform = nullptr;
+  rec.shape.reset();
+  rec.meshArrays.reset();
+  ++rec.gen;
+  c->slot_ = -1;
+  freeColliders.push_back(slot);
+}
+
+void PhysicsImpl::MarkDirty(Collider* c) {
+  if (c->slot_ < 0) return;
+  colliders[c->slot_].dirty = true;
+  anyDirty = true;
+}
+
+void PhysicsImpl::Attach(int slot) {
+  ColliderRec& rec = colliders[slot];
+  Collider* c = rec.collider;
+  rec.stamp = rec.transform->changeStamp();
+  rec.layer = c->gameObject()->layer;
+  rec.scale = rec.transform->lossyScale();
+  rec.trigger = c->isTrigger_ && !rec.character;
+  rec.body = rec.character ? -1 : FindBodyFor(c);
+  Vector3 p;
+  Quaternion q;
+  CheckPose(rec.transform, p, q, rec.lastGoodPosition, rec.lastGoodRotation, rec.badPoseLogged);
+  if (!BuildShape(rec)) return;
+  rec.shape->setUserIndex(slot);
+  if (rec.body >= 0 && !rec.trigger) {
+    BodyRec& b = bodies[rec.body];
+    auto at = std::lower_bound(b.solids.begin(), b.solids.end(), rec.id,
+                               [this](int s, uint32_t id) { return colliders[s].id < id; });
+    b.solids.insert(at, slot);
+    b.shapeDirty = true;
+    anyDirty = true;
+    return;
+  }
+  rec.object = std::make_unique<btCollisionObject>();
+  rec.object->setCollisionShape(rec.shape.get());
+  rec.object->setUserIndex(kOwnerCollider);
+  rec.object->setUserIndex2(slot);
+  int flags = 0;
+  if (rec.character || rec.body >= 0) {
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rec.object->setActivationState(DISABLE_DEACTIVATION);
+  } else {
+    flags |= btCollisionObject::CF_STATIC_OBJECT;
+  }
+  if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  rec.object->setCollisionFlags(flags);
+  if (rec.body >= 0) bodies[rec.body].triggers.push_back(slot);
+  PlaceOwnObject(rec);
+  dynamics->addCollisionObject(rec.object.get());
+}
+
+void PhysicsImpl::Detach(int slot) {
+  ColliderRec& rec = colliders[slot];
+  if (rec.object) {
+    if (rec.object->getBroadphaseHandle()) dynamics->removeCollisionObject(rec.object.get());
+    rec.object.reset();
+  }
+  if (rec.body >= 0) {
+    BodyRec& b = bodies[rec.body];
+    auto& list = rec.trigger ? b.triggers : b.solids;
+    auto it = std::find(list.begin(), list.end(), slot);
+    if (it != list.end()) {
+      list.erase(it);
+      // The body's compound still points at this shape: rebuild before it goes.
+      if (!rec.trigger) RebuildBody(rec.body);
+    }
+  }
+  rec.body = -1;
+}
+
+// --- bodies ---------------------------------------------------------------------------
+
+void PhysicsImpl::AddBody(Rigidbody* rb) {
+  if (rb->slot_ >= 0) return;
+  int index;
+  if (!freeBodies.empty()) {
+    index = freeBodies.back();
+    freeBodies.pop_back();
+  } else {
+    index = static_cast<int>(bodies.size());
+    bodies.emplace_back();
+  }
+  BodyRec& b = bodies[index];
+  b.rb = rb;
+  b.transform = rb->transform();
+  b.stamp = b.transform->changeStamp();
+  b.layer = rb->gameObject()->layer;
+  b.badPoseLogged = false;
+  b.lastGoodPosition = Vector3::zero;
+  b.lastGoodRotation = Quaternion::identity;
+  Vector3 p;
+  Quaternion q;
+  CheckPose(b.transform, p, q, b.lastGoodPosition, b.lastGoodRotation, b.badPoseLogged);
+  btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape, btVector3(1, 1, 1));
+  info.m_startWorldTransform = BodyWorldTransform(b);
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserIndex(kOwnerBody);
+  b.body->setUserIndex2(index);
+  b.body->setLinearVelocity(ToBt(rb->velocity_));
+  b.body->setAngularVelocity(ToBt(rb->angularVelocity_));
+  b.shapeDirty = true;
+  anyDirty = true;
+  rb->slot_ = index;
+  // Colliders below that now belong to this body move over to it.
+  for (Collider* c : rb->GetComponentsInChildren<Collider>()) {
+    if (c->slot_ < 0) continue;
+    if (FindBodyFor(c) == index && colliders[c->slot_].body != index) {
+      Detach(c->slot_);
+      Attach(c->slot_);
+    }
+  }
+  RebuildBody(index);
+  for (auto& j : joints)
+    if (j.joint) j.pending = true, jointsPending = true;
+}
+
+void PhysicsImpl::RemoveBody(Rigidbody* rb) {
+  int index = rb->slot_;
+  if (index < 0) return;
+  BodyRec& b = bodies[index];
+  rb->velocity_ = FromBt(b.body->getLinearVelocity());
+  rb->angularVelocity_ = FromBt(b.body->getAngularVelocity());
+  for (auto& j : joints)
+    if (j.joint && (j.bodyA == index || j.bodyB == index)) {
+      DropJoint(j);
+      j.pending = true;
+      jointsPending = true;
+    }
+  RemoveBodyFromWorld(b);
+  rb->slot_ = -1;
+  // Its colliders fall to a body further up, or become static.
+  std::vector<int> moving = b.solids;
+  moving.insert(moving.end(), b.triggers.begin(), b.triggers.end());
+  for (int s : moving) {
+    ColliderRec& rec = colliders[s];
+    if (rec.object) {
+      if (rec.object->getBroadphaseHandle()) dynamics->removeCollisionObject(rec.object.get());
+      rec.object.reset();
+    }
+    rec.body = -1;
+  }
+  b.solids.clear();
+  b.triggers.clear();
+  b.compound.reset();
+  b.body.reset();
+  b.rb = nullptr;
+  b.transform = nullptr;
+  ++b.gen;
+  freeBodies.push_back(index);
+  for (int s : moving)
+    if (colliders[s].collider) Attach(s);
+}
+
+void PhysicsImpl::RemoveBodyFromWorld(BodyRec& b) {
+  if (b.body && b.inWorld) dynamics->removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+void PhysicsImpl::RebuildBody(int index) {
+  BodyRec& b = bodies[index];
+  if (!b.body) return;
+  RemoveBodyFromWorld(b);
+  b.compound.reset();
+  btCollisionShape* shape = &emptyShape;
+  Vector3 p;
+  Quaternion q;
+  CheckPose(b.transform, p, q, b.lastGoodPosition, b.lastGoodRotation, b.badPoseLogged);
+  for (int s : b.solids) {
+    ColliderRec& r = colliders[s];
+    CheckPose(r.transform, p, q, r.lastGoodPosition, r.lastGoodRotation, r.badPoseLogged);
+  }
+  btTransform bodyPose = BodyWorldTransform(b);
+  if (b.solids.size() == 1) {
+    ColliderRec& only = colliders[b.solids[0]];
+    if (only.transform == b.transform && only.collider->center().SqrMagnitude() == 0) shape = only.shape.get();
+  }
+  if (shape == &emptyShape && !b.solids.empty()) {
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    btTransform inv = bodyPose.inverse();
+    for (int s : b.solids) b.compound->addChildShape(inv * ColliderWorldTransform(colliders[s]), colliders[s].shape.get());
+    shape = b.compound.get();
+  }
+  b.body->setCollisionShape(shape);
+  b.body->setWorldTransform(bodyPose);
+  b.body->setInterpolationWorldTransform(bodyPose);
+  ApplyBodySettings(b);
+  dynamics->addRigidBody(b.body.get());
+  b.inWorld = true;
+  b.shapeDirty = false;
+}
+
+void PhysicsImpl::ApplyBodySettings(BodyRec& b) {
+  Rigidbody* rb = b.rb;
+  btRigidBody* body = b.body.get();
+  int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (rb->isKinematic_) {
+    body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->setMassProps(0, btVector3(0, 0, 0));
+    body->setActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body->setCollisionFlags(flags);
+    btVector3 inertia(0, 0, 0);
+    btCollisionShape* shape = body->getCollisionShape();
+    if (shape == &emptyShape) {
+      inertia = btVector3(1, 1, 1) * (0.1f * rb->mass_);
+    } else {
+      shape->calculateLocalInertia(rb->mass_, inertia);
+    }
+    body->setMassProps(rb->mass_, inertia);
+    if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
+    body->activate(true);
+  }
+  body->updateInertiaTensor();
+  float dt = world.time().fixedDeltaTime > 0 ? world.time().fixedDeltaTime : 0.02f;
+  dampingDt = dt;
+  auto damping = [dt](float drag) {
+    float keep = std::max(0.0f, 1.0f - drag * dt);
+    return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
+  };
+  body->setDamping(damping(rb->drag_), damping(rb->angularDrag_));
+  int c = static_cast<int>(rb->constraints_);
+  body->setLinearFactor(btVector3((c & 2) ? 0 : 1, (c & 4) ? 0 : 1, (c & 8) ? 0 : 1));
+  body->setAngularFactor(btVector3((c & 16) ? 0 : 1, (c & 32) ? 0 : 1, (c & 64) ? 0 : 1));
+  if (rb->useGravity_ && !rb->isKinematic_) {
+    body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body->setGravity(ToBt(appliedGravity));
+  } else {
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body->setGravity(btVector3(0, 0, 0));
+  }
+}
+
+void PhysicsImpl::BodySettingsChanged(Rigidbody* rb) {
+  if (rb->slot_ < 0) return;
+  BodyRec& b = bodies[rb->slot_];
+  bool inWorld = b.inWorld;
+  RemoveBodyFromWorld(b);
+  ApplyBodySettings(b);
+  if (inWorld) {
+    dynamics->addRigidBody(b.body.get());
+    b.inWorld = true;
+  }
+}
+
+void PhysicsImpl::Refilter(btCollisionObject* o) {
+  if (o && o->getBroadphaseHandle()) dynamics->refreshBroadphaseProxy(o);
+}
+
+// --- the step ----------------------------------------------------------------------------
+
+void Physics::FixedStep(float dt) { impl_->Step(dt); }
+
+void PhysicsImpl::Step(float dt) {
+  if (dt <= 0) return;
+  if (owner.gravity != appliedGravity && IsFinite(owner.gravity)) {
+    appliedGravity = owner.gravity;
+    dynamics->setGravity(ToBt(appliedGravity));
+    for (auto& b : bodies)
+      if (b.rb && b.rb->useGravity_ && !b.rb->isKinematic_) {
+        b.body->setGravity(ToBt(appliedGravity));
+        b.body->activate();
+      }
+  }
+  if (std::fabs(dt - dampingDt) > 1e-7f)
+    for (auto& b : bodies)
+      if (b.rb) ApplyBodySettings(b);
+  PushTransforms();
+  if (jointsPending) {
+    jointsPending = false;
+    for (size_t i = 0; i < joints.size(); ++i)
+      if (joints[i].joint && joints[i].pending) BuildJoint(static_cast<int>(i));
+  }
+  for (auto& b : bodies)
+    if (b.rb) b.preStepVelocity = FromBt(b.body->getLinearVelocity());
+  // One step of exactly dt: the engine's fixed step is the simulation step.
+  dynamics->stepSimulation(dt, 0, dt);
+  WriteBack();
+  GatherContacts();
+  DispatchContacts();
+}
+
+void PhysicsImpl::PushTransforms() {
+  if (anyDirty) {
+    anyDirty = false;
+    for (size_t s = 0; s < colliders.size(); ++s)
+      if (colliders[s].collider && colliders[s].dirty) {
+        colliders[s].dirty = false;
+        Detach(static_cast<int>(s));
+        Attach(static_cast<int>(s));
+      }
+  }
+  const int n = static_cast<int>(colliders.size());
+  for (int s = 0; s < n; ++s) {
+    ColliderRec& rec = colliders[s];
+    if (!rec.collider) continue;
+    uint64_t stamp = rec.transform->changeStamp();
+    int layer = rec.collider->gameObject()->layer;
+    if (stamp == rec.stamp && layer == rec.layer) continue;
+    rec.stamp = stamp;
+    if (layer != rec.layer) {
+      rec.layer = layer;
+      if (rec.object) Refilter(rec.object.get());
+    }
+    // A re-parent or a new scale changes which body carries it or its shape.
+    if (rec.transform->lossyScale() != rec.scale || (!rec.character && FindBodyFor(rec.collider) != rec.body)) {
+      Detach(s);
+      Attach(s);
+      continue;
+    }
+    if (rec.object) {
+      PlaceOwnObject(rec);
+    } else if (rec.body >= 0) {
+      BodyRec& b = bodies[rec.body];
+      Vector3 p;
+      Quaternion q;
+      CheckPose(rec.transform, p, q, rec.lastGoodPosition, rec.lastGoodRotation, rec.badPoseLogged);
+      if (b.compound) {
+        // A child that moved inside its body (a hand riding a crate) moves its part of the shape.
+        Vector3 bp;
+        Quaternion bq;
+        CheckPose(b.transform, bp, bq, b.lastGoodPosition, b.lastGoodRotation, b.badPoseLogged);
+        auto it = std::find(b.solids.begin(), b.solids.end(), s);
+        int child = static_cast<int>(it - b.solids.begin());
+        btTransform local = BodyWorldTransform(b).inverse() * ColliderWorldTransform(rec);
+        const btTransform& old = b.compound->getChildTransform(child);
+        if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f ||
+            !(local.getRotation() == old.getRotation()))
+          b.compound->updateChildTransform(child, local, true);
+      }
+    }
+  }
+  for (size_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i].rb && bodies[i].shapeDirty) RebuildBody(static_cast<int>(i));
+  for (auto& b : bodies) {
+    Rigidbody* rb = b.rb;
+    if (!rb) continue;
+    btRigidBody* body = b.body.get();
+    uint64_t stamp = b.transform->changeStamp();
+    int layer = rb->gameObject()->layer;
+    if (layer != b.layer) {
+      b.layer = layer;
+      Refilter(body);
+    }
+    if (stamp != b.stamp) {
+      b.stamp = stamp;
+      Vector3 p;
+      Quaternion q;
+      CheckPose(b.transform, p, q, b.lastGoodPosition, b.lastGoodRotation, b.badPoseLogged);
+      btTransform pose = BodyWorldTransform(b);
+      body->setWorldTransform(pose);
+      // A kinematic body keeps its previous pose as the interpolation pose, so
+      // Bullet derives the velocity it pushes others with.
+      if (!rb->isKinematic_) {
+        body->setInterpolationWorldTransform(pose);
+        body->activate(true);
+      }
+      for (int s : b.triggers) PlaceOwnObject(colliders[s]);
+    }
+    if (rb->isKinematic_) {
+      if (rb->hasMoveTarget_ || rb->hasRotateTarget_) {
+        btTransform pose = body->getWorldTransform();
+        if (rb->hasMoveTarget_) pose.setOrigin(ToBt(rb->moveTarget_));
+        if (rb->hasRotateTarget_) pose.setRotation(ToBt(rb->rotateTarget_));
+        body->setWorldTransform(pose);
+      }
+      rb->pendingForce_ = rb->pendingTorque_ = Vector3::zero;
+    } else if (rb->pendingForce_.SqrMagnitude() > 0 || rb->pendingTorque_.SqrMagnitude() > 0) {
+      body->applyCentralForce(ToBt(rb->pendingForce_));
+      body->applyTorque(ToBt(rb->pendingTorque_));
+      body->activate(true);
+      rb->pendingForce_ = rb->pendingTorque_ = Vector3::zero;
+    }
+  }
+}
+
+void PhysicsImpl::WriteBack() {
+  for (auto& b : bodies) {
+    Rigidbody* rb = b.rb;
+    if (!rb) continue;
+    btRigidBody* body = b.body.get();
+    if (rb->isKinematic_) {
+      if (!rb->hasMoveTarget_ && !rb->hasRotateTarget_) continue;
+      rb->hasMoveTarget_ = rb->hasRotateTarget_ = false;
+    } else if (!body->isActive()) {
+      continue;
+    }
+    const btTransform& t = body->getWorldTransform();
+    Vector3 p = FromBt(t.getOrigin());
+    Quaternion q = FromBt(t.getRotation());
+    if (!IsFinite(p) || !IsFinite(q)) {
+      if (!b.badPoseLogged) {
+        world.log().Error("Physics: " + rb->Path() + " left the simulation with an invalid pose; put back");
+        b.badPoseLogged = true;
+      }
+      btTransform good = BodyWorldTransform(b);
+      body->setWorldTransform(good);
+      body->setInterpolationWorldTransform(good);
+      body->setLinearVelocity(btVector3(0, 0, 0));
+      body->setAngularVelocity(btVector3(0, 0, 0));
+      continue;
+    }
+    b.transform->SetPositionAndRotation(p, q);
+    b.lastGoodPosition = p;
+    b.lastGoodRotation = q;
+    b.stamp = b.transform->changeStamp();
+    for (int s : b.solids) colliders[s].stamp = colliders[s].transform->changeStamp();
+    for (int s : b.triggers) {
+      PlaceOwnObject(colliders[s]);
+      colliders[s].stamp = colliders[s].transform->changeStamp();
+    }
+  }
+}
+
+// --- contacts ----------------------------------------------------------------------------
+
+int PhysicsImpl::SlotOf(const btCollisionObject* o, const btCollisionShape* leaf, int childIndex) const {
+  if (leaf && leaf->getUserIndex() >= 0 && leaf->getUserIndex() < static_cast<int>(colliders.size()) &&
+      colliders[leaf->getUserIndex()].shape.get() == leaf)
+    return leaf->getUserIndex();
+  const btCollisionShape* shape = o->getCollisionShape();
+  if (shape->isCompound()) {
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (compound->getNumChildShapes() == 0) return -1;
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) childIndex = 0;
+    return compound->getChildShape(childIndex)->getUserIndex();
+  }
+  int s = shape->getUserIndex();
+  return s >= 0 && s < static_cast<int>(colliders.size()) ? s : -1;
+}
+
+void PhysicsImpl::GatherContacts() {
+  pairs.clear();
+  contacts.clear();
+  const int manifolds = dispatcher->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    const int np = m->getNumContacts();
+    if (np == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    for (int j = 0; j < np; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() > kTouchDistance) continue;
+      int s0 = SlotOf(o0, nullptr, pt.m_index0);
+      int s1 = SlotOf(o1, nullptr, pt.m_index1);
+      if (s0 < 0 || s1 < 0 || s0 == s1) continue;
+      const ColliderRec& r0 = colliders[s0];
+      const ColliderRec& r1 = colliders[s1];
+      if (!r0.collider || !r1.collider) continue;
+      bool trigger = r0.trigger || r1.trigger;
+      bool mobile = r0.body >= 0 || r1.body >= 0 || r0.character || r1.character;
+      if (!mobile) continue;
+      // Characters report triggers only; what blocks them is found by their sweeps.
+      if (!trigger && (r0.character || r1.character)) continue;
+      bool swap = r0.id > r1.id;
+      int a = swap ? s1 : s0, b = swap ? s0 : s1;
+      uint64_t key = (uint64_t(colliders[a].id) << 32) | colliders[b].id;
+      Vector3 normal = FromBt(pt.m_normalWorldOnB);
+      if (swap) normal = -normal;
+      Vector3 point = FromBt(swap ? pt.m_positionWorldOnA : pt.m_positionWorldOnB);
+      if (pairs.empty() || pairs.back().key != key) {
+        PairRec p;
+        p.key = key;
+        p.slotA = a;
+        p.slotB = b;
+        p.genA = colliders[a].gen;
+        p.genB = colliders[b].gen;
+        p.trigger = trigger;
+        p.firstContact = static_cast<int>(contacts.size());
+        pairs.push_back(p);
+      }
+      PairRec& p = pairs.back();
+      if (p.firstContact + p.contactCount == static_cast<int>(contacts.size())) {
+        contacts.push_back({point, normal, pt.getDistance()});
+        ++p.contactCount;
+      }
+      p.impulse += normal * pt.getAppliedImpulse();
+    }
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
+  // The same pair from two manifolds (parts of compound shapes) becomes one.
+  size_t out = 0;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (out > 0 && pairs[out - 1].key == pairs[i].key) {
+      pairs[out - 1].impulse += pairs[i].impulse;
+      continue;
+    }
+    pairs[out++] = pairs[i];
+  }
+  pairs.resize(out);
+}
+
+namespace {
+enum Phase { kEnter = 0, kStay = 1, kExit = 2 };
+
+// Engine components that never handle contacts: skipped without a cast, as
+// most objects in a pile of crates carry nothing else.
+bool QuietEngineComponent(const Component* c) {
+  const std::type_info& t = typeid(*c);
+  return t == typeid(Transform) || t == typeid(Rigidbody) || t == typeid(BoxCollider) ||
+         t == typeid(SphereCollider) || t == typeid(CapsuleCollider) || t == typeid(MeshCollider) ||
+         t == typeid(CharacterController);
+}
+const char* const kTriggerNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+const char* const kCollisionNames[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
+}  // namespace
+
+// Pairs are reported in order of the colliders' joining, so a run repeats
+// exactly. A collider that leaves the world (disabled, deactivated or
+// destroyed) drops its pairs without an exit event, as game code expects:
+// only a pair whose colliders both remain can end with OnTriggerExit or
+// OnCollisionExit.
+void PhysicsImpl::DispatchContacts() {
+  size_t i = 0, j = 0;
+  while (i < previousPairs.size() || j < pairs.size()) {
+    if (j >= pairs.size() || (i < previousPairs.size() && previousPairs[i].key < pairs[j].key)) {
+      const PairRec& p = previousPairs[i++];
+      if (SlotLive(p.slotA, p.genA) && SlotLive(p.slotB, p.genB)) CallPair(p, kExit);
+    } else if (i >= previousPairs.size() || pairs[j].key < previousPairs[i].key) {
+      CallPair(pairs[j++], kEnter);
+    } else {
+      const PairRec& old = previousPairs[i++];
+      const PairRec& now = pairs[j++];
+      if (old.trigger == now.trigger) {
+        CallPair(now, kStay);
+      } else {
+        if (SlotLive(old.slotA, old.genA) && SlotLive(old.slotB, old.genB)) CallPair(old, kExit);
+        CallPair(now, kEnter);
+      }
+    }
+  }
+  previousPairs.swap(pairs);
+}
+
+void PhysicsImpl::CallPair(const PairRec& p, int phase) {
+  for (int side = 0; side < 2; ++side) {
+    const int self = side == 0 ? p.slotA : p.slotB;
+    const int other = side == 0 ? p.slotB : p.slotA;
+    const uint32_t selfGen = side == 0 ? p.genA : p.genB;
+    const uint32_t otherGen = side == 0 ? p.genB : p.genA;
+    auto live = [&] { return SlotLive(self, selfGen) && SlotLive(other, otherGen); };
+    if (!live()) return;
+    bool filled = false;
+    for (int target = 0; target < 2; ++target) {
+      // Re-read through the table each time: a callback may have switched
+      // objects off (which removes their colliders) or moved them to another body.
+      auto targetObject = [&]() -> GameObject* {
+        if (!live()) return nullptr;
+        const ColliderRec& rec = colliders[self];
+        GameObject* own = rec.collider->gameObject();
+        if (target == 0) return own;
+        if (rec.body < 0) return nullptr;
+        GameObject* bodyObject = bodies[rec.body].rb->gameObject();
+        return bodyObject == own ? nullptr : bodyObject;
+      };
+      GameObject* go = targetObject();
+      if (!go) continue;
+      for (size_t k = 0; (go = targetObject()) && k < go->components().size(); ++k) {
+        if (!go->activeInHierarchy()) break;
+        Component* component = go->components()[k].get();
+        if (QuietEngineComponent(component)) continue;
+        auto* b = dynamic_cast<Behaviour*>(component);
+        if (!b || !b->isActiveAndEnabled() || !b->started() || b->destroyRequested()) continue;
+        Collider* otherCollider = colliders[other].collider;
+        if (p.trigger) {
+          world.Guard(b, kTriggerNames[phase], [&] {
+            if (phase == kEnter) b->OnTriggerEnter(otherCollider);
+            else if (phase == kStay) b->OnTriggerStay(otherCollider);
+            else b->OnTriggerExit(otherCollider);
+          });
+          continue;
+        }
+        if (!filled) {
+          filled = true;
+          Collision& c = scratchCollision;
+          const ColliderRec& o = colliders[other];
+          const ColliderRec& me = colliders[self];
+          c.collider = o.collider;
+          c.rigidbody = o.body >= 0 ? bodies[o.body].rb : nullptr;
+          c.gameObject = o.collider->gameObject();
+          c.transform = c.rigidbody ? c.rigidbody->transform() : o.collider->transform();
+          c.contacts.clear();
+          const float sign = side == 0 ? 1.0f : -1.0f;
+          if (phase != kExit)
+            for (int n = 0; n < p.contactCount; ++n) {
+              const ContactRec& cr = contacts[p.firstContact + n];
+              c.contacts.push_back({cr.point, cr.normalOnB * sign, me.collider, o.collider, cr.distance});
+            }
+          auto velocityOf = [this](const ColliderRec& r) {
+            if (r.body >= 0) return bodies[r.body].preStepVelocity;
+            if (r.character) return r.character->velocity();
+            return Vector3::zero;
+          };
+          c.relativeVelocity = velocityOf(me) - velocityOf(o);
+          c.impulse = phase == kExit ? Vector3::zero : p.impulse * sign;
+        }
+        const Collision& c = scratchCollision;
+        world.Guard(b, kCollisionNames[phase], [&] {
+          if (phase == kEnter) b->OnCollisionEnter(c);
+          else if (phase == kStay) b->OnCollisionStay(c);
+          else b->OnCollisionExit(c);
+        });
+      }
+    }
+  }
+}
