@@ -1,9 +1,25 @@
 #include "player/player_classes.h"
 
 #include "platform/reflect/registry.h"
+#include "player/first_person_controller.h"
+#include "player/jumping.h"
+#include "player/rigidbody_players.h"
+#include "player/tools.h"
+#include "player/touch_buttons.h"
+#include "player/touch_controller.h"
+#include "player/touch_look.h"
+#include "player/view_effects.h"
 
 void RegisterPlayerClasses(Registry& r) {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterFirstPersonController(r);
+  RegisterTouchButtons(r);
+  RegisterTouchLook(r);
+  RegisterTouchController(r);
+  RegisterRigidbodyPlayers(r);
+  RegisterJumping(r);
+  RegisterViewEffects(r);
+  RegisterTools(r);
 }

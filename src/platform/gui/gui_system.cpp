@@ -212,6 +212,9 @@ void GuiSystem::GuiPass() {
 
 void GuiSystem::DrawOverlay() {
   if (!frameDrawn_ || !context_) return;
+  // Without a GL context (headless, no screenshot) there is nothing to draw into.
+  Renderer* r = world_.Get<Renderer>();
+  if (!r || !r->hasGpu()) return;
   ContextScope scope(context_);
   if (!gl_) gl_ = std::make_unique<GuiGlRenderer>();
   gl_->Draw(ImGui::GetDrawData());

@@ -1,0 +1,213 @@
+#include <cmath>
+
+#include "platform/audio/audio_system.h"
+#include "platform/physics/rigidbody.h"
+#include "player/first_person_controller.h"
+#include "player_test.h"
+
+namespace {
+
+// A body without gravity (so velocities stay exactly as set), its main
+// camera 0.6 up and the held tool in front of the camera.
+const char* kPlayer = R"({"objects": [
+  {"id": 1, "name": "Player", "tag": "Player", "position": [0, 1, 0], "components": [
+    {"component": "Rigidbody", "useGravity": false},
+    {"component": "CapsuleCollider", "radius": 0.4, "height": 1.8},
+    {"component": "FirstPersonController", "weaponTransform": {"ref": 3}}]},
+  {"id": 2, "name": "Camera", "parent": 1, "tag": "MainCamera", "position": [0, 0.6, 0],
+   "components": [{"component": "Camera"}]},
+  {"id": 3, "name": "Tool", "parent": 2, "position": [0.3, -0.2, 0.5]}
+]})";
+
+const Vector3 kCameraRest(0, 0.6f, 0);
+const Vector3 kToolRest(0.3f, -0.2f, 0.5f);
+
+class FirstPerson : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    ASSERT_TRUE(Load(kPlayer));
+    tw->Step();
+    player = Find("Player")->GetComponent<FirstPersonController>();
+    body = Find("Player")->GetComponent<Rigidbody>();
+    camera = Find("Player/Camera")->transform();
+    tool = Find("Player/Camera/Tool")->transform();
+  }
+  int Routines() { return tw->world().RunningRoutineCount(player); }
+  int StepSounds() {
+    int n = 0;
+    for (const auto& s : world().Get<AudioSystem>()->sounds()) n += s.source == "Player";
+    return n;
+  }
+
+  FirstPersonController* player = nullptr;
+  Rigidbody* body = nullptr;
+  Transform* camera = nullptr;
+  Transform* tool = nullptr;
+};
+
+TEST_F(FirstPerson, StartFreezesRotationAndLocksTheCursor) {
+  EXPECT_EQ(static_cast<int>(body->constraints()) & static_cast<int>(RigidbodyConstraints::FreezeRotation),
+            static_cast<int>(RigidbodyConstraints::FreezeRotation));
+  EXPECT_EQ(input().cursorLockState, CursorLockMode::Locked);
+  EXPECT_EQ(FieldOf(player, "originalCameraPosition"), nlohmann::json({0, 0.6f, 0}));
+}
+
+TEST_F(FirstPerson, WalkBobsThenStopEasesTheCameraBackInHalfASecond) {
+  tw->Key(KeyCode::W, true);
+  tw->StepSeconds(1);
+  EXPECT_TRUE(BoolOf(player, "isMoving"));
+  EXPECT_GT(Find("Player")->transform()->position().z, 3.5f);
+  const Vector3 bob = player->GetHeadBobOffset();
+  EXPECT_NEAR((camera->localPosition() - (kCameraRest + bob)).Magnitude(), 0, 1e-5f);
+  EXPECT_NEAR((tool->localPosition() - (kToolRest + player->GetWeaponBobOffset())).Magnitude(), 0, 1e-5f);
+
+  tw->Key(KeyCode::W, false);
+  int frames = 0;
+  while (BoolOf(player, "isMoving") && frames++ < 120) tw->Step();
+  // First standing frame: one ease-back routine, the tool snapped home, the camera on its way.
+  EXPECT_TRUE(BoolOf(player, "isResetting"));
+  EXPECT_EQ(Routines(), 1);
+  EXPECT_EQ(tool->localPosition(), kToolRest);
+  const Vector3 partway = camera->localPosition();
+  EXPECT_NE(partway, kCameraRest);
+
+  tw->StepSeconds(0.25);
+  EXPECT_TRUE(BoolOf(player, "isResetting"));
+  EXPECT_LT((camera->localPosition() - kCameraRest).Magnitude(), (partway - kCameraRest).Magnitude());
+  tw->StepSeconds(0.3);
+  EXPECT_FALSE(BoolOf(player, "isResetting"));
+  EXPECT_EQ(Routines(), 0);
+  EXPECT_EQ(camera->localPosition(), kCameraRest);
+}
+
+TEST_F(FirstPerson, EaseBackRoutineWinsOverTheBobAndTwoStopsRunTwoRoutines) {
+  auto walkBriefly = [&] {
+    tw->Key(KeyCode::W, true);
+    tw->Step();
+    tw->Key(KeyCode::W, false);
+    while (!BoolOf(player, "isMoving")) tw->Step();
+    while (BoolOf(player, "isMoving")) tw->Step();
+  };
+  tw->Key(KeyCode::W, true);
+  tw->StepSeconds(0.5);
+  tw->Key(KeyCode::W, false);
+  while (BoolOf(player, "isMoving")) tw->Step();
+  ASSERT_EQ(Routines(), 1);
+
+  // Moving again while the routine runs: the routine resumes after Update,
+  // so the camera is where the routine put it, not on the bob path.
+  tw->Key(KeyCode::W, true);
+  tw->Step(2);
+  EXPECT_TRUE(BoolOf(player, "isMoving"));
+  EXPECT_FALSE(BoolOf(player, "isResetting"));
+  EXPECT_EQ(Routines(), 1);
+  EXPECT_NE(camera->localPosition(), kCameraRest + player->GetHeadBobOffset());
+  tw->Key(KeyCode::W, false);
+  while (BoolOf(player, "isMoving")) tw->Step();
+  EXPECT_EQ(Routines(), 2);
+  walkBriefly();
+  tw->StepSeconds(0.6);
+  EXPECT_EQ(Routines(), 0);
+  EXPECT_EQ(camera->localPosition(), kCameraRest);
+}
+
+TEST_F(FirstPerson, MovingMeansFasterThanOneTenth) {
+  struct Case {
+    float vy;
+    bool moving;
+  };
+  for (Case c : {Case{0.1f, false}, Case{-0.1f, false}, Case{0.1001f, true}, Case{-3, true}}) {
+    SCOPED_TRACE(c.vy);
+    body->SetVelocity(Vector3(0, c.vy, 0));
+    tw->Step();
+    EXPECT_EQ(BoolOf(player, "isMoving"), c.moving);
+  }
+}
+
+TEST_F(FirstPerson, FallingWithoutInputBobsAndSteps) {
+  player->footstepSounds = {Clip("step", 0.2f)};
+  body->SetVelocity(Vector3(0, -3, 0));
+  tw->Step();
+  EXPECT_TRUE(BoolOf(player, "isMoving"));
+  EXPECT_EQ(camera->localPosition(), kCameraRest + player->GetHeadBobOffset());
+  EXPECT_EQ(StepSounds(), 1);
+}
+
+TEST_F(FirstPerson, PitchStopsAtExactlyNinetyDegrees) {
+  input().QueueMouseDelta(Vector2(0, 100000));  // mouse up looks up
+  tw->Step();
+  EXPECT_EQ(FloatOf(player, "verticalRotation"), -90);
+  input().QueueMouseDelta(Vector2(0, -300000));
+  tw->Step();
+  EXPECT_EQ(FloatOf(player, "verticalRotation"), 90);
+  EXPECT_NEAR(camera->localEulerAngles().x, 90, 1e-3f);
+}
+
+TEST_F(FirstPerson, MouseXTurnsTheBody) {
+  input().QueueMouseDelta(Vector2(150, 0));  // 15 units of axis × 2 degrees
+  tw->Step();
+  EXPECT_NEAR(Find("Player")->transform()->eulerAngles().y, 30, 1e-3f);
+}
+
+TEST_F(FirstPerson, LongFrameJumpsTheLeanToItsTargetAndRollIsTenTimesIt) {
+  tw->dt = 0.1f;
+  tw->Key(KeyCode::D, true);
+  tw->Step();
+  const float h = input().GetAxis("Horizontal");
+  ASSERT_GT(h, 0);
+  EXPECT_FLOAT_EQ(FloatOf(player, "leanAngle"), h * 5 * 0.1f);
+  tw->dt = 1.0f / 60;
+  tw->StepSeconds(2);
+  EXPECT_NEAR(FloatOf(player, "leanAngle"), 0.5f, 1e-4f);
+  EXPECT_NEAR(Find("Player")->transform()->localEulerAngles().z, 355, 1e-2f);
+  tw->Key(KeyCode::D, false);
+  tw->StepSeconds(2);
+  EXPECT_NEAR(FloatOf(player, "leanAngle"), 0, 1e-3f);
+}
+
+TEST_F(FirstPerson, TurningWhileLeaningKeepsTheBodyLevel) {
+  tw->Key(KeyCode::D, true);
+  for (int i = 0; i < 240; ++i) {
+    input().QueueMouseDelta(Vector2(40, 0));
+    tw->Step();
+  }
+  const Vector3 e = Find("Player")->transform()->localEulerAngles();
+  EXPECT_NEAR(e.x, 0, 1e-3f);
+  EXPECT_NEAR(e.z, 355, 1e-2f);
+}
+
+TEST_F(FirstPerson, FootstepsChainOnTheClipLength) {
+  player->footstepSounds = {Clip("step_a", 0.25f), Clip("step_b", 0.25f)};
+  tw->Key(KeyCode::W, true);
+  tw->StepSeconds(1.5);
+  std::vector<int> frames;
+  for (const auto& s : world().Get<AudioSystem>()->sounds())
+    if (s.source == "Player") {
+      frames.push_back(s.frame);
+      EXPECT_FLOAT_EQ(s.volumeScale, 0.5f);
+    }
+  ASSERT_GE(frames.size(), 5u);
+  for (size_t i = 1; i < frames.size(); ++i) {
+    // A new step starts in the first frame after the previous clip ended.
+    EXPECT_GE(frames[i] - frames[i - 1], 15);
+    EXPECT_LE(frames[i] - frames[i - 1], 16);
+  }
+}
+
+TEST_F(FirstPerson, NoClipsMeansSilence) {
+  tw->Key(KeyCode::W, true);
+  tw->StepSeconds(0.5);
+  EXPECT_TRUE(BoolOf(player, "isMoving"));
+  EXPECT_EQ(StepSounds(), 0);
+}
+
+TEST_F(FirstPerson, AMissingToolStopsTheFrameWithoutCrashing) {
+  world().Destroy(Find("Player/Camera/Tool"));
+  tw->Key(KeyCode::W, true);
+  tw->StepSeconds(0.5);
+  EXPECT_GT(Find("Player")->transform()->position().z, 0.5f);  // the walk before it still ran
+  EXPECT_EQ(tw->LogCount("MissingReferenceError in Player (FirstPersonController.Update)"), 1);
+}
+
+}  // namespace
