@@ -1,9 +1,13 @@
 #include "handlauncher/handlauncher_classes.h"
 
+#include "handlauncher/powered_door.h"
+#include "handlauncher/vexhookkit.h"
 #include "platform/reflect/registry.h"
 
 void RegisterHandlauncherClasses(Registry& r) {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterVexhookkit(r);
+  RegisterPoweredDoor(r);
 }

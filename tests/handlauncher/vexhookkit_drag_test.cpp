@@ -1,0 +1,209 @@
+// Working on what a hand holds: pulling, climbing a handle, letting go, and
+// what happens when the held thing is destroyed.
+
+#include "launcher_rig.h"
+
+namespace {
+
+using L = LauncherTest;
+
+struct PullCase {
+  const char* name;
+  int layer;
+  bool pulled;
+};
+
+TEST_F(L, OnlyObjectsOffTheNamedLayersArePulledAtDragSpeed) {
+  const PullCase cases[] = {
+      {"crate", kCrateLayer, true},        {"Default", 0, false},
+      {"scanner", kScannerLayer, false},   {"supply", kSupplyLayer, false},
+      {"receiver", kReceiverLayer, false},
+  };
+  for (const PullCase& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    kit->grabbableLayer = 1 << c.layer;
+    GameObject* target = Target("Target", c.layer, kLeft, 3);
+    Settle();
+    Down(0);
+    ASSERT_EQ(kit->leftGrabbed(), target);
+    while (kit->delayDrag > 0) tw->Step();
+    const Vector3 before = target->transform()->position();
+    tw->Step();
+    const Vector3 after = target->transform()->position();
+    if (c.pulled) {
+      EXPECT_NEAR((after - before).Magnitude(), kit->dragSpeed * dt(), 1e-4);
+      // Towards the launcher.
+      EXPECT_LT((after - player->transform()->position()).Magnitude(),
+                (before - player->transform()->position()).Magnitude());
+      EXPECT_TRUE(kit->hasbeengrabbed);
+    } else {
+      EXPECT_VEC_NEAR(after, before, 1e-6);
+      EXPECT_FALSE(kit->hasbeengrabbed);
+    }
+  }
+}
+
+TEST_F(L, APulledObjectHoversAtTheLauncherWhileTheKeyIsHeld) {
+  GameObject* crate = Target("Crate", kCrateLayer, kLeft, 3);
+  Settle();
+  Down(0);
+  tw->StepSeconds(3.0);
+  EXPECT_LT((crate->transform()->position() - player->transform()->position()).Magnitude(),
+            kit->dragSpeed * dt() + 1e-3);
+  Up(0);
+  const Vector3 resting = crate->transform()->position();
+  tw->Step(10);
+  EXPECT_VEC_NEAR(crate->transform()->position(), resting, 1e-6);
+}
+
+TEST_F(L, AFlareSlotHandNeverPulls) {
+  KeyTap(KeyCode::Alpha3);
+  GameObject* crate = Target("Crate", kCrateLayer, kRight, 3);
+  Settle();
+  Down(1);
+  ASSERT_EQ(kit->rightGrabbed(), crate);
+  const Vector3 start = crate->transform()->position();
+  tw->StepSeconds(1.0);
+  EXPECT_VEC_NEAR(crate->transform()->position(), start, 1e-6);
+}
+
+class Climb : public LauncherTest {
+ protected:
+  void SetUp() override {
+    LauncherTest::SetUp();
+    // A handle 2 up and 2 ahead of the left hand, which looks up at it.
+    handleObj = tw->Create("Handle");
+    handleObj->layer = kHandleLayer;
+    handleObj->transform()->SetPosition(Vector3(kLeft, 3, 2));
+    auto* box = handleObj->AddComponent<BoxCollider>();
+    box->SetSize(Vector3(0.3f, 0.3f, 0.3f));
+    box->SetIsTrigger(true);  // the body climbs right up to it
+    kit->ogposleft->SetLocalRotation(Quaternion::Euler(-45, 0, 0));
+    Settle();
+  }
+  GameObject* handleObj = nullptr;
+};
+
+TEST_F(Climb, HandleClimbLetsGoOnceAtTheTop) {
+  Down(0);
+  ASSERT_EQ(kit->leftGrabbed(), handleObj);
+  double time = 0;
+  while (!kit->hasReleasedOnce() && time < 5) {
+    tw->Step();
+    time += dt();
+  }
+  ASSERT_TRUE(kit->hasReleasedOnce()) << "never reached the top";
+  EXPECT_GE(player->transform()->position().y, 3 - 1e-4);
+  EXPECT_FALSE(kit->leftHandGrabbed);
+  EXPECT_EQ(leftHand->transform()->parent(), nullptr) << "let go to no parent";
+  EXPECT_EQ(kit->leftGrabbed(), handleObj) << "the slot still records the handle";
+  EXPECT_TRUE(kit->hasbeengrabbed);
+  EXPECT_EQ(Sounds(kit->handretract, 1.0f), 1);
+  EXPECT_EQ(Sounds(kit->handretract, 0.5f), 1);
+
+  tw->StepSeconds(1.0);  // still held: no more climbing, no second let-go
+  EXPECT_EQ(Sounds(kit->handretract, 1.0f), 1);
+  EXPECT_TRUE(leftCable->enabled());
+
+  Up(0);
+  Tap(0);  // the next press is a release
+  EXPECT_FALSE(kit->leftGrabbed());
+  EXPECT_FALSE(kit->hasbeengrabbed);
+  EXPECT_EQ(Sounds(kit->handretract, 0.5f), 2);
+  EXPECT_EQ(leftHand->transform()->parent(), leftHome->transform());
+}
+
+TEST_F(Climb, AFallingBodyStillClimbsToTheHandle) {
+  // From the ground, under gravity: fall speed must not outrun the climb.
+  GameObject* ground = tw->Create("Ground");
+  ground->transform()->SetPosition(Vector3(0, -0.5f, 0));
+  ground->AddComponent<BoxCollider>()->SetSize(Vector3(10, 1, 10));
+  body->SetUseGravity(true);
+  handleObj->GetComponent<BoxCollider>()->SetSize(Vector3(0.6f, 0.6f, 0.6f));
+  tw->Step(30);
+  Down(0);
+  ASSERT_EQ(kit->leftGrabbed(), handleObj);
+  tw->StepSeconds(3.0);
+  EXPECT_TRUE(kit->hasReleasedOnce());
+  EXPECT_EQ(Sounds(kit->handretract, 1.0f), 1);
+}
+
+TEST_F(Climb, BothKeysClimbTwiceAsFarPerFrame) {
+  auto stepAlong = [&](bool both) {
+    const Vector3 before = player->transform()->position();
+    const Vector3 d = (handleObj->transform()->position() - before).Normalized();
+    tw->Step();
+    const float expected = (both ? 2 : 1) * kit->dragSpeed * dt() * d.z;
+    EXPECT_NEAR(player->transform()->position().z - before.z, expected, 2e-3) << (both ? "both" : "one");
+  };
+  Down(0);
+  while (kit->delayDrag > 0) tw->Step();
+  tw->Step();
+  stepAlong(false);
+  Down(1);  // the right hand misses; both buttons climb the left hand's handle
+  while (kit->delayDrag > 0) tw->Step();
+  tw->Step();
+  EXPECT_FLOAT_EQ(kit->upforce, 0.0002f);
+  stepAlong(true);
+}
+
+TEST_F(Climb, TheFlareLauncherHoldsAHandleButNeverClimbs) {
+  KeyTap(KeyCode::Alpha3);
+  const Vector3 start = player->transform()->position();
+  Down(0);
+  ASSERT_EQ(kit->leftGrabbed(), handleObj);
+  tw->StepSeconds(1.5);
+  EXPECT_VEC_NEAR(player->transform()->position(), start, 1e-5);
+}
+
+TEST_F(L, DestroyingAHeldObjectGivesTheHandBack) {
+  GameObject* crate = Target("Crate", kCrateLayer, kLeft, 3);
+  Settle();
+  Down(0);
+  tw->StepSeconds(0.5);
+  ASSERT_EQ(leftHand->transform()->parent(), crate->transform());
+  w().Destroy(crate);
+  tw->Step();
+  ASSERT_TRUE(kit->leftHand.Get()) << "the hand survives";
+  EXPECT_EQ(leftHand->transform()->parent(), leftHome->transform());
+  EXPECT_FALSE(kit->leftGrabbed());
+  EXPECT_FALSE(kit->leftHandGrabbed);
+  tw->Step();
+  EXPECT_FALSE(leftCable->enabled());
+  EXPECT_VEC_NEAR(leftHand->transform()->position(), kit->ogposleft->position(), 1e-5);
+  Up(0);
+  // And it fires again.
+  GameObject* next = Target("Next", kCrateLayer, kLeft, 3);
+  Settle();
+  Down(0);
+  EXPECT_EQ(kit->leftGrabbed(), next);
+}
+
+TEST_F(L, DestroyingTheParentOfAHeldObjectGivesTheHandBackToo) {
+  GameObject* rack = tw->Create("Rack");
+  GameObject* crate = Target("Crate", kCrateLayer, kLeft, 3);
+  crate->transform()->SetParent(rack->transform());
+  Settle();
+  Down(0);
+  w().Destroy(rack);
+  tw->Step();
+  ASSERT_TRUE(kit->leftHand.Get());
+  EXPECT_EQ(leftHand->transform()->parent(), leftHome->transform());
+  EXPECT_FALSE(kit->leftGrabbed());
+}
+
+TEST_F(L, DestroyingACarriedBatteryUnlocksTheTools) {
+  GameObject* battery = Target("Battery", kBatteryLayer, kLeft, 2, 0.3f);
+  Settle();
+  Tap(0);
+  ASSERT_TRUE(kit->holdingBattery);
+  w().Destroy(battery);
+  tw->Step();
+  EXPECT_FALSE(kit->holdingBattery);
+  EXPECT_FALSE(kit->leftGrabbed());
+  KeyTap(KeyCode::Alpha2);
+  EXPECT_TRUE(kit->purplehandout);
+}
+
+}  // namespace
