@@ -61,7 +61,14 @@ Json DumpObject(World& world, GameObject* go) {
     if (c.get() == t) continue;
     const ClassInfo* info = Registry::Default().FindByType(typeid(*c));
     Json cj = info ? DumpFields(c.get(), info, ctx) : Json::object();
+    // "type" names the class; a field of that name (a light's type) moves
+    // under "fields" so neither is lost.
+    if (cj.contains("type")) {
+      cj["fields"] = Json{{"type", cj["type"]}};
+      cj.erase("type");
+    }
     cj["type"] = info ? info->name : c->TypeName();
+    cj["component"] = cj["type"];
     auto* b = dynamic_cast<Behaviour*>(c.get());
     cj["enabled"] = b ? b->enabled() : true;
     comps.push_back(std::move(cj));
