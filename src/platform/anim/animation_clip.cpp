@@ -63,13 +63,8 @@ bool ReadValue(const Json& v, int width, float out[3]) {
 }  // namespace
 
 std::unique_ptr<AnimationClip> AnimationClip::LoadAsset(World& world, const std::string& path, std::string& error) {
-  std::string text;
-  if (!world.assets().reader().ReadText(path, text, error)) return nullptr;
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = "not valid JSON";
-    return nullptr;
-  }
+  Json j;
+  if (!world.assets().reader().ReadJson(path, j, error)) return nullptr;
   std::vector<std::string> problems;
   auto clip = FromJson(j, path, error, problems);
   for (auto& p : problems) world.log().Warning(p);

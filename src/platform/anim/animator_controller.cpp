@@ -35,13 +35,8 @@ int AnimatorController::FindParameter(const std::string& n) const {
 
 std::unique_ptr<AnimatorController> AnimatorController::LoadAsset(World& world, const std::string& path,
                                                                   std::string& error) {
-  std::string text;
-  if (!world.assets().reader().ReadText(path, text, error)) return nullptr;
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = "not valid JSON";
-    return nullptr;
-  }
+  Json j;
+  if (!world.assets().reader().ReadJson(path, j, error)) return nullptr;
   return FromJson(world, j, path, error);
 }
 

@@ -17,13 +17,8 @@ float GainToDb(float gain) {
 }
 
 std::unique_ptr<AudioMixer> AudioMixer::LoadAsset(World& world, const std::string& path, std::string& error) {
-  std::string text;
-  if (!world.assets().reader().ReadText(path, text, error)) return nullptr;
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = "not valid JSON";
-    return nullptr;
-  }
+  Json j;
+  if (!world.assets().reader().ReadJson(path, j, error)) return nullptr;
   auto mixer = FromJson(world, j, error);
   if (mixer) {
     size_t slash = path.find_last_of('/');

@@ -96,6 +96,17 @@ bool AssetReader::ReadText(const std::string& path, std::string& out, std::strin
   return true;
 }
 
+bool AssetReader::ReadJson(const std::string& path, nlohmann::json& out, std::string& error) const {
+  std::string text;
+  if (!ReadText(path, text, error)) return false;
+  out = nlohmann::json::parse(text, nullptr, false);
+  if (out.is_discarded()) {
+    error = "not valid JSON";
+    return false;
+  }
+  return true;
+}
+
 std::vector<std::string> AssetReader::List(const std::string& folder, const std::string& suffix) const {
   std::vector<std::string> out;
   std::string full, error;

@@ -9,6 +9,8 @@
 #include <typeindex>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/object.h"
 
 class World;
@@ -31,6 +33,8 @@ class AssetReader {
   bool Exists(const std::string& path) const;
   bool ReadText(const std::string& path, std::string& out, std::string& error) const;
   bool ReadBytes(const std::string& path, std::vector<unsigned char>& out, std::string& error) const;
+  // Reads and parses a JSON file; false with "not valid JSON" for bad text.
+  bool ReadJson(const std::string& path, nlohmann::json& out, std::string& error) const;
   // Files under a folder, relative to the root, sorted.
   std::vector<std::string> List(const std::string& folder, const std::string& suffix) const;
 
