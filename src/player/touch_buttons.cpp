@@ -20,7 +20,8 @@ void TouchButton::Start() {
 
 void TouchButton::SetupListeners() {
   eventTrigger = GetComponent<EventTrigger>();
-  // Start may run again after a missing piece was fixed; one set of listeners is enough.
+  // SetupListeners can also be called by name; a second set of listeners would
+  // flip the toggle twice per press.
   if (listening_) return;
   EventTrigger* trigger = eventTrigger.operator->();
   listening_ = true;
@@ -162,34 +163,52 @@ void StickKeys::OnDisable() {
 }
 
 void RegisterTouchButtons(Registry& r) {
-  r.Class<TouchButton, Behaviour>("TouchButton")
-      .Field("myCanvas", &TouchButton::myCanvas)
-      .Field("defaultAlpha", &TouchButton::defaultAlpha)
-      .Field("activeAlpha", &TouchButton::activeAlpha)
-      .Field("Interactable", &TouchButton::Interactable)
-      .Field("Dynamic", &TouchButton::Dynamic)
-      .Field("key", &TouchButton::key)
-      .RunTime("isPressed", &TouchButton::isPressed)
-      .RunTime("toggle", &TouchButton::toggle)
-      .RunTime("clicked", &TouchButton::clicked)
-      .RunTime("released", &TouchButton::released)
-      .RunTime("canvasGroup", &TouchButton::canvasGroup)
-      .RunTime("eventTrigger", &TouchButton::eventTrigger)
-      .RunTime("touchInput", &TouchButton::touchInput)
-      .RunTime("prevDelta", &TouchButton::prevDelta)
-      .RunTime("dragInput", &TouchButton::dragInput)
-      .RunTime("defaultPos", &TouchButton::defaultPos)
-      .RunTime("targetPos", &TouchButton::targetPos)
-      .RunTime("rect", &TouchButton::rect)
-      .Op("SetupListeners", &TouchButton::SetupListeners)
-      .Op("WasClicked", &TouchButton::WasClicked)
-      .Op("WasReleased", &TouchButton::WasReleased);
-  r.Class<FP_AND, TouchButton>("FP_AND")
-      .Field("activeObject", &FP_AND::activeObject)
-      .RunTime("isActiveObjectActivated", &FP_AND::isActiveObjectActivated);
-  r.Class<sound, TouchButton>("sound")
-      .Field("clickSound", &sound::clickSound)
-      .RunTime("audioSource", &sound::audioSource);
+  // The shared base registers nothing itself: each button lists the whole
+  // field table, so its own settings (activeObject, clickSound) sit among the
+  // other settings in the order the scenes and the inspector show them.
+  r.Class<TouchButton, Behaviour>("TouchButton");
+  auto settings = [](auto& c) {
+    c.Field("myCanvas", &TouchButton::myCanvas)
+        .Field("defaultAlpha", &TouchButton::defaultAlpha)
+        .Field("activeAlpha", &TouchButton::activeAlpha)
+        .Field("Interactable", &TouchButton::Interactable)
+        .Field("Dynamic", &TouchButton::Dynamic);
+  };
+  auto state = [](auto& c) {
+    c.Field("key", &TouchButton::key)
+        .RunTime("isPressed", &TouchButton::isPressed)
+        .RunTime("toggle", &TouchButton::toggle)
+        .RunTime("clicked", &TouchButton::clicked)
+        .RunTime("released", &TouchButton::released)
+        .RunTime("canvasGroup", &TouchButton::canvasGroup)
+        .RunTime("eventTrigger", &TouchButton::eventTrigger)
+        .RunTime("touchInput", &TouchButton::touchInput)
+        .RunTime("prevDelta", &TouchButton::prevDelta)
+        .RunTime("dragInput", &TouchButton::dragInput)
+        .RunTime("defaultPos", &TouchButton::defaultPos)
+        .RunTime("targetPos", &TouchButton::targetPos)
+        .RunTime("rect", &TouchButton::rect);
+  };
+  auto operations = [](auto& c) {
+    c.Op("SetupListeners", &TouchButton::SetupListeners)
+        .Op("WasClicked", &TouchButton::WasClicked)
+        .Op("WasReleased", &TouchButton::WasReleased);
+  };
+
+  auto button = r.Class<FP_AND, TouchButton>("FP_AND");
+  settings(button);
+  button.Field("activeObject", &FP_AND::activeObject);
+  state(button);
+  button.RunTime("isActiveObjectActivated", &FP_AND::isActiveObjectActivated);
+  operations(button);
+
+  auto clicker = r.Class<sound, TouchButton>("sound");
+  settings(clicker);
+  clicker.Field("clickSound", &sound::clickSound);
+  state(clicker);
+  clicker.RunTime("audioSource", &sound::audioSource);
+  operations(clicker);
+
   r.Class<StickKeys, Behaviour>("StickKeys")
       .Field("joystick", &StickKeys::joystick)
       .Field("threshold", &StickKeys::threshold)

@@ -152,4 +152,44 @@ TEST_F(Movers, MyPlayerWalksWithTheSharedStickAndPlayerMotorWithTheAxes) {
   EXPECT_NEAR(Find("M")->transform()->position().y, m0.y, 1e-3f);  // no gravity of its own
 }
 
+TEST_F(Movers, PlayerControlSlidesAlongWorldXAndReportsTriggers) {
+  // Turned a quarter round, so its own right axis is world -z: the walk must still be along world x.
+  const char* scene = R"({"objects": [
+    {"id": 1, "name": "Slider", "position": [0, 30, 0], "rotation": [0, 90, 0], "components": [
+      {"component": "Rigidbody", "useGravity": false, "constraints": ["FreezeRotation"]},
+      {"component": "SphereCollider", "radius": 0.3}, {"component": "PlayerControl", "speed": 4}]},
+    {"id": 2, "name": "Gate", "position": [2, 30, 0], "components": [{"component": "BoxCollider", "isTrigger": true}]}
+  ]})";
+  ASSERT_TRUE(Load(scene));
+  tw->Step();
+  Rigidbody* body = Find("Slider")->GetComponent<Rigidbody>();
+  body->SetVelocity(Vector3(0, -1, 0));
+  tw->Key(KeyCode::D, true);
+  tw->StepSeconds(1.5);
+  const float h = input().GetAxis("Horizontal");
+  EXPECT_NEAR(body->velocity().x, h * 4, 1e-3f);
+  EXPECT_NEAR(body->velocity().y, -1, 1e-3f);  // the vertical part is left alone
+  EXPECT_NEAR(body->velocity().z, 0, 1e-4f);
+  EXPECT_GT(Find("Slider")->transform()->position().x, 3);
+  EXPECT_NEAR(Find("Slider")->transform()->position().z, 0, 1e-3f);
+  EXPECT_EQ(tw->LogCount("I'm the Player, I enter to a trigger"), 1);
+}
+
+TEST_F(Movers, TheFollowerHeadsForWhereThePlayerIsNow) {
+  const char* scene = R"({"objects": [
+    {"id": 1, "name": "Yard", "static": true, "position": [100, -0.5, 0], "components": [{"component": "BoxCollider", "size": [30, 1, 30]}]},
+    {"id": 2, "name": "Target", "position": [105, 0, 5]},
+    {"id": 3, "name": "Dog", "position": [95, 0, -5], "components": [
+      {"component": "NavMeshAgent", "speed": 4}, {"component": "Playerfollow", "Playerpos": {"ref": 2}}]}
+  ]})";
+  ASSERT_TRUE(Load(scene));
+  tw->Step();
+  NavMeshAgent* agent = Find("Dog")->GetComponent<NavMeshAgent>();
+  EXPECT_NEAR((agent->destination() - Vector3(105, 0, 5)).Magnitude(), 0, 0.2f);
+  Find("Target")->transform()->SetPosition(Vector3(95, 0, 8));
+  tw->StepSeconds(4);
+  EXPECT_NEAR((agent->destination() - Vector3(95, 0, 8)).Magnitude(), 0, 0.2f);
+  EXPECT_LT((Find("Dog")->transform()->position() - Vector3(95, 0, 8)).Magnitude(), 1);
+}
+
 }  // namespace
