@@ -278,5 +278,6 @@ void RegisterVexhookkit(Registry& r) {
       .Field("holdingBattery", &Vexhookkit::holdingBattery)
       .Field("batterytimer", &Vexhookkit::batterytimer)
       .Field("canrealesebattery", &Vexhookkit::canrealesebattery)
+      .Op("UpdateText", &Vexhookkit::UpdateText)
       .Op("UnparentHand", &Vexhookkit::UnparentHand);
 }

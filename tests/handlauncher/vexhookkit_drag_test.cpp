@@ -157,6 +157,39 @@ TEST_F(Climb, TheFlareLauncherHoldsAHandleButNeverClimbs) {
   EXPECT_VEC_NEAR(player->transform()->position(), start, 1e-5);
 }
 
+struct LevelCase {
+  const char* name;
+  float handleY;  // the launcher stands at y = 1
+  float pitch;    // the left hand aims at the handle
+};
+
+TEST_F(L, AHandleLevelWithOrBelowTheLauncherLetsGoRightAfterTheDelay) {
+  const LevelCase cases[] = {{"level", 1, 0}, {"below", 0, 26.565f}};
+  for (const LevelCase& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    GameObject* handleObj = Target("Handle", kHandleLayer, kLeft, 2, 0.3f);
+    handleObj->transform()->SetPosition(Vector3(kLeft, c.handleY, 2));
+    kit->ogposleft->SetLocalRotation(Quaternion::Euler(c.pitch, 0, 0));
+    Settle();
+    const Vector3 start = player->transform()->position();
+    Down(0);
+    ASSERT_EQ(kit->leftGrabbed(), handleObj);
+    while (!kit->hasReleasedOnce() && kit->delayDrag > 0) tw->Step();
+    // The first frame whose countdown reached zero lets go, once.
+    EXPECT_TRUE(kit->hasReleasedOnce());
+    EXPECT_LE(kit->delayDrag, 0);
+    EXPECT_GT(kit->delayDrag, -dt());
+    EXPECT_FALSE(kit->leftHandGrabbed);
+    EXPECT_EQ(leftHand->transform()->parent(), nullptr);
+    EXPECT_EQ(Sounds(kit->handretract, 1.0f), 1);
+    EXPECT_EQ(Sounds(kit->handretract, 0.5f), 1);
+    tw->StepSeconds(0.5);
+    EXPECT_VEC_NEAR(player->transform()->position(), start, 1e-5);
+    EXPECT_EQ(Sounds(kit->handretract, 1.0f), 1);
+  }
+}
+
 TEST_F(L, DestroyingAHeldObjectGivesTheHandBack) {
   GameObject* crate = Target("Crate", kCrateLayer, kLeft, 3);
   Settle();

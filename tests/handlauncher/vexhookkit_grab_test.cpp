@@ -239,6 +239,7 @@ TEST_F(L, TheFlareSlotGrabsSilentlyButNeverABattery) {
   EXPECT_FALSE(kit->canPickupBattery);
   EXPECT_FALSE(kit->rightGrabbed());
   EXPECT_EQ(battery->transform()->parent(), nullptr);
+  EXPECT_FLOAT_EQ(kit->flareammo, 4) << "the same press fires a flare";
   Up(1);
   battery->transform()->SetPosition(Vector3(5, 5, 5));
   GameObject* crate = Target("Crate", kCrateLayer, kRight, 3);
@@ -246,6 +247,8 @@ TEST_F(L, TheFlareSlotGrabsSilentlyButNeverABattery) {
   tw->StepSeconds(1.0);  // flare cooldown
   Down(1);
   EXPECT_EQ(kit->rightGrabbed(), crate);
+  EXPECT_TRUE(kit->rightHandGrabbed);
+  EXPECT_FLOAT_EQ(kit->flareammo, 3) << "one press both shoots and grabs";
   EXPECT_EQ(Sounds(kit->handgrab), 0);
 }
 

@@ -82,16 +82,33 @@ struct Awaiter {
 };
 }  // namespace routine_detail
 
-inline routine_detail::Awaiter NextFrame() { return {{WaitKind::NextFrame}}; }
-inline routine_detail::Awaiter WaitForSeconds(double s) { return {{WaitKind::Seconds, s}}; }
-inline routine_detail::Awaiter WaitForSecondsRealtime(double s) { return {{WaitKind::Realtime, s}}; }
-inline routine_detail::Awaiter WaitForFixedUpdate() { return {{WaitKind::FixedUpdate}}; }
-inline routine_detail::Awaiter WaitForEndOfFrame() { return {{WaitKind::EndOfFrame}}; }
-inline routine_detail::Awaiter WaitUntil(std::function<bool()> p) { return {{WaitKind::Until, 0, std::move(p)}}; }
+namespace routine_detail {
+inline Awaiter Wait(WaitKind kind, double seconds = 0) {
+  WaitRequest r;
+  r.kind = kind;
+  r.seconds = seconds;
+  return {std::move(r)};
+}
+}  // namespace routine_detail
+
+inline routine_detail::Awaiter NextFrame() { return routine_detail::Wait(WaitKind::NextFrame); }
+inline routine_detail::Awaiter WaitForSeconds(double s) { return routine_detail::Wait(WaitKind::Seconds, s); }
+inline routine_detail::Awaiter WaitForSecondsRealtime(double s) { return routine_detail::Wait(WaitKind::Realtime, s); }
+inline routine_detail::Awaiter WaitForFixedUpdate() { return routine_detail::Wait(WaitKind::FixedUpdate); }
+inline routine_detail::Awaiter WaitForEndOfFrame() { return routine_detail::Wait(WaitKind::EndOfFrame); }
+inline routine_detail::Awaiter WaitUntil(std::function<bool()> p) {
+  routine_detail::Awaiter a = routine_detail::Wait(WaitKind::Until);
+  a.request.predicate = std::move(p);
+  return a;
+}
 inline routine_detail::Awaiter WaitWhile(std::function<bool()> p) {
-  return {{WaitKind::Until, 0, [p = std::move(p)] { return !p(); }}};
+  return WaitUntil([p = std::move(p)] { return !p(); });
 }
 // Waits until a routine started with StartCoroutine has finished.
-inline routine_detail::Awaiter WaitFor(Coroutine c) { return {{WaitKind::Routine, 0, {}, c.id}}; }
+inline routine_detail::Awaiter WaitFor(Coroutine c) {
+  routine_detail::Awaiter a = routine_detail::Wait(WaitKind::Routine);
+  a.request.routineId = c.id;
+  return a;
+}
 
 inline routine_detail::Awaiter operator co_await(Coroutine c) { return WaitFor(c); }

@@ -4,6 +4,7 @@
 // Included by registry.h; specialise Codec<T> for a new field type.
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -21,6 +22,13 @@
 #include "platform/math/vector3.h"
 #include "platform/math/vector4.h"
 #include "platform/reflect/event_list.h"
+
+// Thrown by codecs for a value of the wrong shape; the loader logs it with
+// its context and leaves the field at its default.
+class FieldError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class Asset;
 class GameObject;
@@ -244,11 +252,7 @@ struct Codec<Ref<T>> {
         out = Ref<T>(go);
       } else {
         Component* c = codec_detail::FirstComponentOfType(go, typeid(T), [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
-        if (!c) {
-          ctx.Problem("", "the referenced object has no " + TypeName().substr(4, TypeName().size() - 5));
-          out.Reset();
-          return;
-        }
+        if (!c) throw FieldError("the referenced object has no " + DemangledTypeName(typeid(T).name()));
         out = Ref<T>(dynamic_cast<T*>(c));
       }
     }

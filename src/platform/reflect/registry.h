@@ -35,12 +35,6 @@ class Log;
 
 using Json = nlohmann::json;
 
-// Thrown by codecs for a value of the wrong shape; the loader logs it with
-// its context and leaves the field at its default.
-class FieldError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // What a reader needs to resolve references and report problems.
 struct LoadContext {
