@@ -14,6 +14,7 @@
 
 #include "platform/app/runner.h"
 #include "platform/core/world.h"
+#include "platform/gui/gui_system.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
@@ -44,6 +45,7 @@ struct Window {
   bool relativeMouse = false;
   bool grabbed = false;
   bool cursorShown = true;
+  bool textInput = false;
 
   ~Window() {
     for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
@@ -107,6 +109,8 @@ int RunWindowed(const GameOptions& options) {
   }
   SDL_GL_MakeCurrent(win.window, win.context);
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+  // Desktop SDL starts with text input on; it follows the interface from here.
+  win.textInput = SDL_IsTextInputActive() == SDL_TRUE;
 
   std::unique_ptr<World> world = MakeWorld(options, false);
   Renderer* renderer = world->Get<Renderer>();
@@ -172,6 +176,10 @@ int RunWindowed(const GameOptions& options) {
             screen.SetSize(winW, winH);
           }
           break;
+        case SDL_TEXTINPUT:
+          // What the keys type, after the keyboard layout and any input method.
+          if (GuiSystem* gui = world->Get<GuiSystem>()) gui->AddTextInput(e.text.text);
+          break;
         case SDL_CONTROLLERDEVICEADDED:
           if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) win.controllers.push_back(c);
           break;
@@ -198,6 +206,15 @@ int RunWindowed(const GameOptions& options) {
     world->Step(dt);
     driver.AfterStep(frame, dt);
     win.ApplyCursor(world->input());
+    // Text events (and a phone's on-screen keyboard) only while a text control has the keyboard.
+    if (GuiSystem* gui = world->Get<GuiSystem>()) {
+      bool want = gui->wantsTextInput();
+      if (want != win.textInput) {
+        if (want) SDL_StartTextInput();
+        else SDL_StopTextInput();
+        win.textInput = want;
+      }
+    }
     SDL_GL_SwapWindow(win.window);
     if (world->quitRequested()) running = false;
   }

@@ -90,8 +90,9 @@ void DrawContent(ImDrawList* dl, const ImRect& bb, const GUIStyle& st, const GUI
     float aspect = static_cast<float>(content.image.width) / content.image.height;
     float w = std::min(h * aspect, mx.x - mn.x);
     float x = content.text.empty() ? (mn.x + mx.x - w) * 0.5f : mn.x;
+    // Pictures keep their bottom row first: the top of the rect shows v = 1.
     dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(content.image.texture)), ImVec2(x, mn.y),
-                 ImVec2(x + w, mn.y + (aspect > 0 ? w / aspect : h)), ImVec2(0, 0), ImVec2(1, 1),
+                 ImVec2(x + w, mn.y + (aspect > 0 ? w / aspect : h)), ImVec2(0, 1), ImVec2(1, 0),
                  gui_draw::ToU32(textTint));
     if (!content.text.empty()) mn.x = x + w + pad;
   }
@@ -108,7 +109,7 @@ void DrawBackground(ImDrawList* dl, const ImRect& bb, const GUIStyleState& state
       GuiImage img = sys->ResolveTexture(state.backgroundTexture);
       if (img.texture) {
         ImVec2 p[4] = {bb.Min, ImVec2(bb.Max.x, bb.Min.y), bb.Max, ImVec2(bb.Min.x, bb.Max.y)};
-        ImVec2 uv[4] = {ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1)};
+        ImVec2 uv[4] = {ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0), ImVec2(0, 0)};  // bottom row first
         gui_draw::ImageQuad(dl, img.texture, p, uv, tint);
       }
     }
@@ -444,7 +445,9 @@ void GUI::DrawTexture(const Rect& rect, const GuiImage& image, ScaleMode mode, b
   Color c = Dim(gui_draw::Tint(GUI::color, Color::white));
   if (!alphaBlend) c.a = 1;
   ImVec2 p[4] = {bb.Min, ImVec2(bb.Max.x, bb.Min.y), bb.Max, ImVec2(bb.Min.x, bb.Max.y)};
-  ImVec2 q[4] = {ImVec2(uv.x, uv.y), ImVec2(uv.xMax(), uv.y), ImVec2(uv.xMax(), uv.yMax()), ImVec2(uv.x, uv.yMax())};
+  // uv counts from the picture's top; its rows are stored bottom first.
+  ImVec2 q[4] = {ImVec2(uv.x, 1 - uv.y), ImVec2(uv.xMax(), 1 - uv.y), ImVec2(uv.xMax(), 1 - uv.yMax()),
+                 ImVec2(uv.x, 1 - uv.yMax())};
   gui_draw::ImageQuad(ImGui::GetWindowDrawList(), image.texture, p, q, c);
 }
 

@@ -19,7 +19,14 @@ Color Tint(const Color& a, const Color& b) {
   return c;
 }
 
-ImFont* Font() { return ImGui::GetCurrentContext() ? ImGui::GetFont() : nullptr; }
+ImFont* Font() {
+  if (!ImGui::GetCurrentContext()) return nullptr;
+  // Outside a frame (the world-space interface draws in the 3D pass) the
+  // context has no current font yet: the atlas's first one is it.
+  if (ImFont* f = ImGui::GetFont()) return f;
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  return atlas && !atlas->Fonts.empty() ? atlas->Fonts[0] : nullptr;
+}
 
 void Text(ImDrawList* dl, const ImVec2& min, const ImVec2& max, const std::string& text, float size, TextAnchor align,
           const Color& color, bool wrap) {

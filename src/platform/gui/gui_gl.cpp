@@ -4,7 +4,10 @@
 #include <cstdio>
 
 #include <GLES3/gl3.h>
+#include <SDL.h>
 #include <imgui.h>
+
+#include "platform/gui/gui_draw.h"
 
 namespace {
 
@@ -77,25 +80,18 @@ bool GuiGlRenderer::Init() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, uv)));
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, col)));
   glBindVertexArray(0);
-
-  // The shared atlas is uploaded once per process (there is one GL context).
-  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  if (!atlas->TexID) {
-    unsigned char* pixels;
-    int w, h;
-    atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
-    glGenTextures(1, &fontTexture_);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
-  }
+  glContext_ = SDL_GL_GetCurrentContext();
   return true;
 }
 
 void GuiGlRenderer::Shutdown() {
   if (!ready_) return;
+  // Names mean something only in their own context: when it is gone (it
+  // took the objects along) or another one is current, leave them be.
+  if (!glContext_ || SDL_GL_GetCurrentContext() != glContext_) {
+    ready_ = false;
+    return;
+  }
   glDeleteProgram(program_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ebo_);
@@ -103,7 +99,7 @@ void GuiGlRenderer::Shutdown() {
   ready_ = false;
 }
 
-void GuiGlRenderer::Draw(ImDrawData* data) {
+void GuiGlRenderer::Draw(ImDrawData* data, unsigned int fontTexture) {
   if (!data || data->CmdListsCount == 0 || failed_) return;
   if (!ready_) {
     ready_ = Init();
@@ -147,7 +143,8 @@ void GuiGlRenderer::Draw(ImDrawData* data) {
       ImVec2 mn((cmd.ClipRect.x - clipOff.x) * clipScale.x, (cmd.ClipRect.y - clipOff.y) * clipScale.y);
       ImVec2 mx((cmd.ClipRect.z - clipOff.x) * clipScale.x, (cmd.ClipRect.w - clipOff.y) * clipScale.y);
       if (mx.x <= mn.x || mx.y <= mn.y) continue;
-      GLuint tex = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID()));
+      ImTextureID id = cmd.GetTexID();
+      GLuint tex = id == gui_draw::FontTextureId() ? fontTexture : static_cast<GLuint>(reinterpret_cast<intptr_t>(id));
       if (!tex) continue;  // a picture with no GPU texture draws nothing
       glScissor(static_cast<int>(mn.x), static_cast<int>(fbH - mx.y), static_cast<int>(mx.x - mn.x),
                 static_cast<int>(mx.y - mn.y));

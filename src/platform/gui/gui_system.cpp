@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "platform/gui/gui.h"
+#include "platform/gui/gui_draw.h"
 #include "platform/gui/gui_gl.h"
 #include "platform/gui/gui_state.h"
 
@@ -47,15 +48,11 @@ ImFontAtlas* SharedAtlas(World& world) {
   unsigned char* pixels;
   int w, h;
   atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+  atlas->SetTexID(gui_draw::FontTextureId());
   return atlas;
 }
 
-// Restores the previous ImGui context when a pass (or a test) ends.
-struct ContextScope {
-  ImGuiContext* prev;
-  explicit ContextScope(ImGuiContext* c) : prev(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(c); }
-  ~ContextScope() { ImGui::SetCurrentContext(prev); }
-};
+using gui_draw::ContextScope;
 
 }  // namespace
 
@@ -73,6 +70,7 @@ GuiSystem::GuiSystem(World& world) : WorldSystem(world) {}
 
 GuiSystem::~GuiSystem() {
   if (gCurrent == this) gCurrent = nullptr;
+  scratch_.reset();
   if (context_) {
     ContextScope scope(context_);
     if (gl_) gl_->Shutdown();
@@ -92,8 +90,79 @@ void GuiSystem::BeginFrame() {
   if (!world_.options().headless && world_.input().GetKeyDown(KeyCode::F1)) inspectorOpen = !inspectorOpen;
 }
 
+unsigned int GuiSystem::FontTextureName() {
+  Renderer* r = world_.Get<Renderer>();
+  if (!r || !r->hasGpu()) return 0;
+  if (!fontTexture_) {
+    ImFontAtlas* atlas = SharedAtlas(world_);
+    unsigned char* pixels;
+    int w, h;
+    atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    Texture2D* t = Texture2D::Create(world_, w, h, false);
+    t->name = "Interface Font";
+    t->wrapMode = TextureWrapMode::Clamp;
+    // Rows go up as the atlas stores them (top first): the glyphs' uvs
+    // count from the atlas's top, so the copy is kept as it is.
+    std::vector<Color32> px(static_cast<size_t>(w) * h);
+    std::memcpy(px.data(), pixels, px.size() * 4);
+    t->SetPixels32(px);
+    t->Apply(false);
+    fontTexture_ = t;
+  }
+  return r->TextureName(fontTexture_.Get());
+}
+
+void GuiSystem::EnsureContext() {
+  if (context_) return;
+  context_ = ImGui::CreateContext(SharedAtlas(world_));
+  ContextScope scope(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.ConfigInputTextCursorBlink = false;
+  static const KeyCode keys[] = {KeyCode::Tab, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
+                                 KeyCode::DownArrow, KeyCode::PageUp, KeyCode::PageDown, KeyCode::Home,
+                                 KeyCode::End, KeyCode::Insert, KeyCode::Delete, KeyCode::Backspace,
+                                 KeyCode::Space, KeyCode::Return, KeyCode::Escape, KeyCode::KeypadEnter,
+                                 KeyCode::A, KeyCode::C, KeyCode::V, KeyCode::X, KeyCode::Y, KeyCode::Z};
+  for (int i = 0; i < static_cast<int>(sizeof keys / sizeof keys[0]); ++i) io.KeyMap[i] = i;
+  ImGui::StyleColorsDark();
+  // Draw lists made before the first frame need the font's white texel.
+  ImGui::SetCurrentFont(io.Fonts->Fonts[0]);
+}
+
+ImDrawList* GuiSystem::ScratchDrawList() {
+  EnsureContext();
+  if (!scratch_) {
+    ContextScope scope(context_);
+    scratch_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+  }
+  ImDrawList* dl = scratch_.get();
+  dl->_ResetForNewFrame();
+  // Large canvases may pass 64K vertices; each command then says where its own start.
+  dl->Flags |= ImDrawListFlags_AllowVtxOffset;
+  dl->PushClipRect(ImVec2(-1e9f, -1e9f), ImVec2(1e9f, 1e9f));
+  dl->PushTextureID(gui_draw::FontTextureId());
+  return dl;
+}
+
+void GuiSystem::AddTextInput(const char* utf8) {
+  if (!utf8 || !*utf8) return;
+  textEvents_ = true;
+  // A runaway input method cannot grow this without bound.
+  if (pendingText_.size() < 4096) pendingText_ += utf8;
+}
+
+void GuiSystem::BindToGpu() {
+  if (textureBinder) return;
+  if (Renderer* r = world_.Get<Renderer>(); r && r->hasGpu())
+    textureBinder = [r](Texture2D* t) { return r->TextureName(t); };
+}
+
 GuiImage GuiSystem::ImageOf(Texture2D* texture) {
   if (!texture) return {};
+  // The world-space interface asks in the 3D pass, before the first interface pass.
+  BindToGpu();
   GuiImage img;
   img.width = texture->width();
   img.height = texture->height();
@@ -103,6 +172,7 @@ GuiImage GuiSystem::ImageOf(Texture2D* texture) {
 
 GuiImage GuiSystem::ResolveTexture(const std::string& path) {
   // Headless there is nothing to draw a picture with: skip the file too.
+  BindToGpu();
   if (path.empty() || !textureBinder) return {};
   return ImageOf(world_.assets().Load<Texture2D>(path));
 }
@@ -111,19 +181,8 @@ bool GuiSystem::EnsureFrame() {
   if (!inPass_) return false;
   if (frameOpen_) return true;
   if (!context_) {
-    context_ = ImGui::CreateContext(SharedAtlas(world_));
+    EnsureContext();
     ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.ConfigInputTextCursorBlink = false;
-    static const KeyCode keys[] = {KeyCode::Tab, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
-                                   KeyCode::DownArrow, KeyCode::PageUp, KeyCode::PageDown, KeyCode::Home,
-                                   KeyCode::End, KeyCode::Insert, KeyCode::Delete, KeyCode::Backspace,
-                                   KeyCode::Space, KeyCode::Return, KeyCode::Escape, KeyCode::KeypadEnter,
-                                   KeyCode::A, KeyCode::C, KeyCode::V, KeyCode::X, KeyCode::Y, KeyCode::Z};
-    for (int i = 0; i < static_cast<int>(sizeof keys / sizeof keys[0]); ++i) io.KeyMap[i] = i;
-    ImGui::StyleColorsDark();
   }
   ImGuiIO& io = ImGui::GetIO();
   Vector2 screen = ScreenSize(world_);
@@ -164,15 +223,20 @@ void GuiSystem::FeedInput() {
   io.KeyShift = shift;
   io.KeyCtrl = in.GetKey(KeyCode::LeftControl) || in.GetKey(KeyCode::RightControl);
   io.KeyAlt = in.GetKey(KeyCode::LeftAlt) || in.GetKey(KeyCode::RightAlt);
-  // The input layer reports keys, not text: printable keys type their
-  // character (letters upper-cased with shift).
-  if (!io.KeyCtrl && !io.KeyAlt)
+  // Typed text comes from the window's text events where there are any.
+  // Scripted and headless input has only keys: printable keys type their
+  // character then (letters upper-cased with shift).
+  if (textEvents_) {
+    io.AddInputCharactersUTF8(pendingText_.c_str());
+    pendingText_.clear();
+  } else if (!io.KeyCtrl && !io.KeyAlt) {
     for (int code = 32; code < 127; ++code)
       if (in.GetKeyDown(static_cast<KeyCode>(code))) {
         int ch = code;
         if (shift && ch >= 'a' && ch <= 'z') ch -= 32;
         io.AddInputCharacter(static_cast<unsigned int>(ch));
       }
+  }
 }
 
 void GuiSystem::GuiPass() {
@@ -184,6 +248,7 @@ void GuiSystem::GuiPass() {
   frameOpen_ = false;
   gPass.Reset();
   gPass.focusedName = focusedName_;
+  BindToGpu();
 
   std::vector<GuiPainter*> painters;
   for (const auto& s : world_.systems())
@@ -200,8 +265,13 @@ void GuiSystem::GuiPass() {
   if (inspectorOpen && frameOpen_) DrawInspector();
   if (frameOpen_) {
     FinishGuiPass(gPass);
+    wantsTextInput_ = ImGui::GetIO().WantTextInput;
     ImGui::Render();
+  } else {
+    wantsTextInput_ = false;
   }
+  // Text typed while no interface was up has nowhere to go.
+  pendingText_.clear();
   frameDrawn_ = frameOpen_;
   focusedName_ = gPass.focusedName;
   inPass_ = false;
@@ -215,9 +285,10 @@ void GuiSystem::DrawOverlay() {
   // Without a GL context (headless, no screenshot) there is nothing to draw into.
   Renderer* r = world_.Get<Renderer>();
   if (!r || !r->hasGpu()) return;
+  unsigned int font = FontTextureName();
   ContextScope scope(context_);
   if (!gl_) gl_ = std::make_unique<GuiGlRenderer>();
-  gl_->Draw(ImGui::GetDrawData());
+  gl_->Draw(ImGui::GetDrawData(), font);
 }
 
 nlohmann::json GuiSystem::Dump() const { return nullptr; }

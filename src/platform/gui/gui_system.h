@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/gui/gui.h"
 #include "platform/math/vector2.h"
@@ -60,12 +61,26 @@ class GuiSystem : public WorldSystem {
   // Draws the last frame with GL; call with the GL context current.
   void DrawOverlay();
 
-  // The GL texture name of a texture, uploaded if needed; set where a GPU
-  // exists. Unset (headless): pictures draw nothing, colours still do.
+  // The GL texture name of a texture, uploaded if needed; set from the
+  // renderer once it has a GPU. Unset (headless): pictures draw nothing,
+  // colours still do.
   std::function<unsigned int(Texture2D*)> textureBinder;
   GuiImage ImageOf(Texture2D* texture);
   // A texture by assets path (skin backgrounds), loaded once.
   GuiImage ResolveTexture(const std::string& path);
+  // The GL name of this world's copy of the font atlas (0 without a GPU).
+  unsigned int FontTextureName();
+  // A draw list of the interface's context for drawing outside the pass
+  // (the world-space interface, in the 3D pass): emptied, unclipped, with the
+  // font as its texture. Valid until the next call.
+  ImDrawList* ScratchDrawList();
+
+  // Text typed into the window (UTF-8, from the platform's text events).
+  // Once any arrives, typing comes from these alone, not from key presses,
+  // so layouts and input methods type what the player sees on the keys.
+  void AddTextInput(const char* utf8);
+  // Whether a text control has the keyboard (a phone shows its keyboard).
+  bool wantsTextInput() const { return wantsTextInput_; }
 
   bool inspectorOpen = false;
   // Number of frames in which the pass opened an ImGui frame (cheapness check).
@@ -76,11 +91,18 @@ class GuiSystem : public WorldSystem {
   static GuiSystem* Current();
 
  private:
+  void EnsureContext();
+  void BindToGpu();  // sets textureBinder once the renderer has a GPU
   void FeedInput();
   void DrawInspector();
   void HookOverlay();
 
   ImGuiContext* context_ = nullptr;
+  Ref<Texture2D> fontTexture_;
+  std::unique_ptr<ImDrawList> scratch_;
+  std::string pendingText_;
+  bool textEvents_ = false;
+  bool wantsTextInput_ = false;
   std::unique_ptr<GuiGlRenderer> gl_;
   bool inPass_ = false;
   bool frameOpen_ = false;

@@ -58,13 +58,39 @@ uniform vec4 uLightDir[4];    // xyz spot direction, w cos of the inner cone
 uniform vec4 uFogColor;
 uniform vec4 uFog;            // x mode (0 off), y density, z start, w end
 uniform vec3 uEye;
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;   // world to the map's [0, 1] texture space
+uniform int uShadowSlot;      // the light the map shades: -1 none, 0..3 a slot of uLight*, 4 the sun
+uniform vec4 uShadowParams;   // x texel size, y normal offset, z depth bias, w taps (1 or 4)
+uniform vec3 uShadowLightPos;
 out vec4 fragColor;
+
+// 1 where the shadow light reaches the surface, 0 where a caster is in the way.
+float Shadow(vec3 n) {
+  // Offsetting along the normal by about a texel keeps a surface from
+  // shadowing itself where it faces the light at a grazing angle.
+  float offset = uShadowParams.y;
+  if (uShadowSlot < 4) offset *= length(uShadowLightPos - vWorld);
+  vec4 p = uShadowMatrix * vec4(vWorld + n * offset, 1.0);
+  if (p.w <= 0.0) return 1.0;
+  vec3 c = p.xyz / p.w;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  c.z -= uShadowParams.z;
+  // Each tap is a filtered 2x2 comparison; four of them soften the edge further.
+  if (uShadowParams.w < 2.0) return textureLod(uShadowMap, c, 0.0);
+  float d = uShadowParams.x * 0.75;
+  return 0.25 * (textureLod(uShadowMap, c + vec3(-d, -d, 0.0), 0.0) + textureLod(uShadowMap, c + vec3(d, -d, 0.0), 0.0) +
+                 textureLod(uShadowMap, c + vec3(-d, d, 0.0), 0.0) + textureLod(uShadowMap, c + vec3(d, d, 0.0), 0.0));
+}
+
 void main() {
   vec4 base = texture(uTex, vUv) * uColor * vColor;
   vec3 c = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
-    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+    float sun = max(dot(n, -uSunDir), 0.0);
+    if (uShadowSlot == 4 && sun > 0.0) sun *= Shadow(n);
+    vec3 light = uAmbient + uSunColor * sun;
     for (int i = 0; i < 4; ++i) {
       if (i >= uLightCount) break;
       vec3 d = uLightPos[i].xyz - vWorld;
@@ -74,7 +100,9 @@ void main() {
       att *= att;
       if (uLightColor[i].w > -1.5)
         att *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
-      light += uLightColor[i].rgb * att * max(dot(n, l), 0.0);
+      float lambert = max(dot(n, l), 0.0);
+      if (i == uShadowSlot && lambert * att > 0.0) att *= Shadow(n);
+      light += uLightColor[i].rgb * att * lambert;
     }
     c *= light;
   }
@@ -108,6 +136,19 @@ uniform sampler2D uTex;
 uniform vec4 uTint;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * uTint; }
+)";
+
+// Depth only, for the shadow map.
+const char* kDepthVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFs = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 const char* kPostFs = R"(#version 300 es
@@ -223,11 +264,19 @@ struct GlDevice::Impl {
   SDL_GLContext context = nullptr;
   std::shared_ptr<Garbage> garbage = std::make_shared<Garbage>();
 
-  GLuint surface = 0, blit = 0, post = 0;
+  GLuint surface = 0, blit = 0, post = 0, depth = 0;
   struct {
     GLint model, viewProj, normalMat, uvST, tex, color, emission, lit, ambient, sunDir, sunColor, lightCount, lightPos,
-        lightColor, lightDir, fogColor, fog, eye;
+        lightColor, lightDir, fogColor, fog, eye, shadowMap, shadowMatrix, shadowSlot, shadowParams, shadowLightPos;
   } u{};
+  GLint depthModel = -1, depthViewProj = -1;
+  // The shadow map: a depth texture sampled with comparison, and its target.
+  GLuint shadowTex = 0, shadowFbo = 0;
+  int shadowSize = 0;
+  bool shadowBroken = false;
+  // The map the current view's surfaces sample, when shadowOn.
+  ShadowView shadow;
+  bool shadowOn = false;
   GLint blitTex = -1, blitTint = -1, postTex = -1, postTexel = -1, postParams = -1, postTime = -1;
   GLuint white = 0;
   GLuint emptyVao = 0;
@@ -250,6 +299,13 @@ struct GlDevice::Impl {
     if (!g.buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(g.buffers.size()), g.buffers.data());
     if (!g.arrays.empty()) glDeleteVertexArrays(static_cast<GLsizei>(g.arrays.size()), g.arrays.data());
     g = Garbage();
+  }
+
+  void DeleteShadowMap() {
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    shadowFbo = shadowTex = 0;
+    shadowSize = 0;
   }
 
   void DeleteTargets() {
@@ -275,6 +331,8 @@ struct GlDevice::Impl {
   }
 
   GLuint TextureFor(Texture* t, int limit);
+  void DrawStream(const std::vector<DynVertex>& vertices, GLuint texture, const Color& color, const Color& emission,
+                  bool additive);
   GlTexture* TargetFor(RenderTexture* rt);
   GlMesh* MeshFor(Mesh* m);
 };
@@ -337,7 +395,8 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
   im.surface = Link(kSurfaceVs, kSurfaceFs, error);
   im.blit = Link(kFullscreenVs, kBlitFs, error);
   im.post = Link(kFullscreenVs, kPostFs, error);
-  if (!im.surface || !im.blit || !im.post) {
+  im.depth = Link(kDepthVs, kDepthFs, error);
+  if (!im.surface || !im.blit || !im.post || !im.depth) {
     error = "shader build failed: " + error;
     return nullptr;
   }
@@ -350,7 +409,16 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
           glGetUniformLocation(p, "uSunColor"),  glGetUniformLocation(p, "uLightCount"),
           glGetUniformLocation(p, "uLightPos"),  glGetUniformLocation(p, "uLightColor"),
           glGetUniformLocation(p, "uLightDir"),  glGetUniformLocation(p, "uFogColor"),
-          glGetUniformLocation(p, "uFog"),       glGetUniformLocation(p, "uEye")};
+          glGetUniformLocation(p, "uFog"),       glGetUniformLocation(p, "uEye"),
+          glGetUniformLocation(p, "uShadowMap"), glGetUniformLocation(p, "uShadowMatrix"),
+          glGetUniformLocation(p, "uShadowSlot"), glGetUniformLocation(p, "uShadowParams"),
+          glGetUniformLocation(p, "uShadowLightPos")};
+  im.depthModel = glGetUniformLocation(im.depth, "uModel");
+  im.depthViewProj = glGetUniformLocation(im.depth, "uViewProj");
+  glUseProgram(im.surface);
+  glUniform1i(im.u.shadowMap, 1);
+  glUniform1i(im.u.shadowSlot, -1);
+  glUseProgram(0);
   im.blitTex = glGetUniformLocation(im.blit, "uTex");
   im.blitTint = glGetUniformLocation(im.blit, "uTint");
   im.postTex = glGetUniformLocation(im.post, "uTex");
@@ -560,10 +628,103 @@ void GlDevice::Clear(bool color, const Color& c, bool depth) {
   glDisable(GL_SCISSOR_TEST);
 }
 
+bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowItem>& casters, int& drawCalls) {
+  Impl& im = *impl_;
+  if (im.shadowBroken) return false;
+  if (im.shadowSize != view.size) {
+    im.DeleteShadowMap();
+    glGenTextures(1, &im.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, im.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, view.size, view.size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    // Linear filtering of a comparison sampler gives a 2x2 PCF per tap for free.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &im.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, im.shadowTex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      im.DeleteShadowMap();
+      im.shadowBroken = true;
+      return false;
+    }
+    im.shadowSize = view.size;
+  }
+  // The map must not be bound for sampling while it is drawn into.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindFramebuffer(GL_FRAMEBUFFER, im.shadowFbo);
+  glViewport(0, 0, view.size, view.size);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Pushes caster depths back by their slope, against acne on lit faces.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glFrontFace(GL_CCW);
+  glUseProgram(im.depth);
+  glUniformMatrix4fv(im.depthViewProj, 1, GL_FALSE, view.viewProj.data());
+  const Mesh* currentMesh = nullptr;
+  GlMesh* gm = nullptr;
+  int culling = -1;
+  for (const ShadowItem& it : casters) {
+    if (it.mesh != currentMesh) {
+      currentMesh = it.mesh;
+      gm = im.MeshFor(it.mesh);
+      glBindVertexArray(gm->vao);
+    }
+    if (!gm || gm->count == 0) continue;
+    if (culling != (it.twoSided ? 0 : 1)) {
+      culling = it.twoSided ? 0 : 1;
+      if (culling) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
+    }
+    glUniformMatrix4fv(im.depthModel, 1, GL_FALSE, it.model->data());
+    glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+  }
+  glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  return true;
+}
+
+void GlDevice::ReleaseShadowMap() { impl_->DeleteShadowMap(); }
+
 void GlDevice::SetView(const Matrix4x4& viewProj, const Vector3& eye, const RenderSettings& rs, const FrameLight* sun,
-                       const std::vector<FrameLight>&) {
+                       const std::vector<FrameLight>&, const ShadowView* shadow) {
   Impl& im = *impl_;
   glUseProgram(im.surface);
+  im.shadowOn = shadow && im.shadowTex && shadow->size == im.shadowSize;
+  if (im.shadowOn) im.shadow = *shadow;
+  glUniform1i(im.u.shadowSlot, -1);
+  if (im.shadowOn) {
+    // Clip space [-1, 1] to texture space [0, 1].
+    Matrix4x4 toTexture = Matrix4x4::Translate(Vector3(0.5f, 0.5f, 0.5f)) * Matrix4x4::Scale(Vector3(0.5f, 0.5f, 0.5f));
+    Matrix4x4 m = toTexture * shadow->viewProj;
+    glUniformMatrix4fv(im.u.shadowMatrix, 1, GL_FALSE, m.data());
+    glUniform4f(im.u.shadowParams, 1.0f / shadow->size, shadow->normalOffset, shadow->depthBias, shadow->soft ? 4.0f : 1.0f);
+    glUniform3f(im.u.shadowLightPos, shadow->lightPosition.x, shadow->lightPosition.y, shadow->lightPosition.z);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, im.shadowTex);
+  }
   glUniformMatrix4fv(im.u.viewProj, 1, GL_FALSE, viewProj.data());
   glUniform3f(im.u.eye, eye.x, eye.y, eye.z);
   Color a = rs.ambientLight * rs.ambientIntensity;
@@ -591,10 +752,11 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
   float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
   float det = a * A + b * B + c * C;
   float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
-  // Column-major inverse-transpose = cofactor matrix / det.
-  out[0] = A * inv, out[1] = B * inv, out[2] = C * inv;
-  out[3] = -(b * i - c * h) * inv, out[4] = (a * i - c * g) * inv, out[5] = -(a * h - b * g) * inv;
-  out[6] = (b * f - c * e) * inv, out[7] = -(a * f - c * d) * inv, out[8] = (a * e - b * d) * inv;
+  // The inverse-transpose is the cofactor matrix over det; out is column-major
+  // (out[col * 3 + row]), so each column takes one column of cofactors.
+  out[0] = A * inv, out[1] = -(b * i - c * h) * inv, out[2] = (b * f - c * e) * inv;
+  out[3] = B * inv, out[4] = (a * i - c * g) * inv, out[5] = -(a * f - c * d) * inv;
+  out[6] = C * inv, out[7] = -(a * h - b * g) * inv, out[8] = (a * e - b * d) * inv;
 }
 }  // namespace
 
@@ -611,7 +773,21 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<F
   const Mesh* currentMesh = nullptr;
   GlMesh* gm = nullptr;
   float pos[16], col[16], dir[16], nm[9];
+  int currentSlot = -1;
   for (const DrawItem& it : items) {
+    // Which of the item's lights the shadow map darkens (the sun, one of its
+    // four nearest, or none).
+    int slot = -1;
+    if (im.shadowOn && it.receiveShadows) {
+      if (im.shadow.lightIndex < 0) slot = 4;
+      else
+        for (int i = 0; i < it.lightCount; ++i)
+          if (it.lights[i] == im.shadow.lightIndex) slot = i;
+    }
+    if (slot != currentSlot) {
+      currentSlot = slot;
+      glUniform1i(im.u.shadowSlot, slot);
+    }
     if (it.material != currentMat) {
       currentMat = it.material;
       ++materialChanges;
@@ -663,6 +839,22 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<F
 void GlDevice::DrawDynamic(const std::vector<DynVertex>& vertices, Material* material, bool additive, int& drawCalls) {
   if (vertices.empty()) return;
   Impl& im = *impl_;
+  Color c = material ? material->color : Color::white;
+  Color e = material ? material->emission : Color(0, 0, 0, 1);
+  im.DrawStream(vertices, im.TextureFor(material ? material->mainTexture.Get() : nullptr, im.textureLimit), c, e, additive);
+  ++drawCalls;
+}
+
+void GlDevice::DrawTriangles(const std::vector<DynVertex>& vertices, unsigned int texture, int& drawCalls) {
+  if (vertices.empty()) return;
+  Impl& im = *impl_;
+  im.DrawStream(vertices, texture ? texture : im.white, Color::white, Color(0, 0, 0, 1), false);
+  ++drawCalls;
+}
+
+void GlDevice::Impl::DrawStream(const std::vector<DynVertex>& vertices, GLuint texture, const Color& c, const Color& e,
+                                bool additive) {
+  Impl& im = *this;
   glUseProgram(im.surface);
   glBindVertexArray(im.dynVao);
   glBindBuffer(GL_ARRAY_BUFFER, im.dynVbo);
@@ -675,13 +867,13 @@ void GlDevice::DrawDynamic(const std::vector<DynVertex>& vertices, Material* mat
   glUniformMatrix4fv(im.u.model, 1, GL_FALSE, Matrix4x4::identity.data());
   const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   glUniformMatrix3fv(im.u.normalMat, 1, GL_FALSE, nm);
-  Color c = material ? material->color : Color::white;
-  Color e = material ? material->emission : Color(0, 0, 0, 1);
-  glBindTexture(GL_TEXTURE_2D, im.TextureFor(material ? material->mainTexture.Get() : nullptr, im.textureLimit));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glUniform4f(im.u.color, c.r, c.g, c.b, c.a);
   glUniform3f(im.u.emission, e.r, e.g, e.b);
   glUniform1i(im.u.lit, 0);
   glUniform1i(im.u.lightCount, 0);
+  glUniform1i(im.u.shadowSlot, -1);
   glUniform4f(im.u.uvST, 1, 1, 0, 0);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -689,11 +881,35 @@ void GlDevice::DrawDynamic(const std::vector<DynVertex>& vertices, Material* mat
   glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-  ++drawCalls;
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 }
+
+void GlDevice::DrawPicture(Texture* texture, const Color& tint) {
+  Impl& im = *impl_;
+  GLuint src = im.TextureFor(texture, im.textureLimit);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(im.emptyVao);
+  glUseProgram(im.blit);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, src);
+  glUniform1i(im.blitTex, 0);
+  glUniform4f(im.blitTint, tint.r, tint.g, tint.b, tint.a);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  // The surface program is what the scene's draws expect to find in use.
+  glUseProgram(im.surface);
+}
+
+unsigned int GlDevice::TextureName(Texture* texture) { return impl_->TextureFor(texture, impl_->textureLimit); }
 
 void GlDevice::FinishFrame(const PostParams& post) {
   Impl& im = *impl_;

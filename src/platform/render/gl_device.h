@@ -20,12 +20,6 @@ class RenderTexture;
 class Material;
 class Mesh;
 
-struct DynVertex {
-  float x, y, z;
-  float u, v;
-  uint8_t r, g, b, a;
-};
-
 struct PostParams {
   bool enabled = false;
   float vignette = 0;
@@ -52,12 +46,24 @@ class GlDevice {
   void BindTarget(RenderTexture* target);
   void Viewport(const Rect& pixels);
   void Clear(bool color, const Color& clearColor, bool depth);
+  // Draws the casters into the shadow map (sized as asked, remade when the
+  // size changes). False when the map cannot be made here.
+  bool RenderShadowMap(const ShadowView& view, const std::vector<ShadowItem>& casters, int& drawCalls);
+  // Frees the shadow map (the quality level turned shadows off).
+  void ReleaseShadowMap();
+  // shadow: the map this view's surfaces sample (null: no shadows).
   void SetView(const Matrix4x4& viewProj, const Vector3& eye, const RenderSettings& settings, const FrameLight* sun,
-               const std::vector<FrameLight>& lights);
+               const std::vector<FrameLight>& lights, const ShadowView* shadow);
   void DrawItems(const std::vector<DrawItem>& items, const std::vector<FrameLight>& lights, int& drawCalls,
                  int& materialChanges);
   // Camera-facing strips, text and particles: triangles in world space.
   void DrawDynamic(const std::vector<DynVertex>& vertices, Material* material, bool additive, int& drawCalls);
+  // World-space triangles with a GL texture name (0: white), blended over the scene.
+  void DrawTriangles(const std::vector<DynVertex>& vertices, unsigned int texture, int& drawCalls);
+  // A texture over the current viewport, blended with the tint, no depth.
+  void DrawPicture(Texture* texture, const Color& tint);
+  // The GL name of a texture's GPU copy, uploaded if it changed.
+  unsigned int TextureName(Texture* texture);
   // Resolves the scene target and draws it, post-processed, into the final target.
   void FinishFrame(const PostParams& post);
   // Binds the final target (window framebuffer or our own) over its whole size.

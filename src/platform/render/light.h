@@ -1,7 +1,10 @@
 #pragma once
 // A light: directional (sun, moon), point (lamps, flares) or spot
 // (flashlights). Forward shading takes the strongest directional light and
-// the four nearest point or spot lights of each object.
+// the four nearest point or spot lights of each object. When the quality
+// level allows shadows, one light a frame casts them: that directional light
+// if it asks (a map fitted to the view), else the brightest spot light that
+// asks (a map along its cone). Point lights cast none.
 
 #include "platform/core/component.h"
 #include "platform/math/color.h"

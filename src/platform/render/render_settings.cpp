@@ -32,6 +32,37 @@ void QualitySettings::Init(World& world) {
   masterTextureLimit_ = std::max(0, l.textureLimit);
   shadows_ = l.shadows;
   antiAliasing_ = l.msaa;
+  ApplyShadowSettings(level_);
+}
+
+void QualitySettings::ApplyShadowSettings(int index) {
+  float place = count() > 1 ? static_cast<float>(index) / (count() - 1) : 1.0f;
+  shadowResolution_ = place < 0.5f ? 512 : place < 0.75f ? 1024 : 2048;
+  shadowDistance_ = 40;
+  const auto& levels = world_->project().quality;
+  if (index < 0 || index >= static_cast<int>(levels.size())) return;
+  const nlohmann::json& extra = levels[index].extra;
+  if (!extra.is_object()) return;
+  if (auto it = extra.find("shadowResolution"); it != extra.end()) {
+    int size = it->is_number_integer() ? it->get<int>() : 0;
+    if (size >= 256 && size <= 4096 && (size & (size - 1)) == 0) {
+      shadowResolution_ = size;
+    } else {
+      world_->log().Once("quality-shadowResolution-" + std::to_string(index), LogLevel::Warning,
+                         "project.json: quality level " + names_[index] + ": shadowResolution " + it->dump() +
+                             " is not a power of two in 256..4096; using " + std::to_string(shadowResolution_));
+    }
+  }
+  if (auto it = extra.find("shadowDistance"); it != extra.end()) {
+    float distance = it->is_number() ? it->get<float>() : 0;
+    if (distance > 0 && distance <= 10000) {
+      shadowDistance_ = distance;
+    } else {
+      world_->log().Once("quality-shadowDistance-" + std::to_string(index), LogLevel::Warning,
+                         "project.json: quality level " + names_[index] + ": shadowDistance " + it->dump() +
+                             " is not a distance in metres; using " + std::to_string(static_cast<int>(shadowDistance_)));
+    }
+  }
 }
 
 bool QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
@@ -48,6 +79,7 @@ bool QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     shadows_ = l.shadows;
     if (applyExpensiveChanges) antiAliasing_ = l.msaa;
   }
+  ApplyShadowSettings(index);
   ++stamp_;
   world_->log().Info("Quality level " + std::to_string(index) + " (" + names_[index] + ")");
   return true;

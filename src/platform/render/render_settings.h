@@ -45,6 +45,12 @@ class QualitySettings {
   void SetMasterTextureLimit(int limit);
   bool shadows() const { return shadows_; }
   void SetShadows(bool on) { shadows_ = on; ++stamp_; }
+  // Texels a side of the shadow map, and how far from the camera the sun's
+  // shadows reach (metres). A level may name them ("shadowResolution",
+  // "shadowDistance"); otherwise the map grows with the level: 512 in the
+  // lower half, 1024 up to three quarters, 2048 above.
+  int shadowResolution() const { return shadowResolution_; }
+  float shadowDistance() const { return shadowDistance_; }
   int antiAliasing() const { return antiAliasing_; }
   void SetAntiAliasing(int samples);
   // Rises with every change, so the renderer can follow without polling each field.
@@ -52,11 +58,14 @@ class QualitySettings {
 
  private:
   void Init(World& world);
+  void ApplyShadowSettings(int index);
   World* world_ = nullptr;
   std::vector<std::string> names_;
   int level_ = 0;
   int masterTextureLimit_ = 0;
   bool shadows_ = true;
+  int shadowResolution_ = 1024;
+  float shadowDistance_ = 40;
   int antiAliasing_ = 0;
   unsigned stamp_ = 1;
 };

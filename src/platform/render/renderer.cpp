@@ -143,6 +143,34 @@ void Renderer::Add(PostProcessVolume* v) { AddOnce(volumes_, v); }
 void Renderer::Remove(PostProcessVolume* v) { RemoveKeepOrder(volumes_, v); }
 
 void Renderer::AddOverlay(std::function<void()> draw) { overlays_.push_back(std::move(draw)); }
+void Renderer::AddCameraPass(std::function<void(Camera&, CameraStage)> draw) { cameraPasses_.push_back(std::move(draw)); }
+
+void Renderer::RunCameraPasses(Camera& camera, CameraStage stage) {
+  if (cameraPasses_.empty()) return;
+  inCameraPass_ = true;
+  for (auto& pass : cameraPasses_) pass(camera, stage);
+  inCameraPass_ = false;
+}
+
+void Renderer::DrawWorldTriangles(const std::vector<DynVertex>& vertices, unsigned int texture) {
+  if (!device_ || !inCameraPass_ || vertices.size() < 3) return;
+  int calls = 0;
+  device_->DrawTriangles(vertices, texture, calls);
+  stats_.drawCalls += calls;
+}
+
+void Renderer::DrawViewportPicture(Texture* texture, const Color& tint) {
+  if (!device_ || !inCameraPass_ || !texture || tint.a <= 0) return;
+  device_->DrawPicture(texture, tint);
+  ++stats_.drawCalls;
+}
+
+unsigned int Renderer::TextureName(Texture* texture) {
+  EnsureDevice();
+  if (!device_ || !texture) return 0;
+  device_->MakeCurrent();
+  return device_->TextureName(texture);
+}
 
 // --- frame -------------------------------------------------------------------------
 
@@ -153,9 +181,11 @@ void Renderer::Advance(float dt) {
 void Renderer::GatherLights() {
   frameLights_.clear();
   hasSun_ = false;
+  shadowLight_ = nullptr;
+  shadowLightIndex_ = -1;
   float sunStrength = -1;
-  int shadowCasters = 0;
-  QualitySettings& q = QualitySettings::Of(world_);
+  float spotStrength = -1;
+  bool shadows = QualitySettings::Of(world_).shadows() && !shadowFailed_;
   for (Light* l : lights_) {
     if (l->intensity <= 0) continue;
     Transform* t = l->transform();
@@ -163,8 +193,10 @@ void Renderer::GatherLights() {
     f.light = l;
     f.color = l->color * l->intensity;
     f.direction = t->forward();
-    // One shadow-casting light per frame: the first one that asks, when the level allows shadows.
-    if (l->shadows != LightShadows::None && q.shadows()) ++shadowCasters;
+    bool casts = shadows && l->shadows != LightShadows::None;
+    if (casts && l->type == LightType::Point)
+      world_.log().Once("point-shadows:" + std::to_string(l->GetInstanceID()), LogLevel::Warning,
+                        "Light on '" + l->Path() + "': point lights cast no shadows here; use a spot light");
     if (l->type == LightType::Directional) {
       float strength = l->intensity * (l->color.r + l->color.g + l->color.b);
       if (strength > sunStrength) {
@@ -181,9 +213,121 @@ void Renderer::GatherLights() {
       f.cosOuter = std::cos(half);
       f.cosInner = std::cos(half * 0.8f);
     }
-    if (frameLights_.size() < 255) frameLights_.push_back(f);
+    if (frameLights_.size() >= 255) continue;
+    // Without a shadowed sun, the brightest spot light that asks casts (a flashlight, as a rule).
+    if (casts && l->type == LightType::Spot && l->intensity > spotStrength) {
+      spotStrength = l->intensity;
+      shadowLightIndex_ = static_cast<int>(frameLights_.size());
+    }
+    frameLights_.push_back(f);
   }
-  (void)shadowCasters;
+  // One shadow map a frame: the sun's when it asks for one (only the
+  // strongest directional light is shaded at all), else the spot light's.
+  if (hasSun_ && shadows && sun_.light->shadows != LightShadows::None) {
+    shadowLight_ = sun_.light;
+    shadowLightIndex_ = -1;
+  } else if (shadowLightIndex_ >= 0) {
+    shadowLight_ = frameLights_[shadowLightIndex_].light;
+  }
+  if (device_ && !QualitySettings::Of(world_).shadows()) device_->ReleaseShadowMap();
+}
+
+namespace {
+
+bool CastsShadow(MeshRenderer* r) {
+  if (r->shadowCastingMode == ShadowCastingMode::Off) return false;
+  // A renderer whose every material is see-through casts nothing.
+  if (r->materials.empty()) return true;
+  for (const auto& m : r->materials)
+    if (!m.Get() || !m->isTransparent()) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Renderer::PrepareShadow(Camera& camera, ShadowView& out) {
+  shadowItems_.clear();
+  Light* light = shadowLight_;
+  if (!light) return false;
+  QualitySettings& q = QualitySettings::Of(world_);
+  Transform* lt = light->transform();
+  out = ShadowView();
+  out.size = q.shadowResolution();
+  out.soft = light->shadows == LightShadows::Soft;
+  out.lightIndex = shadowLightIndex_;
+  int mask = camera.cullingMask.value;
+  Plane planes[6];
+  if (shadowLightIndex_ < 0) {
+    // The sun: an orthographic map around the sphere that holds the part of
+    // the view within the shadow distance. The sphere keeps its size as the
+    // camera turns, and its centre moves in whole texels, so shadow edges
+    // stay still on screen.
+    float nearD = std::max(0.01f, camera.nearClipPlane);
+    float farD = std::max(nearD + 0.1f, std::min(camera.farClipPlane, q.shadowDistance()));
+    Vector3 corners[8];
+    Vector3 centre;
+    for (int i = 0; i < 8; ++i) {
+      corners[i] = camera.ViewportToWorldPoint(Vector3(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1),
+                                                       (i & 4) ? farD : nearD));
+      centre += corners[i];
+    }
+    centre = centre * 0.125f;
+    float radius = 0;
+    for (const Vector3& c : corners) radius = std::max(radius, (c - centre).Magnitude());
+    radius = std::max(radius, 0.5f);
+    Matrix4x4 view = Matrix4x4::LookAtView(Vector3(), lt->rotation());
+    Vector3 c = view.MultiplyPoint3x4(centre);
+    float texel = 2 * radius / out.size;
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Eye space looks along -z: distances from the light's plane are -z.
+    float receiverNear = -c.z - radius, farPlane = -c.z + radius;
+    // Casters between the light and the view cast into it too, as far back
+    // as the map's depth precision allows.
+    constexpr float kCasterReach = 200;
+    float nearPlane = receiverNear;
+    for (MeshRenderer* r : meshRenderers_) {
+      if (!(mask & (1 << (r->gameObject()->layer & 31))) || !CastsShadow(r)) continue;
+      Bounds b = r->cachedBounds();  // refreshes the cached mesh too
+      Mesh* mesh = r->cachedMesh();
+      if (!mesh || mesh->triangles.empty()) continue;
+      Bounds lb = TransformBounds(view, b);
+      if (std::fabs(lb.center.x - c.x) > radius + lb.extents.x || std::fabs(lb.center.y - c.y) > radius + lb.extents.y)
+        continue;
+      float front = -lb.center.z - lb.extents.z, back = -lb.center.z + lb.extents.z;
+      if (front > farPlane || back < receiverNear - kCasterReach) continue;
+      nearPlane = std::min(nearPlane, std::max(front, receiverNear - kCasterReach));
+      shadowItems_.push_back({mesh, &r->worldMatrix(), r->shadowCastingMode == ShadowCastingMode::TwoSided});
+    }
+    nearPlane -= 0.1f;
+    out.viewProj = Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, nearPlane, farPlane) * view;
+    out.normalOffset = texel * 1.5f;
+    out.depthBias = 0.5f * texel / (farPlane - nearPlane);
+  } else {
+    // A spot light: a perspective map along its cone.
+    const FrameLight& f = frameLights_[shadowLightIndex_];
+    float fov = std::clamp(light->spotAngle, 1.0f, 170.0f);
+    float nearPlane = std::clamp(f.range * 0.01f, 0.02f, 0.5f), farPlane = std::max(f.range, nearPlane * 2);
+    out.lightPosition = f.position;
+    out.viewProj = Matrix4x4::Perspective(fov, 1, nearPlane, farPlane) * Matrix4x4::LookAtView(f.position, lt->rotation());
+    out.normalOffset = 1.5f * 2 * std::tan(fov * 0.5f * 3.14159265f / 180.0f) / out.size;
+    out.depthBias = 0.0002f;
+    FrustumPlanes(out.viewProj, planes);
+    for (MeshRenderer* r : meshRenderers_) {
+      if (!(mask & (1 << (r->gameObject()->layer & 31))) || !CastsShadow(r)) continue;
+      Bounds b = r->cachedBounds();
+      Mesh* mesh = r->cachedMesh();
+      if (!mesh || mesh->triangles.empty() || !BoxInFrustum(planes, b)) continue;
+      shadowItems_.push_back({mesh, &r->worldMatrix(), r->shadowCastingMode == ShadowCastingMode::TwoSided});
+    }
+  }
+  // Fewer buffer and cull-state changes in the map's pass.
+  std::sort(shadowItems_.begin(), shadowItems_.end(), [](const ShadowItem& a, const ShadowItem& b) {
+    return a.twoSided != b.twoSided ? a.twoSided < b.twoSided : a.mesh->sortId() < b.mesh->sortId();
+  });
+  stats_.shadowCasters += static_cast<int>(shadowItems_.size());
+  stats_.drawCalls += static_cast<int>(shadowItems_.size());
+  return !shadowItems_.empty();
 }
 
 void Renderer::PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vector3& eye) {
@@ -205,6 +349,7 @@ void Renderer::PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vect
     DrawItem it;
     it.mesh = mesh;
     it.model = &r->worldMatrix();
+    it.receiveShadows = r->receiveShadows;
     Vector3 d = b.center - eye;
     it.distance = d.SqrMagnitude();
     // The nearest point and spot lights that reach the object.
@@ -283,8 +428,15 @@ void Renderer::DrawCamera(Camera& camera) {
   RenderTexture* picture = nullptr;
   bool effects = !camera.imageEffects().empty();
   if (effects) picture = GetTemporary(static_cast<int>(viewport.width), static_cast<int>(viewport.height), 24);
+  ShadowView shadow;
+  bool shadowed = PrepareShadow(camera, shadow);
   if (device_) {
     int calls = 0, changes = 0;
+    if (shadowed && !device_->RenderShadowMap(shadow, shadowItems_, calls)) {
+      shadowed = false;
+      shadowFailed_ = true;
+      world_.log().Error("renderer: this GPU cannot draw into a depth texture; shadows are off");
+    }
     device_->BindTarget(picture ? picture : target);
     Rect vp = picture ? Rect(0, 0, viewport.width, viewport.height) : viewport;
     device_->Viewport(vp);
@@ -293,9 +445,12 @@ void Renderer::DrawCamera(Camera& camera) {
     Color bg = camera.backgroundColor;
     bg.a = 1;
     device_->Clear(clearColor || picture, bg, clearDepth || picture);
-    device_->SetView(viewProj, eye, RenderSettings::Of(world_), hasSun_ ? &sun_ : nullptr, frameLights_);
+    device_->SetView(viewProj, eye, RenderSettings::Of(world_), hasSun_ ? &sun_ : nullptr, frameLights_,
+                     shadowed ? &shadow : nullptr);
+    RunCameraPasses(camera, CameraStage::AfterClear);
     device_->DrawItems(items_, frameLights_, calls, changes);
     DrawDynamic(camera, viewProj, eye);
+    RunCameraPasses(camera, CameraStage::AfterScene);
     stats_.materialChanges += changes;
     if (picture) picture->MarkChanged();
   }
@@ -443,6 +598,8 @@ void Renderer::Blit(Texture* source, RenderTexture* dest, Material* material) {
     world_.log().Warning("Graphics.Blit: no source texture");
     return;
   }
+  // A copy made before the first frame still goes to the GPU when there is one.
+  EnsureDevice();
   RenderTexture* target = dest;
   bool toFrame = false;
   Rect viewport;
@@ -472,6 +629,12 @@ void Renderer::Blit(Texture* source, RenderTexture* dest, Material* material) {
     return;
   }
   int tw = target->width(), th = target->height();
+  if (texSource && texSource->width() == tw && texSource->height() == th) {
+    // Same size: a straight copy (a video frame each frame must stay cheap).
+    target->cpuPixels = texSource->level(0);
+    target->MarkChanged();
+    return;
+  }
   std::vector<Color32> out(static_cast<size_t>(tw) * th);
   for (int y = 0; y < th; ++y)
     for (int x = 0; x < tw; ++x) {
@@ -496,6 +659,7 @@ bool Renderer::ReadTarget(RenderTexture* target, int x, int y, int w, int h, std
   if (x1 <= x0 || y1 <= y0) return false;
   outW = x1 - x0;
   outH = y1 - y0;
+  EnsureDevice();
   if (device_) {
     device_->MakeCurrent();
     return device_->Read(target, x0, y0, outW, outH, out);

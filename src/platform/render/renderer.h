@@ -1,7 +1,8 @@
 #pragma once
 // The renderer: a world system that draws every enabled camera in depth
-// order at the render step, then the post-processing volume, then the
-// overlays (the interface pass) at the end of the frame. A headless world
+// order at the render step (each after its view's shadow map, when a light
+// casts one), then the post-processing volume, then the overlays (the
+// interface pass) at the end of the frame. A headless world
 // without off-screen rendering gets the null device: no GL, but cameras,
 // culling, sorting, render textures (on the CPU) and all component state
 // behave the same. Off-screen and in a window it drives a GLES3 device.
@@ -32,6 +33,14 @@ class Mesh;
 class GlDevice;
 struct Color32;
 
+// A vertex of triangles built on the CPU each frame (cables, 3D text,
+// particles, the world-space interface): world position, uv, colour.
+struct DynVertex {
+  float x, y, z;
+  float u, v;
+  uint8_t r, g, b, a;
+};
+
 // Per-frame lighting handed to the device: one directional light and the
 // point and spot lights of the frame, indexed by draw items.
 struct FrameLight {
@@ -52,8 +61,26 @@ struct DrawItem {
   float distance = 0;
   uint8_t lightCount = 0;
   uint8_t lights[4] = {0, 0, 0, 0};
+  bool receiveShadows = true;
 };
 
+// The frame's one shadow map as the device draws and samples it.
+struct ShadowView {
+  Matrix4x4 viewProj;       // world to the light's clip space
+  int size = 0;             // map width and height in texels
+  int lightIndex = -1;      // the shadowed point of frameLights, or -1 for the sun
+  Vector3 lightPosition;    // spot lights: where the map is seen from
+  float normalOffset = 0;   // receiver offset along its normal: world units (sun) or per unit of distance (spot)
+  float depthBias = 0;      // in the map's depth units
+  bool soft = false;        // four filtered taps instead of one
+};
+
+// A mesh drawn into the shadow map.
+struct ShadowItem {
+  Mesh* mesh = nullptr;
+  const Matrix4x4* model = nullptr;
+  bool twoSided = false;
+};
 class Renderer : public WorldSystem {
  public:
   static constexpr int kMaxObjectLights = 4;
@@ -70,6 +97,22 @@ class Renderer : public WorldSystem {
   // Drawn after the 3D frame and post-processing, before present and before a
   // screenshot's read-back (the immediate-mode interface draws here).
   void AddOverlay(std::function<void()> draw);
+  // Drawing of other facilities inside each camera's view (the world-space
+  // interface, a video on a camera's planes): called with the camera's
+  // target and view bound, once right after its clear and once after its
+  // scene. Only a world with a GPU calls them.
+  enum class CameraStage { AfterClear, AfterScene };
+  void AddCameraPass(std::function<void(Camera&, CameraStage)> draw);
+  // Inside a camera pass: world-space triangles (three vertices each) with a
+  // GL texture name (0: white), alpha-blended and depth-tested against the
+  // scene without writing depth.
+  void DrawWorldTriangles(const std::vector<DynVertex>& vertices, unsigned int texture);
+  // Inside a camera pass: a picture stretched over the camera's viewport,
+  // alpha-blended with the tint, ignoring depth.
+  void DrawViewportPicture(Texture* texture, const Color& tint);
+  // The GL name of a texture's GPU copy, uploaded first if it changed (0
+  // without a GPU). Pictures of the interface are drawn by this name.
+  unsigned int TextureName(Texture* texture);
   Screen& screen();
   bool hasGpu() const { return device_ != nullptr; }
   // The window layer's context is current: draw into its default framebuffer.
@@ -83,6 +126,7 @@ class Renderer : public WorldSystem {
     int culled = 0;
     int materialChanges = 0;
     int cameras = 0;
+    int shadowCasters = 0;  // meshes drawn into shadow maps
   };
   const Stats& stats() const { return stats_; }
 
@@ -119,6 +163,10 @@ class Renderer : public WorldSystem {
  private:
   void EnsureDevice();
   void GatherLights();
+  // Fits the shadow light's map to a camera's view and lists its casters
+  // (false when this camera sees no shadow).
+  bool PrepareShadow(Camera& camera, ShadowView& out);
+  void RunCameraPasses(Camera& camera, CameraStage stage);
   void DrawCamera(Camera& camera);
   void DrawDynamic(Camera& camera, const Matrix4x4& viewProj, const Vector3& eye);
   void RunImageEffects(Camera& camera, RenderTexture* picture);
@@ -130,6 +178,8 @@ class Renderer : public WorldSystem {
   bool deviceTried_ = false;
   bool windowMode_ = false;
   std::vector<std::function<void()>> overlays_;
+  std::vector<std::function<void(Camera&, CameraStage)>> cameraPasses_;
+  bool inCameraPass_ = false;
   Stats stats_;
 
   std::vector<Camera*> cameras_;
@@ -145,6 +195,11 @@ class Renderer : public WorldSystem {
   std::vector<FrameLight> frameLights_;
   FrameLight sun_;
   bool hasSun_ = false;
+  // The frame's shadow-casting light: the sun, or a spot light (its index in frameLights_).
+  Light* shadowLight_ = nullptr;
+  int shadowLightIndex_ = -1;
+  std::vector<ShadowItem> shadowItems_;
+  bool shadowFailed_ = false;
   std::vector<DrawItem> items_;
   std::vector<Vector3> scratchPoints_;
   std::vector<float> scratchVerts_;

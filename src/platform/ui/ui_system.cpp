@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/gui/gui_draw.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -69,11 +70,13 @@ Vector2 RayToEdge(const Rect& r, Vector2 c, float a) {
   return Vector2(c.x + dx * t, c.y + dy * t);
 }
 
-void PaintImage(ImDrawList* dl, Image* img, const RectTransform* rt, Color c, GuiSystem* gui, float screenH) {
+// The painters draw a graphic's rect through m (its local space to the
+// canvas's pixels, y up) into a draw list whose y runs down from screenH.
+void PaintImage(ImDrawList* dl, Image* img, const RectTransform* rt, const Matrix4x4& m, Color c, GuiSystem* gui,
+                float screenH) {
   Rect r = rt->rect();
   if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
   GuiImage tex = gui ? gui->ImageOf(img->texture.Get()) : GuiImage{};
-  Matrix4x4 m = rt->localToWorldMatrix();
   ImU32 col = gui_draw::ToU32(c);
   ImTextureID id = tex.texture ? reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex.texture)) : dl->_Data->Font->ContainerAtlas->TexID;
   ImVec2 white = dl->_Data->TexUvWhitePixel;
@@ -140,11 +143,12 @@ void PaintImage(ImDrawList* dl, Image* img, const RectTransform* rt, Color c, Gu
   dl->PopTextureID();
 }
 
-void PaintText(ImDrawList* dl, Text* text, const RectTransform* rt, Color c, float screenH) {
+void PaintText(ImDrawList* dl, Text* text, const RectTransform* rt, const Matrix4x4& m, Color c, float screenH) {
   Vector3 corners[4];
-  rt->GetWorldCorners(corners);
+  rt->GetLocalCorners(corners);
+  for (Vector3& p : corners) p = m.MultiplyPoint3x4(p);
   ImVec2 mn(corners[0].x, screenH - corners[1].y), mx(corners[2].x, screenH - corners[0].y);
-  float scale = std::fabs(rt->lossyScale().y);
+  float scale = Vector3(m.m[4], m.m[5], m.m[6]).Magnitude();
   gui_draw::Text(dl, mn, mx, text->text, text->fontSize * scale, text->alignment, c, text->wordWrap);
 }
 
@@ -172,6 +176,76 @@ std::vector<ImRect> DropdownRows(Dropdown* d, float screenH) {
 }  // namespace
 
 UiSystem::UiSystem(World& world) : WorldSystem(world) {}
+
+void UiSystem::BeginFrame() {
+  if (hooked_) return;
+  hooked_ = true;
+  // The renderer calls its camera passes only when it draws with a GPU.
+  if (auto* r = world_.Get<Renderer>())
+    r->AddCameraPass([this](Camera& camera, Renderer::CameraStage stage) {
+      if (stage == Renderer::CameraStage::AfterScene) DrawWorldCanvases(camera);
+    });
+}
+
+void UiSystem::PaintCanvas(ImDrawList* dl, Canvas* canvas, const Matrix4x4* toCanvas, float screenH) {
+  GuiSystem* gui = world_.Get<GuiSystem>();
+  auto visit = [&](GameObject* go, int&) {
+    float alpha = -1;
+    for (const auto& comp : go->components()) {
+      auto* g = dynamic_cast<Graphic*>(comp.get());
+      if (!g || !g->isActiveAndEnabled()) continue;
+      auto* rt = g->rectTransform();
+      if (!rt) continue;
+      if (alpha < 0) alpha = CanvasGroup::AlphaOf(go);
+      Color c = g->DrawColor();
+      c.a *= alpha;
+      Matrix4x4 m = toCanvas ? *toCanvas * rt->localToWorldMatrix() : rt->localToWorldMatrix();
+      if (auto* img = dynamic_cast<Image*>(g)) PaintImage(dl, img, rt, m, c, gui, screenH);
+      else if (auto* text = dynamic_cast<Text*>(g)) PaintText(dl, text, rt, m, c, screenH);
+    }
+  };
+  int index = 0;
+  Walk(canvas->transform(), visit, index);
+}
+
+void UiSystem::DrawWorldCanvases(Camera& camera) {
+  GuiSystem* gui = world_.Get<GuiSystem>();
+  Renderer* renderer = world_.Get<Renderer>();
+  if (!gui || !renderer) return;
+  for (Canvas* canvas : RootCanvases()) {
+    if (canvas->isScreenSpace() || !(camera.cullingMask.value & (1 << (canvas->gameObject()->layer & 31)))) continue;
+    // The canvas paints in its own units, as a screen-space one paints in
+    // pixels (y flipped by the draw list); the vertices then go back
+    // through the canvas's pose into the world.
+    Matrix4x4 toWorld = canvas->transform()->localToWorldMatrix();
+    Matrix4x4 toCanvas = toWorld.Inverse();
+    ImDrawList* dl = gui->ScratchDrawList();
+    {
+      gui_draw::ContextScope scope(gui->context());
+      PaintCanvas(dl, canvas, &toCanvas, 0);
+    }
+    unsigned int font = 0;
+    for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+      if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
+      unsigned int texture = 0;
+      if (cmd.TextureId == gui_draw::FontTextureId()) {
+        if (!font) font = gui->FontTextureName();
+        texture = font;
+      } else {
+        texture = static_cast<unsigned int>(reinterpret_cast<intptr_t>(cmd.TextureId));
+      }
+      worldVerts_.clear();
+      for (unsigned int i = 0; i < cmd.ElemCount; ++i) {
+        const ImDrawVert& v = dl->VtxBuffer[cmd.VtxOffset + dl->IdxBuffer[cmd.IdxOffset + i]];
+        Vector3 p = toWorld.MultiplyPoint3x4(Vector3(v.pos.x, -v.pos.y, 0));
+        worldVerts_.push_back(DynVertex{p.x, p.y, p.z, v.uv.x, v.uv.y, static_cast<uint8_t>(v.col & 0xff),
+                                        static_cast<uint8_t>((v.col >> 8) & 0xff), static_cast<uint8_t>((v.col >> 16) & 0xff),
+                                        static_cast<uint8_t>(v.col >> 24)});
+      }
+      renderer->DrawWorldTriangles(worldVerts_, texture);
+    }
+  }
+}
 
 std::vector<Canvas*> UiSystem::RootCanvases() {
   std::vector<Canvas*> out;
@@ -412,26 +486,8 @@ bool UiSystem::WantsPaint() {
 
 void UiSystem::Paint(ImDrawList* dl, Vector2 screen) {
   Layout();
-  GuiSystem* gui = world_.Get<GuiSystem>();
-  for (Canvas* canvas : RootCanvases()) {
-    if (!canvas->isScreenSpace()) continue;
-    auto visit = [&](GameObject* go, int&) {
-      float alpha = -1;
-      for (const auto& comp : go->components()) {
-        auto* g = dynamic_cast<Graphic*>(comp.get());
-        if (!g || !g->isActiveAndEnabled()) continue;
-        auto* rt = g->rectTransform();
-        if (!rt) continue;
-        if (alpha < 0) alpha = CanvasGroup::AlphaOf(go);
-        Color c = g->DrawColor();
-        c.a *= alpha;
-        if (auto* img = dynamic_cast<Image*>(g)) PaintImage(dl, img, rt, c, gui, screen.y);
-        else if (auto* text = dynamic_cast<Text*>(g)) PaintText(dl, text, rt, c, screen.y);
-      }
-    };
-    int index = 0;
-    Walk(canvas->transform(), visit, index);
-  }
+  for (Canvas* canvas : RootCanvases())
+    if (canvas->isScreenSpace()) PaintCanvas(dl, canvas, nullptr, screen.y);
   if (Dropdown* d = openDropdown.Get(); d && d->expanded() && d->isActiveAndEnabled()) {
     std::vector<ImRect> rows = DropdownRows(d, screen.y);
     float size = 14;

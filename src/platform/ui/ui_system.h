@@ -2,7 +2,9 @@
 // Runs the retained interface: each frame it fits the screen-space canvases
 // to the screen, dispatches pointer events (step 7) and paints the canvases
 // into the interface frame (through the immediate-mode pass's draw lists,
-// under anything OnGUI draws).
+// under anything OnGUI draws). World-space canvases are painted the same
+// way into the 3D pass of every camera that sees their layer, depth-tested
+// against the scene.
 
 #include <map>
 #include <vector>
@@ -10,8 +12,11 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/gui/gui_system.h"
+#include "platform/math/matrix4x4.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/event_system.h"
 
+class Camera;
 class Canvas;
 class Dropdown;
 class Graphic;
@@ -20,6 +25,7 @@ class UiSystem : public WorldSystem, public GuiPainter {
  public:
   explicit UiSystem(World& world);
 
+  void BeginFrame() override;
   void DispatchEvents() override;
   void ObjectDestroyed(GameObject* go) override;
   bool WantsPaint() override;
@@ -47,6 +53,9 @@ class UiSystem : public WorldSystem, public GuiPainter {
     int sortingOrder;
     int index;
   };
+  // Paints a canvas's tree; toCanvas (null: screen space) takes world space to the canvas's own.
+  void PaintCanvas(ImDrawList* dl, Canvas* canvas, const Matrix4x4* toCanvas, float screenH);
+  void DrawWorldCanvases(Camera& camera);
   void ProcessPointer(Pointer& p, const Vector2& pos, bool pressed, bool released, bool isTouch);
   void Press(Pointer& p, GameObject* current);
   void Release(Pointer& p, GameObject* current, bool isTouch);
@@ -58,4 +67,6 @@ class UiSystem : public WorldSystem, public GuiPainter {
 
   std::map<int, Pointer> pointers_;
   int dropdownPressRow_ = -2;
+  bool hooked_ = false;
+  std::vector<DynVertex> worldVerts_;  // reused every frame
 };

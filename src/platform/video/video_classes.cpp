@@ -1,6 +1,9 @@
 #include "platform/video/video_classes.h"
 
 #include "platform/reflect/registry.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_classes.h"
+#include "platform/render/texture.h"
 #include "platform/video/video_player.h"
 #include "platform/video/video_system.h"
 
@@ -8,6 +11,7 @@ void RegisterVideoClasses(Registry& r) {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterRenderClasses(r);
   r.Enum<VideoRenderMode>("VideoRenderMode", {{"CameraFarPlane", 0}, {"CameraNearPlane", 1}, {"RenderTexture", 2},
                                               {"MaterialOverride", 3}, {"APIOnly", 4}});
   r.Class<VideoPlayer, Behaviour>("VideoPlayer")
@@ -17,6 +21,8 @@ void RegisterVideoClasses(Registry& r) {
       .Field("renderMode", &VideoPlayer::renderMode)
       .Field("playbackSpeed", &VideoPlayer::playbackSpeed)
       .Field("targetCameraAlpha", &VideoPlayer::targetCameraAlpha)
+      .Field("targetCamera", &VideoPlayer::targetCamera)
+      .Field("targetTexture", &VideoPlayer::targetTexture)
       .Field("loopPointReached", &VideoPlayer::loopPointReached)
       .ReadOnly("isPlaying", &VideoPlayer::isPlaying)
       .ReadOnly("time", &VideoPlayer::time)

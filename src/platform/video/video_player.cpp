@@ -1,8 +1,10 @@
 #include "platform/video/video_player.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/world.h"
+#include "platform/render/texture.h"
 #include "platform/video/video_decoder.h"
 #include "platform/video/video_system.h"
 
@@ -26,6 +28,40 @@ void VideoPlayer::OnDisable() {
 void VideoPlayer::OnDestroyComponent() {
   if (auto* sys = world_ ? world_->Get<VideoSystem>() : nullptr) sys->Remove(this);
   decoder_->Close();
+  // The texture stays with the world's assets; its picture need not.
+  if (Texture2D* t = texture_.Get()) {
+    t->Reinitialize(1, 1);
+    t->gpu.reset();
+  }
+}
+
+void VideoPlayer::UpdateTexture() {
+  if (pictureVersion_ == textureVersion_) return;
+  textureVersion_ = pictureVersion_;
+  const std::vector<uint8_t>& px = decoder_->pixels();
+  int w = decoder_->width(), h = decoder_->height();
+  if (w <= 0 || h <= 0 || px.size() != static_cast<size_t>(w) * h * 4) return;
+  Texture2D* tex = texture_.Get();
+  if (!tex) {
+    tex = Texture2D::Create(*world_, w, h, false);
+    tex->name = "VideoPlayer '" + Path() + "'";
+    tex->wrapMode = TextureWrapMode::Clamp;
+    texture_ = tex;
+  } else if (tex->width() != w || tex->height() != h) {
+    tex->Reinitialize(w, h);
+  }
+  // Decoded rows run top first; textures keep the bottom row first.
+  rows_.resize(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&rows_[static_cast<size_t>(h - 1 - y) * w], &px[static_cast<size_t>(y) * w * 4], static_cast<size_t>(w) * 4);
+  if (!tex->SetPixels32(rows_)) return;
+  tex->Apply(false);
+  if (renderMode == VideoRenderMode::RenderTexture) {
+    if (RenderTexture* target = targetTexture.Get()) Graphics::Blit(*world_, tex, target);
+    else
+      world_->log().Once("video-no-target:" + std::to_string(GetInstanceID()), LogLevel::Warning,
+                         "VideoPlayer on '" + Path() + "' plays into a render texture but has no targetTexture");
+  }
 }
 
 void VideoPlayer::SetUrl(const std::string& value) {

@@ -4,6 +4,12 @@
 // listeners when the end is reached. A missing or damaged file is logged and
 // the player simply does not play.
 //
+// Each new picture goes into the player's texture(); while playing, the
+// renderer shows it by renderMode: over the whole view of targetCamera (the
+// main camera when none is set) in front of the scene (CameraNearPlane,
+// blended by targetCameraAlpha) or behind it (CameraFarPlane), or copied
+// into targetTexture (RenderTexture). APIOnly leaves the texture to scripts.
+//
 // `url` is a path under the data folder ("video/intro.mp4"), the same as an
 // absolute path inside it (dataPath + "/video.mp4") or a file: address
 // inside it. Anything else (other folders, other schemes) is refused.
@@ -14,8 +20,13 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/math/color.h"
 #include "platform/reflect/event_list.h"
 
+class Camera;
+class RenderTexture;
+class Texture2D;
 class VideoDecoder;
 
 enum class VideoRenderMode { CameraFarPlane = 0, CameraNearPlane = 1, RenderTexture = 2, MaterialOverride = 3, APIOnly = 4 };
@@ -28,6 +39,8 @@ class VideoPlayer : public Behaviour {
   VideoRenderMode renderMode = VideoRenderMode::CameraNearPlane;
   float playbackSpeed = 1;
   float targetCameraAlpha = 1;
+  Ref<Camera> targetCamera;
+  Ref<RenderTexture> targetTexture;
   EventList loopPointReached;  // fired with this player as the argument
 
   VideoPlayer();
@@ -53,6 +66,11 @@ class VideoPlayer : public Behaviour {
   const std::vector<uint8_t>& pixels() const;
   // Rises each time pixels() changes (for whoever uploads them to a texture).
   uint64_t pictureVersion() const { return pictureVersion_; }
+  // The picture shown now as a texture (null before the first picture).
+  Texture2D* texture() const { return texture_.Get(); }
+  // Copies a new picture into texture(), and on into targetTexture in
+  // RenderTexture mode (the video system calls it each frame).
+  void UpdateTexture();
   void SetUrl(const std::string& value);
   const std::string& GetUrl() const { return url; }
   const std::string& resolvedPath() const { return resolved_; }
@@ -75,4 +93,7 @@ class VideoPlayer : public Behaviour {
   bool failed_ = false;
   double time_ = 0;
   uint64_t pictureVersion_ = 0;
+  uint64_t textureVersion_ = 0;  // the picture texture_ holds
+  Ref<Texture2D> texture_;
+  std::vector<Color32> rows_;  // the picture flipped to bottom row first, reused
 };

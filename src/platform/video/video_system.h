@@ -1,10 +1,13 @@
 #pragma once
-// Advances every playing VideoPlayer on the world's (scaled) clock at step 6.
+// Advances every playing VideoPlayer on the world's (scaled) clock at step 6
+// and puts their pictures where their render mode says: into their textures
+// at once, onto their cameras' views when the renderer draws them.
 
 #include <vector>
 
 #include "platform/core/world.h"
 
+class Camera;
 class VideoPlayer;
 
 class VideoSystem : public WorldSystem {
@@ -15,5 +18,7 @@ class VideoSystem : public WorldSystem {
   void Remove(VideoPlayer* p);
 
  private:
+  void DrawOnCamera(Camera& camera, bool inFront);
   std::vector<Ref<VideoPlayer>> players_;
+  bool hooked_ = false;
 };

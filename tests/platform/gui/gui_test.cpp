@@ -182,6 +182,27 @@ TEST_F(GuiTest, ScaleModesPlaceAPictureInItsRect) {
   EXPECT_EQ(uv, Rect(0, 0, 1, 1));
 }
 
+TEST_F(GuiTest, TextFieldTypesKeysUntilTextEventsArriveThenOnlyThem) {
+  std::string text;
+  spy->draw = [&] { text = GUI::TextField(Rect(10, 10, 200, 30), text); };
+  Frame(50, 25);
+  Frame(50, 25, 0, true);  // focus the field
+  Frame(50, 25, 0, false);
+  tw->Key(KeyCode::A, true);
+  Frame(50, 25);
+  tw->Key(KeyCode::A, false);
+  Frame(50, 25);
+  EXPECT_EQ(text, "a");  // scripted input: the key types its character
+  // The window's text events take over: the key press of the same stroke types nothing more.
+  tw->world().Get<GuiSystem>()->AddTextInput("\xc3\xa9");
+  tw->Key(KeyCode::E, true);
+  Frame(50, 25);
+  tw->Key(KeyCode::E, false);
+  Frame(50, 25);
+  EXPECT_EQ(text, "a\xc3\xa9");
+  EXPECT_TRUE(tw->world().Get<GuiSystem>()->wantsTextInput());
+}
+
 TEST_F(GuiTest, InspectorEditsReflectedFieldsThroughJson) {
   GameObject* go = tw->Create("Box");
   std::string error;

@@ -85,6 +85,29 @@ TEST(RenderFrame, LitCubeIsRedOnTheClearColourAndDarkensWithoutItsLight) {
   EXPECT_EQ(dark.At(1, 1).b, 255);
 }
 
+TEST(RenderFrame, ATurnedCubeIsLitOnTheFaceTowardsTheLight) {
+  // Turned 45 degrees right, the cube shows its -z face on the left and its
+  // +x face on the right; a sun from +x lights only the right one.
+  TestWorld tw(RenderOptions(true));
+  ASSERT_TRUE(tw.LoadSceneJson(R"({"objects": [
+    {"id": 1, "name": "Camera", "position": [0, 0, -4],
+     "components": [{"component": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 1, 1]}]},
+    {"id": 2, "name": "Sun", "rotation": [0, -90, 0], "components": [{"component": "Light", "type": "Directional"}]},
+    {"id": 3, "name": "Cube", "rotation": [0, 45, 0],
+     "components": [{"component": "MeshFilter", "mesh": "builtin/cube"}, {"component": "MeshRenderer"}]}
+  ]})"));
+  tw.Step();
+  REQUIRE_GPU(tw);
+  Frame f;
+  ASSERT_TRUE(GrabFrame(tw, f));
+  Camera* cam = tw->Find("Camera")->GetComponent<Camera>();
+  Vector3 left = cam->WorldToScreenPoint(Vector3(-0.3f, 0, -0.5f)), right = cam->WorldToScreenPoint(Vector3(0.3f, 0, -0.5f));
+  Color32 dark = f.At(static_cast<int>(left.x), static_cast<int>(left.y));
+  Color32 lit = f.At(static_cast<int>(right.x), static_cast<int>(right.y));
+  EXPECT_GT(lit.r, 150);
+  EXPECT_LT(dark.r, 90);  // ambient only
+}
+
 TEST(RenderFrame, ShadowsOnlyRendererAndCulledObjectsAreNotDrawn) {
   TestWorld tw(RenderOptions(true));
   ASSERT_TRUE(tw.LoadSceneJson(kCubeScene));
@@ -136,6 +159,103 @@ TEST(RenderFrame, ImageEffectAndPostVolumeChangeThePicture) {
   tw.Step();
   ASSERT_TRUE(GrabFrame(tw, f));
   EXPECT_EQ(f.At(0, 0).b, 255);
+}
+
+// A white floor seen from straight above, a box floating over it and one
+// light slanting down at 45 degrees past the box onto the floor: the box's
+// shadow falls around (0, 0, 1.5), clear of the box in the camera's view.
+struct ShadowCase {
+  const char* name;
+  const char* light;  // the light object's components and pose
+  int quality;        // 5 "High" draws shadows, 0 "Very Low" does not
+  const char* casterMode;
+  bool floorReceives;
+  bool dark;
+};
+
+std::string ShadowScene(const ShadowCase& c) {
+  return std::string(R"({"objects": [
+    {"id": 1, "name": "Camera", "position": [0, 10, 0], "rotation": [90, 0, 0],
+     "components": [{"component": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
+    {"id": 2, "name": "Light", )") + c.light + R"(},
+    {"id": 3, "name": "Floor", "components": [{"component": "MeshFilter", "mesh": "builtin/plane"},
+       {"component": "MeshRenderer", "receiveShadows": )" + (c.floorReceives ? "true" : "false") + R"(}]},
+    {"id": 4, "name": "Box", "position": [0, 1.5, 0],
+     "components": [{"component": "MeshFilter", "mesh": "builtin/cube"},
+       {"component": "MeshRenderer", "shadowCastingMode": ")" + c.casterMode + R"("}]}
+  ]})";
+}
+
+TEST(RenderShadows, ABoxDarkensTheFloorUnderItsLightOnlyWhereShadowsApply) {
+  const char* sun = R"("rotation": [45, 0, 0], "components": [{"component": "Light", "type": "Directional", "shadows": "Hard"}])";
+  const char* softSun = R"("rotation": [45, 0, 0], "components": [{"component": "Light", "type": "Directional", "shadows": "Soft"}])";
+  const char* plainSun = R"("rotation": [45, 0, 0], "components": [{"component": "Light", "type": "Directional"}])";
+  const char* spot = R"("position": [0, 4.5, -3], "rotation": [45, 0, 0], "components": [{"component": "Light",
+      "type": "Spot", "spotAngle": 60, "range": 20, "intensity": 2, "shadows": "Soft"}])";
+  const ShadowCase cases[] = {
+      {"sun", sun, 5, "On", true, true},
+      {"soft sun", softSun, 5, "On", true, true},
+      {"spot light", spot, 5, "On", true, true},
+      {"two-sided caster", sun, 5, "TwoSided", true, true},
+      {"caster only in the map", sun, 5, "ShadowsOnly", true, true},
+      {"quality level without shadows", sun, 0, "On", true, false},
+      {"caster that casts none", sun, 5, "Off", true, false},
+      {"floor that receives none", sun, 5, "On", false, false},
+      {"light that asks for none", plainSun, 5, "On", true, false},
+  };
+  for (const ShadowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld tw(RenderOptions(true));
+    ASSERT_TRUE(QualitySettings::Of(tw.world()).SetQualityLevel(c.quality));
+    ASSERT_TRUE(tw.LoadSceneJson(ShadowScene(c)));
+    tw.Step();
+    REQUIRE_GPU(tw);
+    Frame f;
+    ASSERT_TRUE(GrabFrame(tw, f));
+    Camera* cam = tw->Find("Camera")->GetComponent<Camera>();
+    auto at = [&](Vector3 world) {
+      Vector3 p = cam->WorldToScreenPoint(world);
+      return f.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    Color32 under = at(Vector3(0, 0, 1.5f)), beside = at(Vector3(2, 0, 1.5f));
+    EXPECT_GT(beside.r, 150);  // lit floor, no self-shadowing
+    if (c.dark) {
+      EXPECT_LT(under.r, beside.r / 2);
+    } else {
+      EXPECT_GT(under.r, beside.r * 4 / 5);
+    }
+    // A caster only in the map leaves the floor in view where the box would be.
+    if (std::string(c.casterMode) == "ShadowsOnly") {
+      EXPECT_GT(at(Vector3(0, 2, 0)).r, 150);
+    }
+  }
+}
+
+TEST(RenderShadows, QualityChangesResizeTheMapWithoutANewContext) {
+  TestWorld tw(RenderOptions(true));
+  ASSERT_TRUE(tw.LoadSceneJson(ShadowScene({"", R"("rotation": [45, 0, 0], "components": [{"component": "Light",
+      "type": "Directional", "shadows": "Soft"}])", 0, "On", true, true})));
+  Texture2D* tex = Texture2D::Create(tw.world(), 4, 4);
+  tw->Find("Floor")->GetComponent<MeshRenderer>()->material()->mainTexture = tex;
+  QualitySettings& q = QualitySettings::Of(tw.world());
+  Camera* cam = tw->Find("Camera")->GetComponent<Camera>();
+  Vector3 p = cam->WorldToScreenPoint(Vector3(0, 0, 1.5f));
+  std::vector<std::pair<int, bool>> levels = {{5, true}, {0, false}, {12, true}, {3, true}};
+  const void* gpuCopy = nullptr;
+  for (auto [level, dark] : levels) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(q.SetQualityLevel(level));
+    tw.Step();
+    REQUIRE_GPU(tw);
+    EXPECT_EQ(q.shadowResolution(), level == 12 ? 2048 : 512);
+    EXPECT_EQ(tw->Get<Renderer>()->stats().shadowCasters, dark ? 2 : 0);  // the box and the floor
+    Frame f;
+    ASSERT_TRUE(GrabFrame(tw, f));
+    EXPECT_EQ(f.At(static_cast<int>(p.x), static_cast<int>(p.y)).r < 100, dark);
+    // The floor's texture keeps its GPU copy: the context lives on.
+    if (!gpuCopy) gpuCopy = tex->gpu.get();
+    EXPECT_EQ(tex->gpu.get(), gpuCopy);
+  }
 }
 
 TEST(RenderTextures, MipLimitPicksTheUploadedLevelWithoutANewContext) {

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "platform/core/application.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture.h"
 #include "platform/testing/test_world.h"
 #include "platform/video/video_classes.h"
 #include "platform/video/video_player.h"
@@ -13,7 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A data folder with a half-second, 10 frames a second test clip in it.
+// A data folder with half-second, 10 frames a second test clips in it: a
+// moving pattern, and one red over blue.
 class Video : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -21,7 +24,10 @@ class Video : public ::testing::Test {
     fs::create_directories(dir / "video");
     std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 0.5 -c:v mpeg4 " +
                       (dir / "video" / "clip.mp4").string() + " > /dev/null 2>&1";
-    haveClip = std::system(cmd.c_str()) == 0 && fs::exists(dir / "video" / "clip.mp4");
+    std::string updown = "ffmpeg -loglevel error -y -f lavfi -i \"color=c=red:s=64x24:r=10[a];color=c=blue:s=64x24:r=10[b];"
+                         "[a][b]vstack\" -t 0.5 -c:v mpeg4 " + (dir / "video" / "updown.mp4").string() + " > /dev/null 2>&1";
+    haveClip = std::system(cmd.c_str()) == 0 && fs::exists(dir / "video" / "clip.mp4") &&
+               std::system(updown.c_str()) == 0;
     std::ofstream(dir / "video" / "broken.mp4") << "this is not a video at all";
   }
   static void TearDownTestSuite() { fs::remove_all(dir); }
@@ -92,6 +98,91 @@ TEST_F(Video, AbsolutePathInsideTheDataFolderPlays) {
   EXPECT_TRUE(p->isPlaying());
   VideoPlayer* q = Player("file://" + ApplicationOf(tw.world()).dataPath() + "/video/clip.mp4");
   EXPECT_TRUE(q->isPlaying());
+}
+
+// Share of pixels that are not black.
+float Lit(const std::vector<Color32>& px) {
+  if (px.empty()) return 0;
+  size_t n = 0;
+  for (const Color32& c : px) n += c.r + c.g + c.b > 60;
+  return static_cast<float>(n) / px.size();
+}
+
+WorldOptions ScreenOptions(const fs::path& dir, bool gpu) {
+  WorldOptions o = TestWorld::Options(dir.string());
+  o.renderOffscreen = gpu;
+  o.screenWidth = 64;
+  o.screenHeight = 48;
+  return o;
+}
+
+TEST_F(Video, RenderTextureModeCopiesEachPictureIntoTheTarget) {
+  if (!haveClip) GTEST_SKIP() << "ffmpeg is not installed";
+  for (bool gpu : {false, true}) {
+    SCOPED_TRACE(gpu ? "GLES3 device" : "null device");
+    TestWorld w(ScreenOptions(dir, gpu));
+    auto* target = w->assets().Add(std::make_unique<RenderTexture>(32, 24, 0));
+    target->SetOwnerWorld(&w.world());
+    GameObject* go = w.Create("Screen");
+    go->SetActive(false);
+    auto* p = go->AddComponent<VideoPlayer>();
+    p->url = "video/updown.mp4";
+    p->renderMode = VideoRenderMode::RenderTexture;
+    p->targetTexture = target;
+    go->SetActive(true);
+    w.Step(3);
+    if (gpu && !w->Get<Renderer>()->hasGpu()) GTEST_SKIP() << "no off-screen GL context here";
+    ASSERT_NE(p->texture(), nullptr);
+    EXPECT_EQ(p->texture()->width(), 64);
+    std::vector<Color32> px;
+    int tw = 0, th = 0;
+    ASSERT_TRUE(w->Get<Renderer>()->ReadTarget(target, 0, 0, 32, 24, px, tw, th));
+    EXPECT_GT(Lit(px), 0.9f);
+    // Upright, scaled to the target: red on top (rows run bottom first), blue below.
+    Color32 top = px[20 * 32 + 16], bottom = px[3 * 32 + 16];
+    EXPECT_GT(top.r, 200);
+    EXPECT_LT(top.b, 60);
+    EXPECT_GT(bottom.b, 200);
+    EXPECT_LT(bottom.r, 60);
+  }
+}
+
+TEST_F(Video, CameraPlanesShowThePictureOnlyWhilePlaying) {
+  if (!haveClip) GTEST_SKIP() << "ffmpeg is not installed";
+  TestWorld w(ScreenOptions(dir, true));
+  w.dt = 0.02f;
+  ASSERT_TRUE(w.LoadSceneJson(R"({"objects": [
+    {"id": 1, "name": "Camera", "tag": "MainCamera", "position": [0, 0, -4],
+     "components": [{"component": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
+    {"id": 2, "name": "Screen", "components": [{"component": "VideoPlayer", "url": "video/clip.mp4",
+       "renderMode": "CameraFarPlane", "targetCamera": {"ref": 1}}]},
+    {"id": 3, "name": "Cube", "components": [{"component": "MeshFilter", "mesh": "builtin/cube"},
+       {"component": "MeshRenderer", "materials": [{"shader": "Unlit", "color": [0, 1, 0, 1]}]}]}
+  ]})"));
+  w.Step();
+  Renderer* r = w->Get<Renderer>();
+  if (!r->hasGpu()) GTEST_SKIP() << "no off-screen GL context here";
+  auto* p = w->Find("Screen")->GetComponent<VideoPlayer>();
+  std::vector<Color32> px;
+  int fw = 0, fh = 0;
+  auto frame = [&] {
+    w.Step();
+    EXPECT_TRUE(r->ReadFrame(px, fw, fh));
+    return Lit(px);
+  };
+  EXPECT_GT(frame(), 0.5f);
+  EXPECT_EQ(px[24 * fw + 32], Color32(0, 255, 0, 255));  // behind the scene: the cube stays in front
+  p->renderMode = VideoRenderMode::CameraNearPlane;
+  frame();
+  EXPECT_NE(px[24 * fw + 32], Color32(0, 255, 0, 255));  // in front of it
+  p->targetCameraAlpha = 0;
+  frame();
+  EXPECT_EQ(px[24 * fw + 32], Color32(0, 255, 0, 255));
+  EXPECT_EQ(px[2 * fw + 2], Color32(0, 0, 0, 255));
+  p->targetCameraAlpha = 1;
+  w.StepSeconds(1);  // past the end
+  EXPECT_FALSE(p->isPlaying());
+  EXPECT_LT(frame(), 0.3f);  // the camera's own picture again
 }
 
 TEST_F(Video, MissingBrokenOrOutsideFilesAreLoggedAndNeverPlay) {
