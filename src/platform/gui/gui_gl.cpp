@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <imgui.h>
 
 #include "platform/gui/gui_draw.h"
+#include "platform/render/gl_program.h"
 
 namespace {
 
@@ -33,38 +35,17 @@ in vec4 vColor;
 out vec4 outColor;
 void main() { outColor = vColor * texture(uTex, vUV); })";
 
-GLuint Compile(GLenum type, const char* src) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[512];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    std::fprintf(stderr, "[error] interface shader: %s\n", log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
 GuiGlRenderer::~GuiGlRenderer() = default;
 
 bool GuiGlRenderer::Init() {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-  if (!vs || !fs) return false;
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) return false;
+  std::string error;
+  program_ = LinkGlProgram(kVertex, kFragment, error);
+  if (!program_) {
+    std::fprintf(stderr, "[error] interface shader: %s\n", error.c_str());
+    return false;
+  }
   locTex_ = glGetUniformLocation(program_, "uTex");
   locProj_ = glGetUniformLocation(program_, "uProj");
   glGenVertexArrays(1, &vao_);

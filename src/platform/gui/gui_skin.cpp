@@ -34,16 +34,7 @@ std::optional<TextAnchor> AnchorByName(const std::string& n) {
   return std::nullopt;
 }
 
-bool ReadColor(const Json& v, Color& out) {
-  if (!v.is_array() || v.size() < 3 || v.size() > 4) return false;
-  float c[4] = {0, 0, 0, 1};
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return false;
-    c[i] = v[i].get<float>();
-  }
-  out = Color(c[0], c[1], c[2], c[3]);
-  return true;
-}
+bool ReadColor(const nlohmann::json& v, Color& out) { return ColorFromJson(v, out); }
 
 void ReadState(const Json& j, GUIStyleState& st, const std::string& where, std::vector<std::string>& problems) {
   if (!j.is_object()) {

@@ -156,6 +156,9 @@ GAME_FLOAT_STRUCT_CODEC(Vector4, 4, "Vector4", &out.x, &out.y, &out.z, &out.w)
 GAME_FLOAT_STRUCT_CODEC(Rect, 4, "Rect", &out.x, &out.y, &out.width, &out.height)
 #undef GAME_FLOAT_STRUCT_CODEC
 
+// [r, g, b] or [r, g, b, a] floats; false for any other shape.
+bool ColorFromJson(const nlohmann::json& v, Color& out);
+
 template <>
 struct Codec<Color> {
   static void Read(Color& out, const nlohmann::json& v, LoadContext& ctx);

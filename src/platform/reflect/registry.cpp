@@ -511,6 +511,17 @@ Json WriteEventList(const EventList& list, WriteContext& ctx) {
 
 }  // namespace codec_detail
 
+bool ColorFromJson(const nlohmann::json& v, Color& out) {
+  if (!v.is_array() || v.size() < 3 || v.size() > 4) return false;
+  float c[4] = {0, 0, 0, 1};
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].is_number()) return false;
+    c[i] = v[i].get<float>();
+  }
+  out = Color(c[0], c[1], c[2], c[3]);
+  return true;
+}
+
 void Codec<Color>::Read(Color& out, const nlohmann::json& v, LoadContext&) {
   if (v.is_array() && v.size() == 3) {
     float f[3];

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/gl_program.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
@@ -182,43 +183,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {0};
-    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-    error += log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error), f = Compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!v || !f) return 0;
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {0};
-    glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
-    error += log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 // GL names to free once the context is current again (resources die with
 // their assets, which may be at any time).
 struct Garbage {
@@ -392,10 +356,10 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
   // what shared-memory phone GPUs can use for textures in practice.
   d->videoMemoryMB_ = std::max(256, SDL_GetSystemRAM() / 4);
 
-  im.surface = Link(kSurfaceVs, kSurfaceFs, error);
-  im.blit = Link(kFullscreenVs, kBlitFs, error);
-  im.post = Link(kFullscreenVs, kPostFs, error);
-  im.depth = Link(kDepthVs, kDepthFs, error);
+  im.surface = LinkGlProgram(kSurfaceVs, kSurfaceFs, error);
+  im.blit = LinkGlProgram(kFullscreenVs, kBlitFs, error);
+  im.post = LinkGlProgram(kFullscreenVs, kPostFs, error);
+  im.depth = LinkGlProgram(kDepthVs, kDepthFs, error);
   if (!im.surface || !im.blit || !im.post || !im.depth) {
     error = "shader build failed: " + error;
     return nullptr;
