@@ -107,6 +107,7 @@ World::~World() {
 
 void World::Step(float realDelta) {
   if (realDelta < 0) realDelta = 0;
+  stepping_ = true;
   log_.frame = time_.frameCount;
   ++stepCounter_;
 
@@ -156,6 +157,7 @@ void World::Step(float realDelta) {
   ProcessDestroys();
   scenes_->ProcessPending();
   for (auto& s : systems_) s->EndFrame();
+  stepping_ = false;
   CompactLists();
   ++time_.frameCount;
 }
@@ -693,7 +695,9 @@ void World::DestroyNow(GameObject* go) {
 }
 
 void World::CompactLists() {
-  if (!listsDirty_) return;
+  // Inside a frame the dispatch loops may be walking the lists (a scene
+  // loaded at once from a callback): dead objects wait for the frame's end.
+  if (!listsDirty_ || stepping_) return;
   listsDirty_ = false;
   auto dead = [](Behaviour* b) { return !b->handle()->object; };
   for (auto* list : {&behaviours_, &updateList_, &lateUpdateList_, &fixedUpdateList_, &guiList_})

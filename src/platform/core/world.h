@@ -225,6 +225,7 @@ class World {
   int buildingDepth_ = 0;
   double fixedAccumulator_ = 0;
   bool listsDirty_ = false;
+  bool stepping_ = false;
   bool quitRequested_ = false;
   bool inGuiPass_ = false;
 

@@ -213,3 +213,27 @@ TEST_F(Scenes, DumpWritesEveryRegisteredFieldAndRoundTripsThroughTheLoader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene loaded at once from inside Update frees nothing the frame loop
+// still walks; the old scene's objects go at the frame's end.
+TEST_F(Scenes, ImmediateLoadFromUpdateIsSafe) {
+  struct Jumper : Behaviour {
+    void Update() override {
+      if (!done) {
+        done = true;
+        scenes().LoadSceneNow("Second");
+      }
+    }
+    bool done = false;
+  };
+  ASSERT_TRUE(tw.LoadSceneFile("First"));
+  tw->Find("Player")->AddComponent<Jumper>();
+  tw.Step(3);
+  EXPECT_EQ(tw->scenes().GetActiveScene().name, "Second");
+  EXPECT_EQ(tw->Find("Player"), nullptr);
+  EXPECT_NE(tw->Find("Marker"), nullptr);
+}
+
+}  // namespace
