@@ -59,22 +59,22 @@ void Animator::Setup() {
     LayerRun& run = layers_[l];
     run.behaviours.resize(layer.states.size());
     for (size_t s = 0; s < layer.states.size(); ++s)
-      for (const StateBehaviourSpec& spec : layer.states[s].behaviours) {
-        auto b = CreateStateMachineBehaviour(spec.className);
+      for (const StateBehaviourEntry& entry : layer.states[s].behaviours) {
+        auto b = CreateStateMachineBehaviour(entry.className);
         if (!b) {
-          world_->log().Once("anim-smb:" + setupFor_->path + ":" + spec.className, LogLevel::Warning,
-                             setupFor_->path + ": state \"" + layer.states[s].name + "\": \"" + spec.className +
+          world_->log().Once("anim-smb:" + setupFor_->path + ":" + entry.className, LogLevel::Warning,
+                             setupFor_->path + ": state \"" + layer.states[s].name + "\": \"" + entry.className +
                                  "\" is not a registered state machine behaviour");
           continue;
         }
-        b->name = spec.className;
-        const ClassInfo* info = Registry::Default().Find(spec.className);
+        b->name = entry.className;
+        const ClassInfo* info = Registry::Default().Find(entry.className);
         LoadContext ctx;
         ctx.world = world_;
         ctx.file = setupFor_->path;
         ctx.objectPath = layer.states[s].name;
-        ctx.component = spec.className;
-        for (auto& [key, value] : spec.fields.items()) {
+        ctx.component = entry.className;
+        for (auto& [key, value] : entry.fields.items()) {
           const FieldInfo* field = nullptr;
           const ClassInfo* owner = nullptr;
           for (const ClassInfo* k : info->Chain())
@@ -84,13 +84,13 @@ void Animator::Setup() {
                 owner = k;
               }
           if (!field) {
-            world_->log().Warning(setupFor_->path + ": " + spec.className + " has no field \"" + key + "\"");
+            world_->log().Warning(setupFor_->path + ": " + entry.className + " has no field \"" + key + "\"");
             continue;
           }
           try {
             field->read(owner->cast ? owner->cast(b.get()) : b.get(), value, ctx);
           } catch (const std::exception& e) {
-            world_->log().Warning(setupFor_->path + ": " + spec.className + "." + key + ": " + e.what());
+            world_->log().Warning(setupFor_->path + ": " + entry.className + "." + key + ": " + e.what());
           }
         }
         run.behaviours[s].push_back(std::move(b));

@@ -132,11 +132,11 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(World& world, c
               log.Warning(where + ": state \"" + st.name + "\": a behaviour needs \"behaviour\": its class name");
               continue;
             }
-            StateBehaviourSpec spec;
-            spec.className = bj["behaviour"].get<std::string>();
-            spec.fields = bj;
-            spec.fields.erase("behaviour");
-            st.behaviours.push_back(std::move(spec));
+            StateBehaviourEntry entry;
+            entry.className = bj["behaviour"].get<std::string>();
+            entry.fields = bj;
+            entry.fields.erase("behaviour");
+            st.behaviours.push_back(std::move(entry));
           }
         if (layer.FindState(st.name) >= 0) {
           log.Warning(where + ": state \"" + st.name + "\" is declared twice; the first counts");

@@ -56,7 +56,7 @@ struct AnimatorTransition {
   bool canTransitionToSelf = true;
 };
 
-struct StateBehaviourSpec {
+struct StateBehaviourEntry {
   std::string className;
   nlohmann::json fields;
 };
@@ -67,7 +67,7 @@ struct AnimatorState {
   std::string clipPath;
   float speed = 1;
   int loop = -1;  // -1: the clip's own setting
-  std::vector<StateBehaviourSpec> behaviours;
+  std::vector<StateBehaviourEntry> behaviours;
   float Length() const;
   bool Loops() const;
 };

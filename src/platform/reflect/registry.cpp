@@ -403,13 +403,13 @@ GameObject* ResolveObject(const Json& v, LoadContext& ctx, bool allowPrefab) {
     Object* o = ctx.resolveLive(v);
     return reflect_detail::ObjectAsGameObject(o);
   }
-  Json spec = v;
-  if (v.is_number_integer()) spec = Json{{"ref", v}};
-  if (!spec.is_object() || !spec.contains("ref")) Fail("a reference {\"ref\": id}", v);
+  Json refJson = v;
+  if (v.is_number_integer()) refJson = Json{{"ref", v}};
+  if (!refJson.is_object() || !refJson.contains("ref")) Fail("a reference {\"ref\": id}", v);
   if (!ctx.resolveObject) throw FieldError("references cannot be resolved here");
   std::string error;
-  GameObject* go = ctx.resolveObject(spec, error);
-  if (!go) throw FieldError(error.empty() ? "dangling reference " + spec.dump() : error);
+  GameObject* go = ctx.resolveObject(refJson, error);
+  if (!go) throw FieldError(error.empty() ? "dangling reference " + refJson.dump() : error);
   return go;
 }
 

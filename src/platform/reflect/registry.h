@@ -43,9 +43,9 @@ struct LoadContext {
   std::string objectPath;
   std::string component;
   // {"ref": id} (and the clone format) → object; null with an error if dangling.
-  std::function<GameObject*(const Json& spec, std::string& error)> resolveObject;
+  std::function<GameObject*(const Json& refJson, std::string& error)> resolveObject;
   // {"live": n} (clone format): a live object or asset outside the copy.
-  std::function<Object*(const Json& spec)> resolveLive;
+  std::function<Object*(const Json& refJson)> resolveLive;
   // Reports a problem with the current field; the reader carries on.
   void Problem(const std::string& key, const std::string& what) const;
 };

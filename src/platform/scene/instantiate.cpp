@@ -109,16 +109,16 @@ GameObject* CloneStaged(World& world, GameObject* src, std::vector<std::unique_p
   LoadContext lctx;
   lctx.world = &world;
   lctx.file = "Instantiate";
-  lctx.resolveObject = [&](const Json& spec, std::string& error) -> GameObject* {
-    size_t i = spec["ref"].get<size_t>();
+  lctx.resolveObject = [&](const Json& refJson, std::string& error) -> GameObject* {
+    size_t i = refJson["ref"].get<size_t>();
     if (i >= copies.size()) {
       error = "bad copy index";
       return nullptr;
     }
     return copies[i];
   };
-  lctx.resolveLive = [&](const Json& spec) -> Object* {
-    size_t i = spec["live"].get<size_t>();
+  lctx.resolveLive = [&](const Json& refJson) -> Object* {
+    size_t i = refJson["live"].get<size_t>();
     return i < externals.size() ? const_cast<Object*>(externals[i]) : nullptr;
   };
   for (auto& [from, to] : pairs) CopyFields(from, to, wctx, lctx, world);

@@ -231,10 +231,10 @@ bool SceneBuilder::BuildSome(int maxObjects) {
   return true;
 }
 
-GameObject* SceneBuilder::Resolve(const Json& spec, std::string& error) {
-  const Json& r = spec["ref"];
+GameObject* SceneBuilder::Resolve(const Json& refJson, std::string& error) {
+  const Json& r = refJson["ref"];
   if (!r.is_number_integer()) {
-    error = "a reference needs an integer id: " + spec.dump();
+    error = "a reference needs an integer id: " + refJson.dump();
     return nullptr;
   }
   auto it = byId_.find(r.get<long long>());
@@ -243,7 +243,7 @@ GameObject* SceneBuilder::Resolve(const Json& spec, std::string& error) {
     return nullptr;
   }
   GameObject* go = entries_[it->second].object;
-  if (auto p = spec.find("path"); p != spec.end()) {
+  if (auto p = refJson.find("path"); p != refJson.end()) {
     if (!p->is_string()) {
       error = "a reference path must be a text";
       return nullptr;
@@ -264,7 +264,7 @@ void SceneBuilder::ReadFields(Entry& e) {
   ctx.world = &world_;
   ctx.file = file_;
   ctx.objectPath = e.path;
-  ctx.resolveObject = [this](const Json& spec, std::string& error) { return Resolve(spec, error); };
+  ctx.resolveObject = [this](const Json& refJson, std::string& error) { return Resolve(refJson, error); };
 
   auto readInto = [&](Component* c, const Json& fields, bool skipComponentKey) {
     const ClassInfo* info = Registry::Default().FindByType(typeid(*c));

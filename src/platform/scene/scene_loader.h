@@ -41,7 +41,7 @@ class SceneBuilder {
   struct Entry;
   void CreateObject(size_t index);
   void ReadFields(Entry& e);
-  GameObject* Resolve(const nlohmann::json& spec, std::string& error);
+  GameObject* Resolve(const nlohmann::json& refJson, std::string& error);
   void Problem(const std::string& objectPath, const std::string& key, const std::string& what);
 
   World& world_;
