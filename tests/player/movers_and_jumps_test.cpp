@@ -10,13 +10,6 @@
 
 namespace {
 
-PointerEventData At(float x, float y) {
-  PointerEventData e;
-  e.pointerId = 0;
-  e.position = Vector2(x, y);
-  return e;
-}
-
 // Walker on a "Ground" floor with its stick (centred at 150, 150, 200 wide)
 // and a floating LetsJump body.
 const char* kMovers = R"({"objects": [

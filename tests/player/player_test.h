@@ -12,6 +12,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/ui/event_system.h"
 #include "platform/nav/nav_classes.h"
 #include "platform/physics/physics_classes.h"
 #include "platform/reflect/registry.h"
@@ -19,6 +20,14 @@
 #include "platform/testing/test_world.h"
 #include "platform/ui/ui_classes.h"
 #include "player/player_classes.h"
+
+// A pointer event at screen pixel (x, y) for a finger.
+inline PointerEventData At(float x, float y, int id = 0) {
+  PointerEventData e;
+  e.pointerId = id;
+  e.position = Vector2(x, y);
+  return e;
+}
 
 class PlayerTest : public ::testing::Test {
  protected:

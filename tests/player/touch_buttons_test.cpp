@@ -50,12 +50,6 @@ class TouchButtons : public PlayerTest {
     spy->button = button;
     tw->Step();
   }
-  PointerEventData At(float x, float y) {
-    PointerEventData e;
-    e.pointerId = 0;
-    e.position = Vector2(x, y);
-    return e;
-  }
   FP_AND* button = nullptr;
   CanvasGroup* group = nullptr;
   ButtonSpy* spy = nullptr;

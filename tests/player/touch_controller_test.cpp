@@ -24,13 +24,6 @@ const char* kTouchPlayer = R"({"objects": [
    "components": [{"component": "Image"}, {"component": "CanvasGroup"}, {"component": "EventTrigger"}, {"component": "FP_AND", "key": "Space"}]}
 ]})";
 
-PointerEventData At(float x, float y, int id = 0) {
-  PointerEventData e;
-  e.pointerId = id;
-  e.position = Vector2(x, y);
-  return e;
-}
-
 class TouchPlayer : public PlayerTest {
  protected:
   void SetUp() override {

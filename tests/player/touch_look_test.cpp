@@ -29,13 +29,6 @@ const char* kControls = R"({"objects": [
   {"id": 9, "name": "Head", "parent": 8}
 ]})";
 
-PointerEventData At(float x, float y, int id = 0) {
-  PointerEventData e;
-  e.pointerId = id;
-  e.position = Vector2(x, y);
-  return e;
-}
-
 class TouchControls : public PlayerTest {
  protected:
   void SetUp() override {

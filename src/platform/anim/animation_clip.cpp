@@ -242,15 +242,8 @@ void ApplySamples(World& world, GameObject* root, const std::vector<CurveSample>
         Component* comp = t->gameObject()->GetComponent(c.component);
         const ClassInfo* info = comp ? Registry::Default().FindByType(typeid(*comp)) : nullptr;
         const FieldInfo* field = nullptr;
-        const ClassInfo* owner = nullptr;
-        if (info)
-          for (const ClassInfo* k : info->Chain())
-            for (const auto& f : k->fields)
-              if (f.name == c.field && f.read) {
-                field = &f;
-                owner = k;
-              }
-        if (!field) {
+        if (info) field = info->FindField(c.field);
+        if (!field || !field->read) {
           world.log().Once("anim-field:" + t->gameObject()->Path() + ":" + c.component + "." + c.field, LogLevel::Warning,
                            "Animation: '" + t->gameObject()->Path() + "' has no " + c.component + "." + c.field +
                                " to animate");
@@ -261,7 +254,7 @@ void ApplySamples(World& world, GameObject* root, const std::vector<CurveSample>
         ctx.objectPath = t->gameObject()->Path();
         ctx.component = c.component;
         try {
-          field->read(owner->cast(comp), Json(s.value[0]), ctx);
+          field->read(field->owner->Self(comp), Json(s.value[0]), ctx);
         } catch (const std::exception& e) {
           world.log().Once("anim-field-type:" + ctx.objectPath + ":" + c.field, LogLevel::Warning,
                            "Animation: " + c.component + "." + c.field + " on '" + ctx.objectPath +

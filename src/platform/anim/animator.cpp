@@ -75,20 +75,13 @@ void Animator::Setup() {
         ctx.objectPath = layer.states[s].name;
         ctx.component = entry.className;
         for (auto& [key, value] : entry.fields.items()) {
-          const FieldInfo* field = nullptr;
-          const ClassInfo* owner = nullptr;
-          for (const ClassInfo* k : info->Chain())
-            for (const auto& f : k->fields)
-              if (f.name == key && f.read && !f.runtime) {
-                field = &f;
-                owner = k;
-              }
-          if (!field) {
+          const FieldInfo* field = info->FindField(key);
+          if (!field || !field->read || field->runtime) {
             world_->log().Warning(setupFor_->path + ": " + entry.className + " has no field \"" + key + "\"");
             continue;
           }
           try {
-            field->read(owner->cast ? owner->cast(b.get()) : b.get(), value, ctx);
+            field->read(field->owner->Self(b.get()), value, ctx);
           } catch (const std::exception& e) {
             world_->log().Warning(setupFor_->path + ": " + entry.className + "." + key + ": " + e.what());
           }

@@ -59,31 +59,36 @@ int Add(World& world, Object* owner, float duration, TweenOptions options, std::
 
 }  // namespace
 
-int Tween::Move(World& world, Transform* target, const Vector3& to, float duration, TweenOptions options) {
+namespace {
+
+// A tween of one Vector3 of a transform, read at the start through get and
+// written through set.
+template <class Get>
+int TweenVector(World& world, Transform* target, Get get, void (Transform::*set)(const Vector3&), const Vector3& to,
+                float duration, TweenOptions options) {
   if (!target) return 0;
   Ref<Transform> ref(target);
-  Vector3 from = target->position();
-  return Add(world, target, duration, std::move(options), [ref, from, to](float u) {
-    if (Transform* t = ref.Get()) t->SetPosition(Vector3::LerpUnclamped(from, to, u));
+  Vector3 from = get(*target);
+  return Add(world, target, duration, std::move(options), [ref, from, to, set](float u) {
+    if (Transform* t = ref.Get()) (t->*set)(Vector3::LerpUnclamped(from, to, u));
   });
+}
+
+}  // namespace
+
+int Tween::Move(World& world, Transform* target, const Vector3& to, float duration, TweenOptions options) {
+  return TweenVector(world, target, [](const Transform& t) { return t.position(); }, &Transform::SetPosition, to,
+                     duration, std::move(options));
 }
 
 int Tween::MoveLocal(World& world, Transform* target, const Vector3& to, float duration, TweenOptions options) {
-  if (!target) return 0;
-  Ref<Transform> ref(target);
-  Vector3 from = target->localPosition();
-  return Add(world, target, duration, std::move(options), [ref, from, to](float u) {
-    if (Transform* t = ref.Get()) t->SetLocalPosition(Vector3::LerpUnclamped(from, to, u));
-  });
+  return TweenVector(world, target, [](const Transform& t) { return t.localPosition(); }, &Transform::SetLocalPosition,
+                     to, duration, std::move(options));
 }
 
 int Tween::Scale(World& world, Transform* target, const Vector3& to, float duration, TweenOptions options) {
-  if (!target) return 0;
-  Ref<Transform> ref(target);
-  Vector3 from = target->localScale();
-  return Add(world, target, duration, std::move(options), [ref, from, to](float u) {
-    if (Transform* t = ref.Get()) t->SetLocalScale(Vector3::LerpUnclamped(from, to, u));
-  });
+  return TweenVector(world, target, [](const Transform& t) { return t.localScale(); }, &Transform::SetLocalScale, to,
+                     duration, std::move(options));
 }
 
 int Tween::Value(World& world, Object* owner, float from, float to, float duration, std::function<void(float)> set,

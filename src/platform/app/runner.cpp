@@ -43,13 +43,6 @@ GameObject* FindForCall(World& world, const std::string& nameOrPath) {
   return nullptr;
 }
 
-Arg ArgFromJson(const Json& v) {
-  if (v.is_boolean()) return v.get<bool>();
-  if (v.is_number_integer()) return v.get<int>();
-  if (v.is_number()) return v.get<float>();
-  if (v.is_string()) return v.get<std::string>();
-  return {};
-}
 
 }  // namespace
 
@@ -163,39 +156,34 @@ float FrameDriver::BeforeStep(int frame, float realDt) {
           }
         }
       }
-      world_.CallOperation(target, call["method"].get<std::string>(), ArgFromJson(call.value("arg", Json(nullptr))));
+      world_.CallOperation(target, call["method"].get<std::string>(), reflect_detail::ArgFromJson(call.value("arg", Json(nullptr))));
     }
   }
   return dt;
 }
 
-void FrameDriver::AfterStep(int frame, float dt) {
-  if (!options_.recordFile.empty()) state_->recorder.CaptureFrame(frame, dt, world_.input());
-  for (const auto& [file, at] : options_.dumps)
-    if (at == frame) {
-      std::string error;
-      if (!WriteJsonFile(file, DumpWorld(world_).dump(1), error)) world_.log().Error(error);
-    }
+// Dumps and screenshots asked for at this frame (-1: at exit).
+void FrameDriver::WriteOutputs(int frame) {
   for (const auto& [file, at] : options_.screenshots)
     if (at == frame) {
       bool taken = false;
       for (auto& s : world_.systems()) taken = taken || s->Screenshot(file);
       if (!taken) world_.log().Error("screenshot: no renderer could write " + file);
+    }
+  for (const auto& [file, at] : options_.dumps)
+    if (at == frame) {
+      std::string error;
+      if (!WriteJsonFile(file, DumpWorld(world_).dump(1), error)) world_.log().Error(error);
     }
 }
 
+void FrameDriver::AfterStep(int frame, float dt) {
+  if (!options_.recordFile.empty()) state_->recorder.CaptureFrame(frame, dt, world_.input());
+  WriteOutputs(frame);
+}
+
 void FrameDriver::Finish() {
-  for (const auto& [file, at] : options_.screenshots)
-    if (at < 0) {
-      bool taken = false;
-      for (auto& s : world_.systems()) taken = taken || s->Screenshot(file);
-      if (!taken) world_.log().Error("screenshot: no renderer could write " + file);
-    }
-  for (const auto& [file, at] : options_.dumps)
-    if (at < 0) {
-      std::string error;
-      if (!WriteJsonFile(file, DumpWorld(world_).dump(1), error)) world_.log().Error(error);
-    }
+  WriteOutputs(-1);
   if (!options_.recordFile.empty()) {
     std::string error;
     if (!state_->recorder.Save(options_.recordFile, &error)) world_.log().Error("record: " + error);

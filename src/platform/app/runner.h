@@ -24,6 +24,7 @@ class FrameDriver {
   void Finish();                     // dumps and screenshots "at exit", the recording
 
  private:
+  void WriteOutputs(int frame);
   World& world_;
   const GameOptions& options_;
   struct State;

@@ -62,12 +62,22 @@ void GameObject::RemoveComponent(Component* c) {
   if (it != components_.end()) components_.erase(it);
 }
 
-Component* GameObject::GetComponent(std::string_view typeName) const {
-  const ClassInfo* wanted = Registry::Default().Find(typeName);
+Component* GameObject::GetComponent(const ClassInfo* type) const {
   for (const auto& c : components_) {
     if (c->destroyRequested()) continue;
     const ClassInfo* info = Registry::Default().FindByType(typeid(*c));
-    if (wanted ? (info && info->IsA(wanted)) : (info && info->name == typeName)) return c.get();
+    if (info && info->IsA(type)) return c.get();
+  }
+  return nullptr;
+}
+
+Component* GameObject::GetComponent(std::string_view typeName) const {
+  if (const ClassInfo* wanted = Registry::Default().Find(typeName)) return GetComponent(wanted);
+  // A qualified name the registry only knows under its short form.
+  for (const auto& c : components_) {
+    if (c->destroyRequested()) continue;
+    const ClassInfo* info = Registry::Default().FindByType(typeid(*c));
+    if (info && info->name == typeName) return c.get();
   }
   return nullptr;
 }

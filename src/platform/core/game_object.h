@@ -11,6 +11,7 @@
 #include "platform/core/object.h"
 
 class Transform;
+struct ClassInfo;
 
 class GameObject : public Object {
  public:
@@ -43,6 +44,7 @@ class GameObject : public Object {
   template <class T> T* GetComponentInParent(bool includeInactive = false) const;
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   Component* GetComponent(std::string_view typeName) const;
+  Component* GetComponent(const ClassInfo* type) const;  // first of that class or a subclass
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   void SendMessage(const std::string& operation, const Arg& arg = {});

@@ -297,26 +297,23 @@ void World::ResumeRoutines(WaitKind phase) {
                   routines_.end());
 }
 
+// A running routine (one stopping itself) is freed once it suspends.
+void World::StopOne(RunningRoutine& r) {
+  r.dead = true;
+  if (!r.running && r.handle) {
+    r.handle.destroy();
+    r.handle = {};
+  }
+}
+
 void World::StopRoutine(Behaviour* owner, int id) {
   for (auto& r : routines_)
-    if (r->id == id && r->owner == owner && !r->dead) {
-      r->dead = true;
-      if (!r->running && r->handle) {
-        r->handle.destroy();
-        r->handle = {};
-      }
-    }
+    if (r->id == id && r->owner == owner && !r->dead) StopOne(*r);
 }
 
 void World::StopRoutines(Behaviour* owner, const std::string& name) {
   for (auto& r : routines_)
-    if (r->owner == owner && !r->dead && (name.empty() || r->name == name)) {
-      r->dead = true;
-      if (!r->running && r->handle) {
-        r->handle.destroy();
-        r->handle = {};
-      }
-    }
+    if (r->owner == owner && !r->dead && (name.empty() || r->name == name)) StopOne(*r);
 }
 
 int World::RunningRoutineCount(const Behaviour* owner) const {
@@ -384,11 +381,7 @@ bool World::CallOperation(Object* target, const std::string& operation, const Ar
       log_.Error((info ? info->name : target->TypeName()) + " has no operation \"" + operation + "\"");
     return false;
   }
-  const ClassInfo* owner = info;
-  for (const ClassInfo* c = info; c; c = c->base)
-    for (const auto& o : c->operations)
-      if (&o == op) owner = c;
-  void* self = owner->cast ? owner->cast(target) : target;
+  void* self = op->owner->Self(target);
   auto* b = dynamic_cast<Behaviour*>(target);
   try {
     op->call(self, arg);
@@ -537,13 +530,7 @@ void World::ActivateTree(GameObject* root) { UpdateActiveState(root, true); }
 
 void World::StopObjectWork(GameObject* go) {
   for (auto& r : routines_)
-    if (r->ownerObject == go && !r->dead) {
-      r->dead = true;
-      if (!r->running && r->handle) {
-        r->handle.destroy();
-        r->handle = {};
-      }
-    }
+    if (r->ownerObject == go && !r->dead) StopOne(*r);
   for (auto& inv : invokes_)
     if (Behaviour* b = inv.owner.Get(); b && b->gameObject() == go) inv.cancelled = true;
 }
@@ -620,8 +607,7 @@ void World::DestroyComponentNow(Component* c) {
       Guard(b, "OnDisable", [b] { b->OnDisable(); });
     }
     if (b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
-    for (auto& r : routines_)
-      if (r->owner == b) r->dead = true;
+    StopRoutines(b);
     CancelInvokes(b);
   }
   c->OnDestroyComponent();
@@ -630,11 +616,6 @@ void World::DestroyComponentNow(Component* c) {
   for (auto* list : {&behaviours_, &updateList_, &lateUpdateList_, &fixedUpdateList_, &guiList_})
     list->erase(std::remove(list->begin(), list->end(), c), list->end());
   startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
-  for (auto& r : routines_)
-    if (r->dead && !r->running && r->handle && r->owner == c) {
-      r->handle.destroy();
-      r->handle = {};
-    }
   go->RemoveComponent(c);
 }
 

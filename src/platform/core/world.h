@@ -189,6 +189,7 @@ class World {
   void RunStarts();
   void ResumeRoutines(WaitKind kind);
   void ResumeOne(RunningRoutine& r);
+  void StopOne(RunningRoutine& r);
   void RunInvokes();
   void ProcessDestroys();
   void CompactLists();

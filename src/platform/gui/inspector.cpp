@@ -23,10 +23,8 @@ FoundField Find(const Component* c, const std::string& name) {
   if (!c) return {};
   const ClassInfo* info = Registry::Default().FindByType(typeid(*c));
   if (!info) return {};
-  for (const ClassInfo* k : info->Chain())
-    for (const auto& f : k->fields)
-      if (f.name == name) return {k, &f};
-  return {};
+  const FieldInfo* f = info->FindField(name);
+  return f ? FoundField{f->owner, f} : FoundField{};
 }
 
 bool Apply(World& world, Component* c, const ClassInfo* owner, const FieldInfo& f, const Json& value,

@@ -31,20 +31,13 @@ Vector3 V(const float* f) { return Vector3(f[0], f[1], f[2]); }
 nlohmann::json FieldOf(const Component* c, const ClassInfo* info, const char* field) {
   WriteContext ctx;
   ctx.mode = WriteContext::Mode::Dump;
-  for (const ClassInfo* k : info->Chain()) {
-    if (!k->cast) continue;
-    const void* self = k->cast(const_cast<Component*>(c));
-    if (!self) continue;
-    for (const auto& f : k->fields)
-      if (f.name == field && f.write) {
-        try {
-          return f.write(self, ctx);
-        } catch (const std::exception&) {
-          return nullptr;
-        }
-      }
+  const FieldInfo* f = info->FindField(field);
+  if (!f || !f->write) return nullptr;
+  try {
+    return f->write(f->owner->Self(const_cast<Component*>(c)), ctx);
+  } catch (const std::exception&) {
+    return nullptr;
   }
-  return nullptr;
 }
 
 Vector3 V3Of(const nlohmann::json& j, Vector3 fallback) {

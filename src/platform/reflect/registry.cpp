@@ -190,6 +190,14 @@ const char* ArgKindName(ArgKind kind) {
 
 namespace reflect_detail {
 
+Arg ArgFromJson(const Json& v) {
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_number()) return v.get<float>();
+  if (v.is_string()) return v.get<std::string>();
+  return {};
+}
+
 int ArgToInt(const Arg& a) {
   if (auto* i = std::get_if<int>(&a)) return *i;
   if (auto* f = std::get_if<float>(&a)) return static_cast<int>(*f);
@@ -241,12 +249,9 @@ GameObject* ObjectAsGameObject(Object* o) {
 Component* ObjectAsComponent(Object* o, std::type_index type) {
   GameObject* go = ObjectAsGameObject(o);
   if (!go) return nullptr;
-  const ClassInfo* wanted = Registry::Default().FindByType(type);
-  for (const auto& c : go->components()) {
-    const ClassInfo* info = Registry::Default().FindByType(typeid(*c));
-    if (info && wanted && info->IsA(wanted)) return c.get();
+  if (const ClassInfo* wanted = Registry::Default().FindByType(type)) return go->GetComponent(wanted);
+  for (const auto& c : go->components())
     if (std::type_index(typeid(*c)) == type) return c.get();
-  }
   return nullptr;
 }
 
@@ -450,13 +455,6 @@ Json WriteAssetRef(const Asset* a, WriteContext& ctx) {
   return a->name.empty() ? Json("(runtime)") : Json(a->name);
 }
 
-static Arg ArgFromJson(const Json& v) {
-  if (v.is_boolean()) return v.get<bool>();
-  if (v.is_number_integer()) return v.get<int>();
-  if (v.is_number()) return v.get<float>();
-  if (v.is_string()) return v.get<std::string>();
-  return {};
-}
 
 static Json ArgToJson(const Arg& a) {
   if (auto* i = std::get_if<int>(&a)) return *i;
@@ -492,7 +490,7 @@ void ReadEventList(EventList& list, const Json& v, LoadContext& ctx) {
           ctx.Problem("", std::string("event argument: ") + err.what());
         }
       } else {
-        entry.arg = ArgFromJson(a);
+        entry.arg = reflect_detail::ArgFromJson(a);
       }
     }
     list.entries.push_back(std::move(entry));

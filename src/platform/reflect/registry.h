@@ -65,7 +65,10 @@ struct FieldOptions {
 inline FieldOptions Range(float min, float max) { return {true, min, max, {}}; }
 inline FieldOptions Note(std::string note) { return {false, 0, 0, std::move(note)}; }
 
+struct ClassInfo;
+
 struct FieldInfo {
+  const ClassInfo* owner = nullptr;  // the class that registered it
   std::string name;
   std::string typeName;
   bool runtime = false;
@@ -75,6 +78,7 @@ struct FieldInfo {
 };
 
 struct OperationInfo {
+  const ClassInfo* owner = nullptr;  // the class that registered it
   std::string name;
   ArgKind arg = ArgKind::None;
   bool routine = false;
@@ -95,6 +99,8 @@ struct ClassInfo {
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
 
+  // What the field and operation functions of this class take for o.
+  void* Self(Object* o) const { return cast ? cast(o) : o; }
   const FieldInfo* FindField(std::string_view fieldName) const;
   const OperationInfo* FindOperation(std::string_view opName) const;
   bool IsA(const ClassInfo* other) const;
@@ -168,6 +174,8 @@ constexpr ArgKind KindOf() {
   else static_assert(sizeof(D) == 0, "operations take no argument or one int, float, string, bool or object");
 }
 
+// A JSON value as an argument (bool, int, float or text; anything else is none).
+Arg ArgFromJson(const Json& v);
 int ArgToInt(const Arg& a);
 float ArgToFloat(const Arg& a);
 std::string ArgToString(const Arg& a);
@@ -242,6 +250,7 @@ class ClassBuilder {
     f.write = [getter](const void* self, WriteContext& ctx) {
       return Codec<M>::Write((static_cast<const T*>(self)->*getter)(), ctx);
     };
+    f.owner = &info_;
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -256,6 +265,7 @@ class ClassBuilder {
     f.write = [getter](const void* self, WriteContext& ctx) {
       return Codec<M>::Write((static_cast<const T*>(self)->*getter)(), ctx);
     };
+    f.owner = &info_;
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -278,6 +288,7 @@ class ClassBuilder {
         else (obj->*fn)(reflect_detail::ArgAs<A...>(arg));
       }
     };
+    op.owner = &info_;
     info_.operations.push_back(std::move(op));
     return *this;
   }
@@ -292,6 +303,7 @@ class ClassBuilder {
       if constexpr (sizeof...(A) == 0) (obj->*fn)();
       else (obj->*fn)(reflect_detail::ArgAs<A...>(arg));
     };
+    op.owner = &info_;
     info_.operations.push_back(std::move(op));
     return *this;
   }
@@ -301,6 +313,7 @@ class ClassBuilder {
     op.name = name;
     op.arg = kind;
     op.call = [fn = std::move(fn)](void* self, const Arg& arg) { fn(*static_cast<T*>(self), arg); };
+    op.owner = &info_;
     info_.operations.push_back(std::move(op));
     return *this;
   }
@@ -321,6 +334,7 @@ class ClassBuilder {
     f.write = [member](const void* self, WriteContext& ctx) {
       return Codec<M>::Write(static_cast<const T*>(self)->*member, ctx);
     };
+    f.owner = &info_;
     info_.fields.push_back(std::move(f));
   }
 

@@ -286,12 +286,8 @@ void SceneBuilder::ReadFields(Entry& e) {
         ctx.Problem(it.key(), "is a run-time field and is not read from scenes");
         continue;
       }
-      const ClassInfo* owner = info;
-      for (const ClassInfo* k = info; k; k = k->base)
-        for (const auto& ff : k->fields)
-          if (&ff == f) owner = k;
       try {
-        f->read(owner->cast(c), it.value(), ctx);
+        f->read(f->owner->Self(c), it.value(), ctx);
       } catch (const FieldError& err) {
         ++problems_;
         ctx.Problem(it.key(), err.what());
