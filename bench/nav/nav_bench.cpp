@@ -4,17 +4,16 @@
 // through NavMesh::CalculatePath against raw Detour. Prints the ratios.
 
 #include <benchmark/benchmark.h>
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
-
-#include <recastnavigation/DetourAlloc.h>
-#include <recastnavigation/DetourCrowd.h>
-#include <recastnavigation/DetourNavMesh.h>
-#include <recastnavigation/DetourNavMeshQuery.h>
 
 #include "platform/core/transform.h"
 #include "platform/nav/nav_classes.h"
@@ -45,12 +44,19 @@ NavSource Maze() {
     if (x > 0 && !seen[c - 1]) next.push_back(c - 1);
     if (z + 1 < kCells && !seen[c + kCells]) next.push_back(c + kCells);
     if (z > 0 && !seen[c - kCells]) next.push_back(c - kCells);
-    if (next.empty()) { stack.pop_back(); continue; }
+    if (next.empty()) {
+      stack.pop_back();
+      continue;
+    }
     int n = next[rng() % next.size()];
-    if (n == c + 1) east[c] = 0;
-    else if (n == c - 1) east[n] = 0;
-    else if (n == c + kCells) north[c] = 0;
-    else north[n] = 0;
+    if (n == c + 1)
+      east[c] = 0;
+    else if (n == c - 1)
+      east[n] = 0;
+    else if (n == c + kCells)
+      north[c] = 0;
+    else
+      north[n] = 0;
     seen[n] = 1;
     stack.push_back(n);
   }
@@ -58,7 +64,8 @@ NavSource Maze() {
     for (int x = 0; x < kCells; ++x) {
       int c = z * kCells + x;
       if (east[c] && x + 1 < kCells) s.AddBox(Vector3((x + 1) * kCell, 1, (z + 0.5f) * kCell), Vector3(0.4f, 2, kCell));
-      if (north[c] && z + 1 < kCells) s.AddBox(Vector3((x + 0.5f) * kCell, 1, (z + 1) * kCell), Vector3(kCell, 2, 0.4f));
+      if (north[c] && z + 1 < kCells)
+        s.AddBox(Vector3((x + 0.5f) * kCell, 1, (z + 1) * kCell), Vector3(kCell, 2, 0.4f));
     }
   return s;
 }
@@ -226,7 +233,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](const char* a, const char* b) {
     auto ia = reporter.times.find(a), ib = reporter.times.find(b);
-    return (ia == reporter.times.end() || ib == reporter.times.end() || ib->second == 0) ? 0.0 : ia->second / ib->second;
+    return (ia == reporter.times.end() || ib == reporter.times.end() || ib->second == 0) ? 0.0
+                                                                                         : ia->second / ib->second;
   };
   std::printf("\n%d agents chasing, engine frame / raw crowd frame: %.2fx (aim <= 1.3x)\n", kAgents,
               ratio("BM_EngineCrowd", "BM_RawCrowd"));

@@ -28,9 +28,7 @@ constexpr float kStep = 0.02f;
 constexpr int kRays = 10000;
 const Vector3 kFloorSize(40, 1, 40);
 
-Vector3 GridPosition(int i, int j, int k) {
-  return Vector3((i - 4.5f) * 1.5f, 1 + 1.2f * j, (k - 4.5f) * 1.5f);
-}
+Vector3 GridPosition(int i, int j, int k) { return Vector3((i - 4.5f) * 1.5f, 1 + 1.2f * j, (k - 4.5f) * 1.5f); }
 
 Vector3 RayOrigin(int n) {
   float x = ((n % 100) / 99.0f - 0.5f) * 15.0f;

@@ -51,8 +51,9 @@ std::unique_ptr<TestWorld> MakeLevel(bool gpu) {
   }
   const char* meshes[] = {"builtin/cube", "builtin/cube", "builtin/cylinder", "builtin/sphere", "builtin/capsule"};
   std::vector<Material*> mats;
-  for (const char* m : {"materials/greybox.material.json", "materials/concrete.material.json",
-                        "materials/floor.material.json", "materials/red.material.json", "materials/hazard.material.json"})
+  for (const char* m :
+       {"materials/greybox.material.json", "materials/concrete.material.json", "materials/floor.material.json",
+        "materials/red.material.json", "materials/hazard.material.json"})
     mats.push_back(w.assets().Load<Material>(m));
   Random rnd(7);
   for (int i = 0; i < kObjects; ++i) {
@@ -89,7 +90,8 @@ void BM_GlFrame(benchmark::State& state) {
     r->ReadTarget(nullptr, 0, 0, 1, 1, px, w, h);  // waits for the GPU to finish the frame
     ++n;
   }
-  gGlMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / std::max<int64_t>(n, 1);
+  gGlMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+          std::max<int64_t>(n, 1);
   gDrawCalls = r->stats().drawCalls;
   gVisible = r->stats().visible;
   state.counters["drawCalls"] = gDrawCalls;
@@ -108,7 +110,8 @@ void BM_NullDeviceRender(benchmark::State& state) {
     benchmark::DoNotOptimize(r->drawList().data());
     ++n;
   }
-  gNullMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / std::max<int64_t>(n, 1);
+  gNullMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+            std::max<int64_t>(n, 1);
   state.counters["items"] = static_cast<double>(r->drawList().size());
 }
 BENCHMARK(BM_NullDeviceRender)->Unit(benchmark::kMicrosecond);
@@ -124,7 +127,8 @@ void BM_BareObjectWalk(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     ++n;
   }
-  gWalkMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / std::max<int64_t>(n, 1);
+  gWalkMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+            std::max<int64_t>(n, 1);
 }
 BENCHMARK(BM_BareObjectWalk)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,6 @@
 #include "game/register_all.h"
 
 #include "handlauncher/handlauncher_classes.h"
-#include "player/player_classes.h"
 #include "platform/anim/anim_classes.h"
 #include "platform/audio/audio_classes.h"
 #include "platform/core/application.h"
@@ -13,6 +12,7 @@
 #include "platform/render/render_classes.h"
 #include "platform/ui/ui_classes.h"
 #include "platform/video/video_classes.h"
+#include "player/player_classes.h"
 
 void RegisterAllClasses(Registry& r) {
   static bool done = false;

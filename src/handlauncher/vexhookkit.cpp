@@ -44,8 +44,8 @@ void Vexhookkit::Update() {
   GreenPowerStep();
 
   // 4. Fire keys, left first.
-  HandleGrabInput(leftHand.operator->(), leftGrabbedObject, leftRetractParent.Get(), kLeftFire,
-                  leftCableRenderer.Get(), leftCableHolder.Get());
+  HandleGrabInput(leftHand.operator->(), leftGrabbedObject, leftRetractParent.Get(), kLeftFire, leftCableRenderer.Get(),
+                  leftCableHolder.Get());
   HandleGrabInput(rightHand.operator->(), rightGrabbedObject, rightRetractParent.Get(), kRightFire,
                   rightCableRenderer.Get(), rightCableHolder.Get());
 
@@ -73,8 +73,8 @@ void Vexhookkit::Update() {
   RefillStep();
 }
 
-void Vexhookkit::HandleGrabInput(Transform* hand, Ref<GameObject>& grabbedObject, Transform* retractParent,
-                                 int grabKey, LineRenderer* cableRenderer, Transform* cableHolder) {
+void Vexhookkit::HandleGrabInput(Transform* hand, Ref<GameObject>& grabbedObject, Transform* retractParent, int grabKey,
+                                 LineRenderer* cableRenderer, Transform* cableHolder) {
   Input& in = input();
   if (in.GetMouseButtonDown(grabKey)) {
     // A press alternates between shooting and letting go.
@@ -108,10 +108,10 @@ void Vexhookkit::UpdateText() {
 }
 
 void Vexhookkit::UpdateCable(Transform* hand, LineRenderer* cableRenderer, Transform* cableHolder) {
-  if (!cableRenderer) throw MissingReferenceError("Vexhookkit: the cable renderer of " + hand->gameObject()->name +
-                                                  " is not assigned");
-  if (!cableHolder) throw MissingReferenceError("Vexhookkit: the cable holder of " + hand->gameObject()->name +
-                                                " is not assigned");
+  if (!cableRenderer)
+    throw MissingReferenceError("Vexhookkit: the cable renderer of " + hand->gameObject()->name + " is not assigned");
+  if (!cableHolder)
+    throw MissingReferenceError("Vexhookkit: the cable holder of " + hand->gameObject()->name + " is not assigned");
   if (cableRenderer->positionCount() != 2) cableRenderer->SetPositionCount(2);
   cableRenderer->SetPosition(0, hand->position());
   cableRenderer->SetPosition(1, cableHolder->position());
@@ -162,8 +162,8 @@ void Vexhookkit::FlareStep() {
     log().Warning("Barrel object is not assigned!");
     return;
   }
-  GameObject* flare = Instantiate(FlareProjectile.operator->(), barrel->transform()->position(),
-                                  barrel->transform()->rotation());
+  GameObject* flare =
+      Instantiate(FlareProjectile.operator->(), barrel->transform()->position(), barrel->transform()->rotation());
   if (!flare) return;
   if (Rigidbody* body = flare->GetComponent<Rigidbody>()) {
     body->AddForce(flare->transform()->forward() * FlareForce, ForceMode::Impulse);

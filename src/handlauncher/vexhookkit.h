@@ -62,7 +62,7 @@ class Vexhookkit : public Behaviour {
   float upforce = 0.7f;
   // releasedOnce: private, below.
   Ref<Rigidbody> rigidbodyObject;
-  float upwardForce = 5;          // impulse of a scanner boost
+  float upwardForce = 5;            // impulse of a scanner boost
   float delayBeforeRetract = 0.4f;  // seconds from a power-type hit to the return of both hands
   float retractTimer = 0;
   float maxDistance = 5;  // length of every probe, world units

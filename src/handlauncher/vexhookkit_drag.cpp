@@ -132,7 +132,8 @@ void Vexhookkit::OnBeforeDestroy(GameObject* dying) {
     hasbeengrabbed = false;
   }
   // Tools not in the slot right now may still ride something.
-  if (GameObject* g = GreenHand.Get()) takeBack(g->transform(), GreenHandParent ? GreenHandParent->transform() : nullptr);
+  if (GameObject* g = GreenHand.Get())
+    takeBack(g->transform(), GreenHandParent ? GreenHandParent->transform() : nullptr);
   if (GameObject* p = PurpleHand.Get())
     takeBack(p->transform(), PurpleHandParent ? PurpleHandParent->transform() : nullptr);
   if (GameObject* e = EMPTY.Get()) takeBack(e->transform(), transform());

@@ -42,7 +42,8 @@ void FirstPersonController::Update() {
 
   body->Rotate(0, in.GetAxis("Mouse X") * mouseSensitivity, 0, Space::Self);
 
-  verticalRotation = Mathf::Clamp(verticalRotation - in.GetAxis("Mouse Y") * mouseSensitivity, -kPitchLimit, kPitchLimit);
+  verticalRotation =
+      Mathf::Clamp(verticalRotation - in.GetAxis("Mouse Y") * mouseSensitivity, -kPitchLimit, kPitchLimit);
   cam->SetLocalEulerAngles(Vector3(verticalRotation, 0, 0));
 
   const float h = in.GetAxis("Horizontal");
@@ -52,7 +53,7 @@ void FirstPersonController::Update() {
   Rigidbody* rigid = rb.operator->();
   const Vector3 current = rigid->velocity();
   rigid->SetVelocity(Vector3(h * movementSpeed * right.x + v * movementSpeed * forward.x, current.y,
-                               h * movementSpeed * right.z + v * movementSpeed * forward.z));
+                             h * movementSpeed * right.z + v * movementSpeed * forward.z));
 
   // The whole velocity counts, so falling straight down bobs and steps too.
   float leanTarget = 0;

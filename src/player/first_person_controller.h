@@ -26,14 +26,14 @@ class FP_AND;
 
 class FirstPersonController : public Behaviour {
  public:
-  float movementSpeed = 5;        // units per second per unit of axis input
-  float mouseSensitivity = 2;     // degrees per unit of mouse axis
-  float headBobbingSpeed = 1;     // radians per second
+  float movementSpeed = 5;     // units per second per unit of axis input
+  float mouseSensitivity = 2;  // degrees per unit of mouse axis
+  float headBobbingSpeed = 1;  // radians per second
   float headBobbingAmount = 0.05f;
   float leanAmount = 0.1f;
   std::vector<Ref<AudioClip>> footstepSounds;
   float footstepVolume = 0.5f;
-  float bobbingResetSpeed = 2;    // per second: 2 brings the camera back in half a second
+  float bobbingResetSpeed = 2;  // per second: 2 brings the camera back in half a second
   Ref<Transform> weaponTransform;
   float weaponBobbingSpeed = 1;
   float weaponBobbingAmount = 0.05f;
@@ -63,14 +63,14 @@ class FirstPersonController : public Behaviour {
 // Bob settings of the touch controller's camera.
 struct HeadBob {
   Ref<Transform> MainCamera;
-  float BobFrequency = 1.5f;          // steps per second at walking speed
+  float BobFrequency = 1.5f;  // steps per second at walking speed
   float BobHeight = 0.3f;
-  float BobSwayAngle = 0.5f;          // degrees of roll per step
+  float BobSwayAngle = 0.5f;  // degrees of roll per step
   float BobSideMovement = 0.05f;
   float heightSpeedMultiplier = 0.35f;
   float strideSpeedLengthen = 0.35f;
   float jumpLandMove = 1;
-  float jumpLandTilt = 10;            // degrees
+  float jumpLandTilt = 10;  // degrees
 };
 
 // The step clips of one kind of ground, chosen by the tag of what the body stands on.

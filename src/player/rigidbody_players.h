@@ -30,7 +30,7 @@ class PlayerController : public Behaviour {
   float speed = 7;
   float runSpeed = 7;
   float jumpPower = 200;
-  bool ground = false;   // standing on something tagged "Ground"
+  bool ground = false;  // standing on something tagged "Ground"
 
   void Start() override;
   void Update() override;

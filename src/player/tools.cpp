@@ -39,7 +39,5 @@ void RegisterTools(Registry& r) {
       .Field("flashlight", &Flashlight::flashlight)
       .RunTime("isOn", &Flashlight::isOn)
       .Op("ToggleFlashlight", &Flashlight::ToggleFlashlight);
-  r.Class<QethWatch, Behaviour>("QethWatch")
-      .Field("watch", &QethWatch::watch)
-      .Field("mapUp", &QethWatch::mapUp);
+  r.Class<QethWatch, Behaviour>("QethWatch").Field("watch", &QethWatch::watch).Field("mapUp", &QethWatch::mapUp);
 }

@@ -75,7 +75,7 @@ class TouchButton : public Behaviour {
   virtual void Pressed() {}     // after the press handler's own steps
   virtual void HeldLit() {}     // each frame while held and interactable
   virtual void StartExtra() {}  // after the shared start steps
-  TouchButton() = default;  // only FP_AND and sound are placed in scenes
+  TouchButton() = default;      // only FP_AND and sound are placed in scenes
   void PressKey(bool down);
 
   friend void RegisterTouchButtons(Registry& r);

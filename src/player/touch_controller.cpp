@@ -16,12 +16,12 @@
 namespace {
 constexpr float kPitchLimit = 90;
 constexpr float kMovingSpeed = 0.1f;
-constexpr float kGroundStick = 2;      // downward speed kept on the ground so slopes hold the body
-constexpr float kHardLanding = 4;      // fall speed at which a landing starts to show
-constexpr float kLandRecovery = 3;     // per second
-constexpr float kBobFade = 6;          // per second
-constexpr float kHeightChange = 8;     // crouch blend per second
-constexpr float kGroundProbe = 0.4f;   // below the capsule's bottom
+constexpr float kGroundStick = 2;     // downward speed kept on the ground so slopes hold the body
+constexpr float kHardLanding = 4;     // fall speed at which a landing starts to show
+constexpr float kLandRecovery = 3;    // per second
+constexpr float kBobFade = 6;         // per second
+constexpr float kHeightChange = 8;    // crouch blend per second
+constexpr float kGroundProbe = 0.4f;  // below the capsule's bottom
 }  // namespace
 
 Transform* TouchFirstPersonController::Camera() const {
@@ -152,8 +152,7 @@ void TouchFirstPersonController::Update() {
   const Vector3 bob(s * headBob.BobSideMovement * bobWeight, -std::fabs(s) * lift * bobWeight, 0);
   const Vector3 land(0, -landKick * headBob.jumpLandMove * 0.1f, 0);
   cam->SetLocalPosition(rest + bob + land);
-  cam->SetLocalEulerAngles(
-      Vector3(pitch + landKick * headBob.jumpLandTilt, 0, s * headBob.BobSwayAngle * bobWeight));
+  cam->SetLocalEulerAngles(Vector3(pitch + landKick * headBob.jumpLandTilt, 0, s * headBob.BobSwayAngle * bobWeight));
 }
 
 void RegisterTouchController(Registry& r) {

@@ -33,7 +33,7 @@ class TouchFirstPersonController : public Behaviour {
   HeadBob headBob;
   std::vector<Footsteps> footsteps;
   Inputs inputs;
-  float walkSpeed = 3.5f;      // units per second
+  float walkSpeed = 3.5f;  // units per second
   float runSpeed = 6.5f;
   float crouchSpeed = 1.75f;
   float lookSensitivity = 0.2f;  // degrees per pixel of look-pad movement
@@ -56,13 +56,13 @@ class TouchFirstPersonController : public Behaviour {
 
   Ref<CharacterController> controller;
   Ref<AudioSource> audioSource;
-  Vector3 cameraRest;          // the camera's local position when standing
+  Vector3 cameraRest;  // the camera's local position when standing
   float standingHeight = 2;
   float pitch = 0;
   float verticalSpeed = 0;
-  float bobPhase = 0;          // radians; a footstep every half turn
-  float bobWeight = 0;         // how much of the bob shows (eases in and out)
-  float landKick = 0;          // 0..1, a hard landing's dip and tilt
+  float bobPhase = 0;   // radians; a footstep every half turn
+  float bobWeight = 0;  // how much of the bob shows (eases in and out)
+  float landKick = 0;   // 0..1, a hard landing's dip and tilt
   bool crouched = false;
   bool wasGrounded = true;
   std::string groundTag = "Untagged";

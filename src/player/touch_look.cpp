@@ -44,7 +44,8 @@ void MyJoystick::OnDrag(const PointerEventData& pointer) {
   pos.y /= r.height;
   // The background's pivot is its bottom-right corner: x runs -1..0, y 0..1.
   inputVector = LimitToUnit(Vector3(pos.x * 2 + 1, 0, pos.y * 2 - 1));
-  joystickImage->rectTransform()->SetAnchoredPosition(Vector2(inputVector.x * (r.width / 2), inputVector.z * (r.height / 2)));
+  joystickImage->rectTransform()->SetAnchoredPosition(
+      Vector2(inputVector.x * (r.width / 2), inputVector.z * (r.height / 2)));
 }
 
 void MyJoystick::OnPointerDown(const PointerEventData& pointer) {

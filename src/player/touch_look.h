@@ -64,7 +64,7 @@ class MyRotationTouchpad : public Behaviour {
   Ref<Transform> RotatableV;   // pitch about its own x axis
   float RotationSpeed = 0.1f;  // degrees per pixel
   bool InvertedV = true;
-  bool ClampedV = true;        // pitch held between -40 and +45 degrees
+  bool ClampedV = true;  // pitch held between -40 and +45 degrees
   bool istouchpadactive = false;
 
   void Start() override;
@@ -89,7 +89,7 @@ class TouchLook : public Behaviour {
  public:
   float sensibility = 100;  // degrees per pixel of touch delta per second
   Ref<VirtualJoystick> joy;
-  float Velocidad = 5;      // walking speed, units per second
+  float Velocidad = 5;  // walking speed, units per second
 
   void Start() override;
   void Update() override;

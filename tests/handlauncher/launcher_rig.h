@@ -216,10 +216,10 @@ class LauncherTest : public ::testing::Test {
   Vexhookkit* kit = nullptr;
 };
 
-#define EXPECT_VEC_NEAR(a, b, eps)            \
-  do {                                        \
-    const Vector3 va_ = (a), vb_ = (b);       \
-    EXPECT_NEAR(va_.x, vb_.x, eps) << #a;     \
-    EXPECT_NEAR(va_.y, vb_.y, eps) << #a;     \
-    EXPECT_NEAR(va_.z, vb_.z, eps) << #a;     \
+#define EXPECT_VEC_NEAR(a, b, eps)        \
+  do {                                    \
+    const Vector3 va_ = (a), vb_ = (b);   \
+    EXPECT_NEAR(va_.x, vb_.x, eps) << #a; \
+    EXPECT_NEAR(va_.y, vb_.y, eps) << #a; \
+    EXPECT_NEAR(va_.z, vb_.z, eps) << #a; \
   } while (0)

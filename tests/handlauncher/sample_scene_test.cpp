@@ -117,9 +117,9 @@ TEST_F(SampleScene, TheOnScreenButtonsDriveTheLauncher) {
     {"frame": 140, "touch": {"id": 1, "phase": "began", "position": [1040, 80]}},
     {"frame": 142, "touch": {"id": 1, "phase": "ended", "position": [1040, 80]}}])";
   std::string out;
-  ASSERT_EQ(Run("--scene SampleScene --frames 160 --input " + input.string() + " --dump " + (dir / "end.json").string(),
-                out),
-            0)
+  ASSERT_EQ(
+      Run("--scene SampleScene --frames 160 --input " + input.string() + " --dump " + (dir / "end.json").string(), out),
+      0)
       << out;
   Json end = Read("end.json");
   ASSERT_FALSE(end.is_discarded());

@@ -1,8 +1,9 @@
+#include "player/first_person_controller.h"
+
 #include <cmath>
 
 #include "platform/audio/audio_system.h"
 #include "platform/physics/rigidbody.h"
-#include "player/first_person_controller.h"
 #include "player_test.h"
 
 namespace {

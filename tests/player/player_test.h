@@ -2,22 +2,22 @@
 // A headless world with the player behaviours and the engine facilities they
 // stand on registered, and helpers to build a player and play input.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/anim/anim_classes.h"
 #include "platform/audio/audio_classes.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/ui/event_system.h"
 #include "platform/nav/nav_classes.h"
 #include "platform/physics/physics_classes.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/render_classes.h"
 #include "platform/testing/test_world.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/ui_classes.h"
 #include "player/player_classes.h"
 

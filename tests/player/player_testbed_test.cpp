@@ -1,16 +1,14 @@
 // End-to-end: PlayerTestbed played headless by the game command with scripted input.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -69,9 +67,9 @@ class PlayerTestbed : public ::testing::Test {
 
 TEST_F(PlayerTestbed, HoldingWForOneSecondWalksAboutFiveUnits) {
   const json idle = Play(json::array(), 130);
-  const json walked = Play(json::array({{{"frame", 10}, {"key", "w"}, {"down", true}},
-                                        {{"frame", 70}, {"key", "w"}, {"down", false}}}),
-                           130);
+  const json walked =
+      Play(json::array({{{"frame", 10}, {"key", "w"}, {"down", true}}, {{"frame", 70}, {"key", "w"}, {"down", false}}}),
+           130);
   const float moved = Z(Object(walked, "Player")) - Z(Object(idle, "Player"));
   EXPECT_NEAR(moved, 5, 0.6f);
   EXPECT_NEAR(Object(walked, "Player")["position"][0].get<float>(), 0, 0.05f);
@@ -99,10 +97,11 @@ TEST_F(PlayerTestbed, TheMouseTurnsAndPitchesWithinTheClamps) {
 TEST_F(PlayerTestbed, ATouchOnTheOnScreenStickWalks) {
   const json idle = Play(json::array(), 90);
   // The stick's centre is at (180, 180); pushing the finger up walks forward.
-  const json d = Play(json::array({{{"frame", 5}, {"touch", {{"id", 0}, {"phase", "began"}, {"position", {180, 180}}}}},
-                                   {{"frame", 6}, {"touch", {{"id", 0}, {"phase", "moved"}, {"position", {180, 300}}}}},
-                                   {{"frame", 66}, {"touch", {{"id", 0}, {"phase", "ended"}, {"position", {180, 300}}}}}}),
-                      90);
+  const json d =
+      Play(json::array({{{"frame", 5}, {"touch", {{"id", 0}, {"phase", "began"}, {"position", {180, 180}}}}},
+                        {{"frame", 6}, {"touch", {{"id", 0}, {"phase", "moved"}, {"position", {180, 300}}}}},
+                        {{"frame", 66}, {"touch", {{"id", 0}, {"phase", "ended"}, {"position", {180, 300}}}}}}),
+           90);
   EXPECT_GT(Z(Object(d, "Player")) - Z(Object(idle, "Player")), 3);
 }
 

@@ -1,10 +1,11 @@
+#include "player/touch_buttons.h"
+
 #include <cmath>
 
 #include "platform/audio/audio_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
-#include "player/touch_buttons.h"
 #include "player_test.h"
 
 namespace {
@@ -172,8 +173,10 @@ TEST_F(TouchButtons, SwitchingAButtonOffLetsGoOfEverything) {
     tw->Step();
     ASSERT_TRUE(spy->spaceHeld);
     button->PressHandler(At(640, 360));  // a second pulse still pending
-    if (c.deactivate) Find("Canvas/Button")->SetActive(false);
-    else button->SetEnabled(false);
+    if (c.deactivate)
+      Find("Canvas/Button")->SetActive(false);
+    else
+      button->SetEnabled(false);
     EXPECT_FALSE(button->IsPressed());
     EXPECT_FALSE(button->OnPress());
     EXPECT_FALSE(button->OnRelease());

@@ -1,7 +1,8 @@
+#include "player/touch_controller.h"
+
 #include "platform/audio/audio_system.h"
 #include "platform/ui/virtual_joystick.h"
 #include "player/touch_buttons.h"
-#include "player/touch_controller.h"
 #include "player/touch_look.h"
 #include "player_test.h"
 

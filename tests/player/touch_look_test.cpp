@@ -1,9 +1,10 @@
+#include "player/touch_look.h"
+
 #include <cmath>
 
 #include "platform/physics/character_controller.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/virtual_joystick.h"
-#include "player/touch_look.h"
 #include "player_test.h"
 
 namespace {
@@ -42,9 +43,7 @@ class TouchControls : public PlayerTest {
     yaw = Find("Player")->transform();
     pitch = Find("Player/Head")->transform();
   }
-  Vector2 Knob(const char* path) {
-    return dynamic_cast<RectTransform*>(Find(path)->transform())->anchoredPosition();
-  }
+  Vector2 Knob(const char* path) { return dynamic_cast<RectTransform*>(Find(path)->transform())->anchoredPosition(); }
   MyJoystick* stick = nullptr;
   JoyStick* simple = nullptr;
   FixedTouchField* field = nullptr;
@@ -61,10 +60,8 @@ TEST_F(TouchControls, TheStickMapsItsAreaOntoTheUnitCircle) {
     Vector3 expected;
   };
   const Case cases[] = {
-      {"top right corner", 300, 250, {d, 0, d}},
-      {"left edge, middle", 100, 150, {-1, 0, 0}},
-      {"bottom edge, middle", 200, 50, {0, 0, -1}},
-      {"quarter right", 250, 150, {0.5f, 0, 0}},
+      {"top right corner", 300, 250, {d, 0, d}},          {"left edge, middle", 100, 150, {-1, 0, 0}},
+      {"bottom edge, middle", 200, 50, {0, 0, -1}},       {"quarter right", 250, 150, {0.5f, 0, 0}},
       {"far outside to the right", 1000, 150, {1, 0, 0}},
   };
   for (const Case& c : cases) {

@@ -27,8 +27,10 @@ void RegisterAnimClasses(Registry& r) {
       .Op("SetTrigger", &Animator::SetTrigger)
       .Op("ResetTrigger", &Animator::ResetTrigger)
       // Scene events name a parameter and carry no second value: these set it on or off.
-      .OpFn("SetBoolTrue", ArgKind::String, [](Animator& a, const Arg& v) { a.SetBool(reflect_detail::ArgToString(v), true); })
-      .OpFn("SetBoolFalse", ArgKind::String, [](Animator& a, const Arg& v) { a.SetBool(reflect_detail::ArgToString(v), false); })
+      .OpFn("SetBoolTrue", ArgKind::String,
+            [](Animator& a, const Arg& v) { a.SetBool(reflect_detail::ArgToString(v), true); })
+      .OpFn("SetBoolFalse", ArgKind::String,
+            [](Animator& a, const Arg& v) { a.SetBool(reflect_detail::ArgToString(v), false); })
       .OpFn("set_speed", ArgKind::Float, [](Animator& a, const Arg& v) { SetSpeed(a, reflect_detail::ArgToFloat(v)); });
   (void)Speed;
   r.Class<Animation, Behaviour>("Animation")

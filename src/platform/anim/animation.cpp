@@ -37,8 +37,10 @@ bool Animation::Play(const std::string& n) {
   AnimationClip* c = GetClip(n);
   if (!c) {
     world_->log().Once("animation-play:" + std::to_string(GetInstanceID()) + ":" + n, LogLevel::Warning,
-                       "Animation.Play: the animation state \"" + n + "\" could not be played because it couldn't be "
-                       "found (" + Path() + ")");
+                       "Animation.Play: the animation state \"" + n +
+                           "\" could not be played because it couldn't be "
+                           "found (" +
+                           Path() + ")");
     return false;
   }
   if (playing_ == c && playingRef_) return true;  // already playing: no rewind
@@ -96,7 +98,8 @@ void Animation::Advance(float dt) {
   WrapMode mode = WrapOf(c);
   float clipTime = time_;
   bool ended = false;
-  if (mode == WrapMode::Loop) clipTime = std::fmod(time_, len);
+  if (mode == WrapMode::Loop)
+    clipTime = std::fmod(time_, len);
   else if (mode == WrapMode::PingPong) {
     float m = std::fmod(time_, 2 * len);
     clipTime = m <= len ? m : 2 * len - m;

@@ -13,17 +13,17 @@ enum class WrapMode { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForeve
 
 class Animation : public Behaviour {
  public:
-  Ref<AnimationClip> clip;                  // the default clip
+  Ref<AnimationClip> clip;  // the default clip
   std::vector<Ref<AnimationClip>> clips;
   bool playAutomatically = true;
-  WrapMode wrapMode = WrapMode::Default;    // Default: each clip's own loop flag
+  WrapMode wrapMode = WrapMode::Default;  // Default: each clip's own loop flag
   float speed = 1;
 
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
 
-  bool Play();                                // the default clip
+  bool Play();  // the default clip
   bool Play(const std::string& clipName);
   void PlayOp(const std::string& clipName) { clipName.empty() ? Play() : Play(clipName); }
   void CrossFade(const std::string& clipName, float fadeLength = 0.3f);

@@ -46,9 +46,12 @@ Arg ArgOf(const Json& v) {
 
 bool ReadValue(const Json& v, int width, float out[3]) {
   if (width == 1) {
-    if (v.is_boolean()) out[0] = v.get<bool>() ? 1.0f : 0.0f;
-    else if (v.is_number()) out[0] = v.get<float>();
-    else return false;
+    if (v.is_boolean())
+      out[0] = v.get<bool>() ? 1.0f : 0.0f;
+    else if (v.is_number())
+      out[0] = v.get<float>();
+    else
+      return false;
     return std::isfinite(out[0]);
   }
   if (!v.is_array() || v.size() != 3) return false;
@@ -81,8 +84,10 @@ std::unique_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
   auto clip = std::make_unique<AnimationClip>();
   clip->path = file;
   if (auto it = j.find("length"); it != j.end()) {
-    if (it->is_number() && it->get<double>() > 0 && std::isfinite(it->get<double>())) clip->length = it->get<float>();
-    else problems.push_back(file + ": length must be a positive number; using 1");
+    if (it->is_number() && it->get<double>() > 0 && std::isfinite(it->get<double>()))
+      clip->length = it->get<float>();
+    else
+      problems.push_back(file + ": length must be a positive number; using 1");
   }
   if (auto it = j.find("loop"); it != j.end() && it->is_boolean()) clip->loop = it->get<bool>();
   if (auto it = j.find("curves"); it != j.end() && it->is_array()) {
@@ -131,7 +136,8 @@ std::unique_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
           curve.keys.push_back(key);
         }
       }
-      std::stable_sort(curve.keys.begin(), curve.keys.end(), [](const ClipKey& a, const ClipKey& b) { return a.time < b.time; });
+      std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                       [](const ClipKey& a, const ClipKey& b) { return a.time < b.time; });
       if (curve.keys.empty()) {
         problems.push_back(where + " has no keys");
         continue;
@@ -244,9 +250,9 @@ void ApplySamples(World& world, GameObject* root, const std::vector<CurveSample>
         const FieldInfo* field = nullptr;
         if (info) field = info->FindField(c.field);
         if (!field || !field->read) {
-          world.log().Once("anim-field:" + t->gameObject()->Path() + ":" + c.component + "." + c.field, LogLevel::Warning,
-                           "Animation: '" + t->gameObject()->Path() + "' has no " + c.component + "." + c.field +
-                               " to animate");
+          world.log().Once(
+              "anim-field:" + t->gameObject()->Path() + ":" + c.component + "." + c.field, LogLevel::Warning,
+              "Animation: '" + t->gameObject()->Path() + "' has no " + c.component + "." + c.field + " to animate");
           break;
         }
         LoadContext ctx;

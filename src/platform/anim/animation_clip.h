@@ -12,13 +12,12 @@
 //    "events": [{"time": 0.5, "function": "PlaySound", "arg": "creak"}]}
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/core/arg.h"
 #include "platform/core/assets.h"
-
-#include <nlohmann/json.hpp>
 
 class GameObject;
 class World;

@@ -12,7 +12,8 @@ void AnimationSystem::Add(Behaviour* b) {
 }
 
 void AnimationSystem::Remove(Behaviour* b) {
-  animated_.erase(std::remove_if(animated_.begin(), animated_.end(), [b](const Ref<Behaviour>& r) { return !r.Get() || r.Get() == b; }),
+  animated_.erase(std::remove_if(animated_.begin(), animated_.end(),
+                                 [b](const Ref<Behaviour>& r) { return !r.Get() || r.Get() == b; }),
                   animated_.end());
 }
 
@@ -22,8 +23,10 @@ void AnimationSystem::Advance(float dt) {
   for (const auto& r : snapshot_) {
     Behaviour* b = r.Get();
     if (!b || !b->isActiveAndEnabled() || b->destroyRequested()) continue;
-    if (auto* a = dynamic_cast<Animator*>(b)) a->Advance(dt);
-    else if (auto* p = dynamic_cast<Animation*>(b)) p->Advance(dt);
+    if (auto* a = dynamic_cast<Animator*>(b))
+      a->Advance(dt);
+    else if (auto* p = dynamic_cast<Animation*>(b))
+      p->Advance(dt);
   }
   animated_.erase(std::remove_if(animated_.begin(), animated_.end(), [](const Ref<Behaviour>& r) { return !r.Get(); }),
                   animated_.end());

@@ -14,7 +14,8 @@ std::map<std::type_index, std::function<std::unique_ptr<StateMachineBehaviour>()
 }
 }  // namespace
 
-void AddStateMachineBehaviourFactory(std::type_index type, std::function<std::unique_ptr<StateMachineBehaviour>()> make) {
+void AddStateMachineBehaviourFactory(std::type_index type,
+                                     std::function<std::unique_ptr<StateMachineBehaviour>()> make) {
   Factories()[type] = std::move(make);
 }
 
@@ -250,12 +251,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     float v = p.type == AnimatorControllerParameterType::Int ? static_cast<float>(p.i) : p.f;
     bool ok = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If: ok = p.b; break;
-      case AnimatorConditionMode::IfNot: ok = !p.b; break;
-      case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
-      case AnimatorConditionMode::Less: ok = v < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = v == c.threshold; break;
-      case AnimatorConditionMode::NotEqual: ok = v != c.threshold; break;
+      case AnimatorConditionMode::If:
+        ok = p.b;
+        break;
+      case AnimatorConditionMode::IfNot:
+        ok = !p.b;
+        break;
+      case AnimatorConditionMode::Greater:
+        ok = v > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = v < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        ok = v == c.threshold;
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = v != c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -274,7 +287,8 @@ bool Animator::ExitTimeReached(const AnimatorTransition& t, int layer, const Pla
   float nt = p.time / len, prev = prevTime / len;
   // A looping state offers an exit below 1 once per loop; otherwise the
   // exit stays open from the exit time on (a held last pose).
-  if (s.Loops() && t.exitTime < 1) return std::floor(nt - t.exitTime) > std::floor(prev - t.exitTime) || (p.fresh && nt >= t.exitTime);
+  if (s.Loops() && t.exitTime < 1)
+    return std::floor(nt - t.exitTime) > std::floor(prev - t.exitTime) || (p.fresh && nt >= t.exitTime);
   return nt >= t.exitTime;
 }
 
@@ -282,14 +296,16 @@ void Animator::Enter(int layer, Playing& p) {
   p.entered = true;
   p.fresh = true;
   AnimatorStateInfo info = InfoOf(layer, p);
-  for (auto& b : layers_[layer].behaviours[p.state]) world_->Guard(this, "OnStateEnter", [&] { b->OnStateEnter(this, info, layer); });
+  for (auto& b : layers_[layer].behaviours[p.state])
+    world_->Guard(this, "OnStateEnter", [&] { b->OnStateEnter(this, info, layer); });
 }
 
 void Animator::Exit(int layer, Playing& p) {
   if (!p.entered) return;
   p.entered = false;
   AnimatorStateInfo info = InfoOf(layer, p);
-  for (auto& b : layers_[layer].behaviours[p.state]) world_->Guard(this, "OnStateExit", [&] { b->OnStateExit(this, info, layer); });
+  for (auto& b : layers_[layer].behaviours[p.state])
+    world_->Guard(this, "OnStateExit", [&] { b->OnStateExit(this, info, layer); });
 }
 
 void Animator::UpdateCallbacks(int layer, Playing& p) {
@@ -363,8 +379,10 @@ void Animator::StepLayer(int l, float dt) {
     float t = run.pendingTime, fade = run.pendingFade;
     run.pendingPlay = -1;
     run.started = true;
-    if (fade > 0 && run.current.entered) StartTransition(l, to, fade, 0);
-    else Switch(l, to, t);
+    if (fade > 0 && run.current.entered)
+      StartTransition(l, to, fade, 0);
+    else
+      Switch(l, to, t);
     return;  // a state entered this frame starts moving next frame
   }
   if (!run.started) {
@@ -445,8 +463,10 @@ void Animator::Advance(float dt) {
         BlendSamples(layerPose, blend_, run.fadeDuration > 0 ? std::min(1.0f, run.fadeTime / run.fadeDuration) : 1);
       }
     }
-    if (l == 0) pose_ = std::move(layerPose);
-    else BlendSamples(pose_, layerPose, setupFor_->layers[l].weight);
+    if (l == 0)
+      pose_ = std::move(layerPose);
+    else
+      BlendSamples(pose_, layerPose, setupFor_->layers[l].weight);
   }
   if (!pose_.empty() && gameObject_) ApplySamples(*world_, gameObject_, pose_);
   // A controller changed by a callback takes over from the next frame.

@@ -43,7 +43,8 @@ class StateMachineBehaviour : public Object {
 
 // Makes state behaviours by class name (the registry only makes components).
 std::unique_ptr<StateMachineBehaviour> CreateStateMachineBehaviour(const std::string& className);
-void AddStateMachineBehaviourFactory(std::type_index type, std::function<std::unique_ptr<StateMachineBehaviour>()> make);
+void AddStateMachineBehaviourFactory(std::type_index type,
+                                     std::function<std::unique_ptr<StateMachineBehaviour>()> make);
 
 template <class T>
 ClassBuilder<T> RegisterStateMachineBehaviour(Registry& r, const std::string& name) {
@@ -84,7 +85,8 @@ class Animator : public Behaviour {
   AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
   bool IsInTransition(int layer) const;
   // All state behaviours of type T on this animator (every layer and state).
-  template <class T> std::vector<T*> GetBehaviours() const;
+  template <class T>
+  std::vector<T*> GetBehaviours() const;
 
   // The current state of each layer, for the dump.
   std::vector<std::string> currentStates() const;
@@ -104,9 +106,9 @@ class Animator : public Behaviour {
   };
   struct Playing {
     int state = -1;
-    float time = 0;       // seconds into the state (scaled by its speed)
+    float time = 0;  // seconds into the state (scaled by its speed)
     bool entered = false;
-    bool fresh = false;   // no time has passed since it was entered
+    bool fresh = false;  // no time has passed since it was entered
   };
   struct LayerRun {
     Playing current;

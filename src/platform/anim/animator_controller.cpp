@@ -80,15 +80,20 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(World& world, c
       AnimatorParameter ap;
       ap.name = p["name"].get<std::string>();
       std::string type = p.value("type", "Float");
-      if (type == "Float") ap.type = AnimatorControllerParameterType::Float;
-      else if (type == "Int") ap.type = AnimatorControllerParameterType::Int;
-      else if (type == "Bool") ap.type = AnimatorControllerParameterType::Bool;
-      else if (type == "Trigger") ap.type = AnimatorControllerParameterType::Trigger;
+      if (type == "Float")
+        ap.type = AnimatorControllerParameterType::Float;
+      else if (type == "Int")
+        ap.type = AnimatorControllerParameterType::Int;
+      else if (type == "Bool")
+        ap.type = AnimatorControllerParameterType::Bool;
+      else if (type == "Trigger")
+        ap.type = AnimatorControllerParameterType::Trigger;
       else {
         log.Warning(file + ": parameter \"" + ap.name + "\" has unknown type \"" + type + "\"; using Float");
       }
       if (auto d = p.find("default"); d != p.end()) {
-        if (d->is_boolean()) ap.defaultBool = d->get<bool>();
+        if (d->is_boolean())
+          ap.defaultBool = d->get<bool>();
         else if (d->is_number()) {
           ap.defaultFloat = d->get<float>();
           ap.defaultInt = static_cast<int>(std::lround(d->get<double>()));
@@ -151,8 +156,10 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(World& world, c
     std::string entry = lj.value("entry", "");
     if (!entry.empty()) {
       int e = layer.FindState(entry);
-      if (e < 0) log.Warning(where + ": entry state \"" + entry + "\" does not exist; using the first state");
-      else layer.entry = e;
+      if (e < 0)
+        log.Warning(where + ": entry state \"" + entry + "\" does not exist; using the first state");
+      else
+        layer.entry = e;
     }
     // Transitions may sit in the layer (with "from") or inside their state.
     std::vector<std::pair<std::string, const Json*>> pending;

@@ -17,10 +17,9 @@
 // ints, against "threshold"), Equals, NotEqual (ints). Durations are seconds.
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/assets.h"
 #include "platform/core/object.h"
@@ -50,9 +49,9 @@ struct AnimatorTransition {
   int to = -1;
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1;    // normalised time of the source state
-  float duration = 0;    // cross-fade seconds
-  float offset = 0;      // normalised start time in the destination
+  float exitTime = 1;  // normalised time of the source state
+  float duration = 0;  // cross-fade seconds
+  float offset = 0;    // normalised start time in the destination
   bool canTransitionToSelf = true;
 };
 

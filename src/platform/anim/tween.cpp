@@ -11,18 +11,26 @@
 float Evaluate(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic:
+      return 1 - std::pow(1 - t, 3.0f);
+    case Ease::InOutCubic:
+      return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
     case Ease::OutBack: {
       const float c1 = 1.70158f, c3 = c1 + 1;
       return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
     }
-    case Ease::InOutSine: return -(std::cos(3.14159265f * t) - 1) / 2;
+    case Ease::InOutSine:
+      return -(std::cos(3.14159265f * t) - 1) / 2;
   }
   return t;
 }
@@ -77,24 +85,28 @@ int TweenVector(World& world, Transform* target, Get get, void (Transform::*set)
 }  // namespace
 
 int Tween::Move(World& world, Transform* target, const Vector3& to, float duration, TweenOptions options) {
-  return TweenVector(world, target, [](const Transform& t) { return t.position(); }, &Transform::SetPosition, to,
-                     duration, std::move(options));
+  return TweenVector(
+      world, target, [](const Transform& t) { return t.position(); }, &Transform::SetPosition, to, duration,
+      std::move(options));
 }
 
 int Tween::MoveLocal(World& world, Transform* target, const Vector3& to, float duration, TweenOptions options) {
-  return TweenVector(world, target, [](const Transform& t) { return t.localPosition(); }, &Transform::SetLocalPosition,
-                     to, duration, std::move(options));
+  return TweenVector(
+      world, target, [](const Transform& t) { return t.localPosition(); }, &Transform::SetLocalPosition, to, duration,
+      std::move(options));
 }
 
 int Tween::Scale(World& world, Transform* target, const Vector3& to, float duration, TweenOptions options) {
-  return TweenVector(world, target, [](const Transform& t) { return t.localScale(); }, &Transform::SetLocalScale, to,
-                     duration, std::move(options));
+  return TweenVector(
+      world, target, [](const Transform& t) { return t.localScale(); }, &Transform::SetLocalScale, to, duration,
+      std::move(options));
 }
 
 int Tween::Value(World& world, Object* owner, float from, float to, float duration, std::function<void(float)> set,
                  TweenOptions options) {
   if (!set) return 0;
-  return Add(world, owner, duration, std::move(options), [from, to, set = std::move(set)](float u) { set(from + (to - from) * u); });
+  return Add(world, owner, duration, std::move(options),
+             [from, to, set = std::move(set)](float u) { set(from + (to - from) * u); });
 }
 
 void Tween::Kill(World& world, int id, bool complete) {

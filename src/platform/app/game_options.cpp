@@ -103,8 +103,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
       if (!value(v)) return false;
       auto x = v.find('x');
       long long w = 0, h = 0;
-      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 16 ||
-          h < 16 || w > 16384 || h > 16384) {
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 16 || h < 16 ||
+          w > 16384 || h > 16384) {
         error = "--size needs WxH (16-16384), got " + v;
         return false;
       }

@@ -7,8 +7,8 @@
 
 struct GameOptions {
   bool headless = false;
-  std::string scene;          // build name, index or scene file path; empty: build index 0
-  int frames = -1;            // -1: until quit
+  std::string scene;  // build name, index or scene file path; empty: build index 0
+  int frames = -1;    // -1: until quit
   float dt = 1.0f / 60.0f;
   unsigned long long seed = 0;
   std::string inputFile;

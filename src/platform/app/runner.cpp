@@ -43,7 +43,6 @@ GameObject* FindForCall(World& world, const std::string& nameOrPath) {
   return nullptr;
 }
 
-
 }  // namespace
 
 bool WriteJsonFile(const std::string& path, const std::string& text, std::string& error) {
@@ -156,7 +155,8 @@ float FrameDriver::BeforeStep(int frame, float realDt) {
           }
         }
       }
-      world_.CallOperation(target, call["method"].get<std::string>(), reflect_detail::ArgFromJson(call.value("arg", Json(nullptr))));
+      world_.CallOperation(target, call["method"].get<std::string>(),
+                           reflect_detail::ArgFromJson(call.value("arg", Json(nullptr))));
     }
   }
   return dt;

@@ -16,12 +16,12 @@ class FrameDriver {
  public:
   FrameDriver(World& world, const GameOptions& options);
   ~FrameDriver();
-  bool Init(std::string& error);     // loads --input
+  bool Init(std::string& error);  // loads --input
   // Before World::Step for frame f: queues scripted input, runs calls; returns the frame time to use.
   float BeforeStep(int frame, float realDt);
   // After the step: recording, dumps and screenshots due at this frame.
   void AfterStep(int frame, float dt);
-  void Finish();                     // dumps and screenshots "at exit", the recording
+  void Finish();  // dumps and screenshots "at exit", the recording
 
  private:
   void WriteOutputs(int frame);

@@ -137,7 +137,8 @@ int RunWindowed(const GameOptions& options) {
     Uint32 current = SDL_GetWindowFlags(win.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (fullScreen) {
       SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, w, h, 0, nullptr}, got;
-      if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(win.window), &want, &got)) SDL_SetWindowDisplayMode(win.window, &got);
+      if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(win.window), &want, &got))
+        SDL_SetWindowDisplayMode(win.window, &got);
       if (!(current & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(win.window, SDL_WINDOW_FULLSCREEN);
     } else {
       if (current) SDL_SetWindowFullscreen(win.window, 0);
@@ -210,8 +211,10 @@ int RunWindowed(const GameOptions& options) {
     if (GuiSystem* gui = world->Get<GuiSystem>()) {
       bool want = gui->wantsTextInput();
       if (want != win.textInput) {
-        if (want) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (want)
+          SDL_StartTextInput();
+        else
+          SDL_StopTextInput();
         win.textInput = want;
       }
     }

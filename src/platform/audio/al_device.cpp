@@ -179,8 +179,8 @@ std::unique_ptr<AlDevice> AlDevice::OpenLoopback(int frequency, std::string& err
     return nullptr;
   }
   impl->loopback = true;
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                               ALC_FREQUENCY, frequency, 0};
+  const ALCint attributes[] = {
+      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, frequency, 0};
   if (!impl->Init(attributes, error)) return nullptr;
   std::unique_ptr<AlDevice> d(new AlDevice(std::move(impl)));
   d->name_ = "loopback";

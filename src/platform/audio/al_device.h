@@ -17,12 +17,12 @@ struct ObjectHandle;
 
 struct DeviceVoiceParams {
   float gain = 1;
-  float pitch = 1;      // 0 holds the voice (paused, silent)
+  float pitch = 1;  // 0 holds the voice (paused, silent)
   bool spatial = false;
-  Vector3 position;     // engine axes
+  Vector3 position;  // engine axes
   float minDistance = 1;
   float maxDistance = 500;
-  float rolloff = 1;    // scales the distance attenuation (the source's spatial blend)
+  float rolloff = 1;  // scales the distance attenuation (the source's spatial blend)
   bool linearRolloff = false;
 };
 

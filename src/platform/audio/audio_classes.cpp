@@ -20,8 +20,7 @@ void RegisterAudioClasses(Registry& r) {
       .ReadOnly("samples", &AudioClip::samples)
       .ReadOnly("channels", &AudioClip::channels)
       .ReadOnly("frequency", &AudioClip::frequency);
-  r.Class<AudioMixer>("AudioMixer")
-      .ReadOnly("groupCount", &AudioMixer::groupCount);
+  r.Class<AudioMixer>("AudioMixer").ReadOnly("groupCount", &AudioMixer::groupCount);
   r.Class<AudioMixerGroup>("AudioMixerGroup");
 
   r.Class<AudioSource, Behaviour>("AudioSource")
@@ -46,10 +45,9 @@ void RegisterAudioClasses(Registry& r) {
       .Op("PlayDelayed", &AudioSource::PlayDelayed)
       .Op("SetPitch", &AudioSource::SetPitch)
       .Op("SetTime", &AudioSource::SetTime)
-      .OpFn("PlayOneShot", ArgKind::Object,
-            [](AudioSource& s, const Arg& a) {
-              s.PlayOneShot(dynamic_cast<AudioClip*>(reflect_detail::ArgToObject(a)));
-            })
+      .OpFn(
+          "PlayOneShot", ArgKind::Object,
+          [](AudioSource& s, const Arg& a) { s.PlayOneShot(dynamic_cast<AudioClip*>(reflect_detail::ArgToObject(a))); })
       .OpFn("SetVolume", ArgKind::Float, [](AudioSource& s, const Arg& a) { s.volume = reflect_detail::ArgToFloat(a); })
       .OpFn("SetMute", ArgKind::Bool, [](AudioSource& s, const Arg& a) { s.mute = reflect_detail::ArgToBool(a); });
 

@@ -76,8 +76,7 @@ std::unique_ptr<AudioClip> AudioClip::LoadAsset(World& world, const std::string&
   // The header's frame count is only a hint (it can be missing or lie in a
   // damaged file), so read in chunks until the decoder stops.
   const sf_count_t maxFrames = kMaxSamples / info.channels;
-  if (info.frames > 0 && info.frames <= maxFrames)
-    clip->pcm_.reserve(static_cast<size_t>(info.frames * info.channels));
+  if (info.frames > 0 && info.frames <= maxFrames) clip->pcm_.reserve(static_cast<size_t>(info.frames * info.channels));
   constexpr sf_count_t kChunk = 4096;
   std::vector<int16_t> chunk(static_cast<size_t>(kChunk * info.channels));
   sf_count_t frames = 0;

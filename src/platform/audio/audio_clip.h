@@ -27,7 +27,7 @@ class AudioClip : public Asset {
 
   float length() const { return frequency_ > 0 ? static_cast<float>(samples_) / frequency_ : 0.0f; }
   double lengthExact() const { return frequency_ > 0 ? static_cast<double>(samples_) / frequency_ : 0.0; }
-  int samples() const { return samples_; }     // frames per channel
+  int samples() const { return samples_; }  // frames per channel
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
 

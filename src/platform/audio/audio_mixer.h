@@ -11,10 +11,9 @@
 // A group in a scene field is "audio/game.mixer.json#SFX" (no "#": the master).
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/assets.h"
 

@@ -247,6 +247,8 @@ void AudioSource::PlayClipAtPoint(World& world, AudioClip* playClip, const Vecto
   source->spatialBlend = 1;
   source->volume = volume;
   source->Play();
-  if (AudioSystem* s = world.Get<AudioSystem>()) s->AddTemporary(go, source);
-  else world.Destroy(go, playClip->length());
+  if (AudioSystem* s = world.Get<AudioSystem>())
+    s->AddTemporary(go, source);
+  else
+    world.Destroy(go, playClip->length());
 }

@@ -35,7 +35,7 @@ struct AudioVoice {
   float volumeScale = 1;
   bool active = false;
   bool oneShot = false;
-  int device = -1;            // the device's voice, -1 while unheard
+  int device = -1;  // the device's voice, -1 while unheard
 };
 
 class AudioSource : public Behaviour {
@@ -44,14 +44,14 @@ class AudioSource : public Behaviour {
 
   Ref<AudioClip> clip;
   Ref<AudioMixerGroup> outputAudioMixerGroup;
-  float volume = 1;         // gains above 1 are allowed
+  float volume = 1;  // gains above 1 are allowed
   bool playOnAwake = true;
   bool mute = false;
   float spatialBlend = 0;   // 0: 2D, 1: fully 3D
   float minDistance = 1;    // metres: full volume inside
   float maxDistance = 500;  // metres: attenuation stops here
   AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
-  int priority = 128;       // 0 most important, 256 least; decides who keeps a device voice
+  int priority = 128;  // 0 most important, 256 least; decides who keeps a device voice
 
   void OnEnable() override;
   void OnDisable() override;
@@ -67,7 +67,9 @@ class AudioSource : public Behaviour {
   void Pause();
   void UnPause();
   void PlayOneShot(AudioClip* oneShotClip, float volumeScale = 1);
-  void PlayOneShot(const Ref<AudioClip>& oneShotClip, float volumeScale = 1) { PlayOneShot(oneShotClip.Get(), volumeScale); }
+  void PlayOneShot(const Ref<AudioClip>& oneShotClip, float volumeScale = 1) {
+    PlayOneShot(oneShotClip.Get(), volumeScale);
+  }
   // The clip or any one-shot is playing (false while paused by Pause).
   bool isPlaying() const;
   // Play head of the clip in seconds (within the clip when looping).

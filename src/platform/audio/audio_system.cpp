@@ -160,7 +160,8 @@ void AudioSystem::SyncVoice(AudioSource& s, AudioVoice& v, double now, float bas
       // Checked every frame while the pool is full, so the log line is latched here.
       if (!warnedVoices_) {
         warnedVoices_ = true;
-        world_.log().Warning(Str("Audio: more than ", AlDevice::kMaxVoices, " sounds at once; the extra ones are not heard"));
+        world_.log().Warning(
+            Str("Audio: more than ", AlDevice::kMaxVoices, " sounds at once; the extra ones are not heard"));
       }
       return;
     }
@@ -215,7 +216,10 @@ int AudioSystem::StealVoice(int priority) {
 nlohmann::json AudioSystem::Dump() const {
   nlohmann::json list = nlohmann::json::array();
   for (const StartedSound& e : sounds_)
-    list.push_back({{"frame", e.frame}, {"source", e.source}, {"clip", e.clip}, {"volumeScale", e.volumeScale},
+    list.push_back({{"frame", e.frame},
+                    {"source", e.source},
+                    {"clip", e.clip},
+                    {"volumeScale", e.volumeScale},
                     {"oneShot", e.oneShot}});
   return {{"sounds", std::move(list)}};
 }

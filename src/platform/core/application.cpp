@@ -1,10 +1,10 @@
 #include "platform/core/application.h"
 
+#include <SDL.h>
+
 #include <cctype>
 #include <filesystem>
 #include <string_view>
-
-#include <SDL.h>
 
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
@@ -27,8 +27,10 @@ bool Application::IsSafeWebAddress(const std::string& url, std::string& why) {
   std::string lower;
   for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   size_t rest;
-  if (lower.rfind("https://", 0) == 0) rest = 8;
-  else if (lower.rfind("http://", 0) == 0) rest = 7;
+  if (lower.rfind("https://", 0) == 0)
+    rest = 8;
+  else if (lower.rfind("http://", 0) == 0)
+    rest = 7;
   else {
     why = "only http and https addresses are opened";
     return false;

@@ -27,11 +27,11 @@ class Application {
 
   bool isMobilePlatform() const;
   void SetIsMobilePlatform(bool mobile) { mobileOverride_ = mobile; }  // tests, device emulation
-  std::string platform() const;       // "Linux", "Android", …
-  int targetFrameRate = -1;           // -1: the platform's default
-  std::string dataPath() const;       // the read-only data folder (the assets folder)
-  std::string persistentDataPath() const;  // where preferences and saves go
-  std::string version() const;        // project.json "version", else "1.0"
+  std::string platform() const;                                        // "Linux", "Android", …
+  int targetFrameRate = -1;                                            // -1: the platform's default
+  std::string dataPath() const;                                        // the read-only data folder (the assets folder)
+  std::string persistentDataPath() const;                              // where preferences and saves go
+  std::string version() const;                                         // project.json "version", else "1.0"
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
   bool isHeadless() const;
 

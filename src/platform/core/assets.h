@@ -5,11 +5,10 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/object.h"
 
@@ -51,9 +50,11 @@ class AssetDatabase {
   // Loads (once) an asset of type T, which provides
   //   static std::unique_ptr<T> LoadAsset(World&, const std::string& path, std::string& error);
   // A failure is logged once with the path and returns null.
-  template <class T> T* Load(const std::string& path);
+  template <class T>
+  T* Load(const std::string& path);
   // Keeps an asset made at run time (material copies, render textures).
-  template <class T> T* Add(std::unique_ptr<T> asset) {
+  template <class T>
+  T* Add(std::unique_ptr<T> asset) {
     T* raw = asset.get();
     owned_.push_back(std::move(asset));
     return raw;
@@ -94,4 +95,6 @@ T* AssetDatabase::Load(const std::string& path) {
 // Loads the target of an asset field (the reference codec calls this; W is
 // always World, left generic so this header need not include world.h).
 template <class T, class W>
-Asset* LoadAssetOfType(W& world, const std::string& path) { return world.assets().template Load<T>(path); }
+Asset* LoadAssetOfType(W& world, const std::string& path) {
+  return world.assets().template Load<T>(path);
+}

@@ -44,11 +44,16 @@ class Component : public Object {
   SceneManager& scenes() const;
   Physics& physics() const;  // defined by the physics facility
 
-  template <class T> T* GetComponent() const;
-  template <class T> std::vector<T*> GetComponents() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
   void SendMessage(const std::string& operation, const Arg& arg = {}) const;
   void BroadcastMessage(const std::string& operation, const Arg& arg = {}) const;
@@ -57,8 +62,10 @@ class Component : public Object {
   GameObject* Find(std::string_view nameOrPath) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-  template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   GameObject* Instantiate(GameObject* original) const;
   GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation) const;
   GameObject* Instantiate(GameObject* original, Transform* parent) const;
@@ -143,8 +150,10 @@ class Behaviour : public Component {
     RefreshRunnable();
   }
   void RefreshRunnable() {
-    if (activeAndEnabled_ && started_) runFlags_ |= kRunnableBit;
-    else runFlags_ &= ~kRunnableBit;
+    if (activeAndEnabled_ && started_)
+      runFlags_ |= kRunnableBit;
+    else
+      runFlags_ &= ~kRunnableBit;
   }
   bool enabled_ = true;
   bool activeAndEnabled_ = false;

@@ -34,15 +34,21 @@ class GameObject : public Object {
   // Template objects (loaded prefabs) are never awake and never found.
   bool isTemplate() const { return isTemplate_; }
 
-  template <class T, class... Args> T* AddComponent(Args&&... args);
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
   Component* AddComponent(const std::string& typeName);
   Component* AddComponent(std::unique_ptr<Component> component);
 
-  template <class T> T* GetComponent() const;
-  template <class T> std::vector<T*> GetComponents() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   Component* GetComponent(std::string_view typeName) const;
   Component* GetComponent(const ClassInfo* type) const;  // first of that class or a subclass
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -63,14 +69,15 @@ class GameObject : public Object {
   void RemoveComponent(Component* c);
   void AttachComponent(Component* c);
   void ReplaceTransform(std::unique_ptr<Transform> t);
-  template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
   std::vector<std::unique_ptr<Component>> components_;
   Transform* transform_ = nullptr;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true once registered and active up the chain
   bool isTemplate_ = false;
-  bool registered_ = false;         // in the world's lists (not staged, not a template)
+  bool registered_ = false;  // in the world's lists (not staged, not a template)
   int sceneHandle_ = 0;
   int creationIndex_ = 0;
 };
@@ -143,10 +150,23 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
 }
 
 // Component's shortcuts to its object.
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool i) const { return gameObject_->GetComponentInChildren<T>(i); }
-template <class T> T* Component::GetComponentInParent(bool i) const { return gameObject_->GetComponentInParent<T>(i); }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool i) const {
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+  return gameObject_->GetComponents<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool i) const {
+  return gameObject_->GetComponentInChildren<T>(i);
+}
+template <class T>
+T* Component::GetComponentInParent(bool i) const {
+  return gameObject_->GetComponentInParent<T>(i);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool i) const {
   return gameObject_->GetComponentsInChildren<T>(i);
 }

@@ -5,9 +5,12 @@
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -34,7 +37,10 @@ bool Log::Once(const std::string& key, LogLevel level, std::string text) {
     return true;
   }
   for (auto& [k, n] : suppressed_)
-    if (k == key) { ++n; return false; }
+    if (k == key) {
+      ++n;
+      return false;
+    }
   suppressed_.emplace_back(key, 1);
   return false;
 }

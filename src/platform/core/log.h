@@ -53,9 +53,9 @@ std::string Str(const Args&... args) {
 
 class Log {
  public:
-  bool echo = true;                                  // copy lines to stderr
-  std::function<void(const LogLine&)> sink;          // e.g. the --log file
-  int frame = 0;                                     // stamped on each line
+  bool echo = true;                          // copy lines to stderr
+  std::function<void(const LogLine&)> sink;  // e.g. the --log file
+  int frame = 0;                             // stamped on each line
 
   void Info(std::string text) { Write(LogLevel::Info, std::move(text)); }
   void Warning(std::string text) { Write(LogLevel::Warning, std::move(text)); }

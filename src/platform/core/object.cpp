@@ -19,9 +19,7 @@ std::string DemangledTypeName(const char* mangled) {
   return result;
 }
 
-Object::Object() : handle_(std::make_shared<ObjectHandle>()), instanceId_(gNextInstanceId++) {
-  handle_->object = this;
-}
+Object::Object() : handle_(std::make_shared<ObjectHandle>()), instanceId_(gNextInstanceId++) { handle_->object = this; }
 
 Object::~Object() { KillHandle(); }
 

@@ -83,15 +83,21 @@ class Ref {
   explicit operator bool() const { return Get() != nullptr; }
   // Set once but destroyed since (the "missing" state of a scene link).
   bool IsMissing() const { return handle_ && !handle_->object; }
-  void Reset() { handle_.reset(); ptr_ = nullptr; }
+  void Reset() {
+    handle_.reset();
+    ptr_ = nullptr;
+  }
 
   template <class U>
-  bool operator==(const Ref<U>& o) const { return static_cast<const void*>(Get()) == static_cast<const void*>(o.Get()); }
+  bool operator==(const Ref<U>& o) const {
+    return static_cast<const void*>(Get()) == static_cast<const void*>(o.Get());
+  }
   bool operator==(const T* p) const { return Get() == p; }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
  private:
-  template <class U> friend class Ref;
+  template <class U>
+  friend class Ref;
   std::shared_ptr<ObjectHandle> handle_;
   T* ptr_ = nullptr;
 };

@@ -15,14 +15,14 @@
 #include <utility>
 
 enum class WaitKind {
-  None,          // not waiting (just started or finished)
-  NextFrame,     // resumes in the next frame, after Update
-  Seconds,       // game seconds (scaled time)
-  Realtime,      // real seconds
-  FixedUpdate,   // after the next physics step
-  EndOfFrame,    // at the end of this frame
-  Until,         // each frame until the predicate holds
-  Routine,       // until another routine has finished
+  None,         // not waiting (just started or finished)
+  NextFrame,    // resumes in the next frame, after Update
+  Seconds,      // game seconds (scaled time)
+  Realtime,     // real seconds
+  FixedUpdate,  // after the next physics step
+  EndOfFrame,   // at the end of this frame
+  Until,        // each frame until the predicate holds
+  Routine,      // until another routine has finished
 };
 
 struct WaitRequest {

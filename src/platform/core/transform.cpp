@@ -70,7 +70,8 @@ Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Qu
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
   Vector3 result = v;
-  for (const Transform* t = this; t; t = t->parent_) result = t->localRotation_ * Vector3::Scale(t->localScale_, result);
+  for (const Transform* t = this; t; t = t->parent_)
+    result = t->localRotation_ * Vector3::Scale(t->localScale_, result);
   return result;
 }
 
@@ -200,19 +201,25 @@ void Transform::DetachChildren() {
 }
 
 void Transform::Translate(const Vector3& delta, Space relativeTo) {
-  if (relativeTo == Space::World) SetPosition(position() + delta);
-  else SetPosition(position() + TransformDirection(delta));
+  if (relativeTo == Space::World)
+    SetPosition(position() + delta);
+  else
+    SetPosition(position() + TransformDirection(delta));
 }
 
 void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
   Quaternion q = Quaternion::Euler(eulers);
-  if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
-  else SetRotation(q * rotation());
+  if (relativeTo == Space::Self)
+    SetLocalRotation(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
-  if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
-  else SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
+  if (relativeTo == Space::Self)
+    SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
+  else
+    SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {

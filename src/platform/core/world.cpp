@@ -65,8 +65,10 @@ World::World(WorldOptions options)
   if (assets_->reader().Exists("project.json")) {
     if (assets_->reader().ReadText("project.json", text, error)) {
       nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-      if (j.is_discarded()) log_.Error("project.json: not valid JSON; using default project settings");
-      else project_->Load(j, log_);
+      if (j.is_discarded())
+        log_.Error("project.json: not valid JSON; using default project settings");
+      else
+        project_->Load(j, log_);
     } else {
       log_.Error("project.json: " + error);
     }
@@ -259,8 +261,10 @@ void World::ResumeOne(RunningRoutine& r) {
   }
   r.suspendFrame = stepCounter_;
   const WaitRequest& w = promise.wait;
-  if (w.kind == WaitKind::Seconds) r.deadline = time_.time + w.seconds;
-  else if (w.kind == WaitKind::Realtime) r.deadline = time_.realtimeSinceStartup + w.seconds;
+  if (w.kind == WaitKind::Seconds)
+    r.deadline = time_.time + w.seconds;
+  else if (w.kind == WaitKind::Realtime)
+    r.deadline = time_.realtimeSinceStartup + w.seconds;
 }
 
 void World::ResumeRoutines(WaitKind phase) {
@@ -278,23 +282,33 @@ void World::ResumeRoutines(WaitKind phase) {
       bool laterFrame = r->suspendFrame < stepCounter_;
       switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: due = laterFrame; break;
-        case WaitKind::Seconds: due = laterFrame && time_.time >= r->deadline - 1e-9; break;
-        case WaitKind::Realtime: due = laterFrame && time_.realtimeSinceStartup >= r->deadline - 1e-9; break;
-        case WaitKind::Until: due = laterFrame && (!w.predicate || w.predicate()); break;
+        case WaitKind::NextFrame:
+          due = laterFrame;
+          break;
+        case WaitKind::Seconds:
+          due = laterFrame && time_.time >= r->deadline - 1e-9;
+          break;
+        case WaitKind::Realtime:
+          due = laterFrame && time_.realtimeSinceStartup >= r->deadline - 1e-9;
+          break;
+        case WaitKind::Until:
+          due = laterFrame && (!w.predicate || w.predicate());
+          break;
         case WaitKind::Routine: {
           due = true;
           for (auto& other : routines_)
             if (other->id == w.routineId && !other->dead) due = false;
           break;
         }
-        default: break;
+        default:
+          break;
       }
     }
     if (due) ResumeOne(*r);
   }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->dead && !r->running; }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->dead && !r->running; }),
+      routines_.end());
 }
 
 // A running routine (one stopping itself) is freed once it suspends.
@@ -346,17 +360,19 @@ void World::RunInvokes() {
   std::vector<PendingInvoke> toRun;
   for (size_t i : due) {
     toRun.push_back(invokes_[i]);
-    if (invokes_[i].repeatRate > 0) invokes_[i].due += invokes_[i].repeatRate;
-    else invokes_[i].cancelled = true;
+    if (invokes_[i].repeatRate > 0)
+      invokes_[i].due += invokes_[i].repeatRate;
+    else
+      invokes_[i].cancelled = true;
   }
   for (auto& inv : toRun) {
     Behaviour* b = inv.owner.Get();
     if (!b) continue;
     CallOperation(b, inv.operation, {});
   }
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                [](const PendingInvoke& p) { return p.cancelled || !p.owner; }),
-                 invokes_.end());
+  invokes_.erase(
+      std::remove_if(invokes_.begin(), invokes_.end(), [](const PendingInvoke& p) { return p.cancelled || !p.owner; }),
+      invokes_.end());
 }
 
 void World::CancelInvokes(Behaviour* owner, const std::string& operation) {
@@ -377,8 +393,7 @@ bool World::CallOperation(Object* target, const std::string& operation, const Ar
   const ClassInfo* info = Registry::Default().FindByType(typeid(*target));
   const OperationInfo* op = info ? info->FindOperation(operation) : nullptr;
   if (!op) {
-    if (logMissing)
-      log_.Error((info ? info->name : target->TypeName()) + " has no operation \"" + operation + "\"");
+    if (logMissing) log_.Error((info ? info->name : target->TypeName()) + " has no operation \"" + operation + "\"");
     return false;
   }
   void* self = op->owner->Self(target);
@@ -575,8 +590,10 @@ void World::ProcessDestroys() {
   std::vector<PendingDestroy> due;
   std::vector<PendingDestroy> later;
   for (auto& d : destroys_) {
-    if (d.due < 0 || d.due <= time_.time + 1e-9) due.push_back(d);
-    else later.push_back(d);
+    if (d.due < 0 || d.due <= time_.time + 1e-9)
+      due.push_back(d);
+    else
+      later.push_back(d);
   }
   destroys_ = std::move(later);
   for (auto& d : due) {
@@ -689,13 +706,14 @@ void World::CompactLists() {
       r->handle.destroy();
       r->handle = {};
     }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const auto& r) { return !r->handle && !r->running; }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r->handle && !r->running; }),
+      routines_.end());
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return !g->handle()->object; }),
                  objects_.end());
-  watches_.erase(std::remove_if(watches_.begin(), watches_.end(), [](const Watch& w) { return !w.watcher || !w.target; }),
-                 watches_.end());
+  watches_.erase(
+      std::remove_if(watches_.begin(), watches_.end(), [](const Watch& w) { return !w.watcher || !w.target; }),
+      watches_.end());
 }
 
 void World::UnloadScene(int sceneHandle) {
@@ -704,8 +722,9 @@ void World::UnloadScene(int sceneHandle) {
     if (go->registered_ && !go->transform()->parent() && go->sceneHandle_ == sceneHandle) roots.push_back(go.get());
   for (GameObject* r : roots) DestroyNow(r);
   // Pending destroys and delayed calls of the old scene's objects are void now.
-  destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(), [](const PendingDestroy& d) { return !d.target->object; }),
-                  destroys_.end());
+  destroys_.erase(
+      std::remove_if(destroys_.begin(), destroys_.end(), [](const PendingDestroy& d) { return !d.target->object; }),
+      destroys_.end());
 }
 
 // --- queries --------------------------------------------------------------------------
@@ -733,7 +752,8 @@ GameObject* World::Find(std::string_view nameOrPath) const {
   size_t slash = nameOrPath.find('/');
   if (slash == std::string_view::npos && !rootOnly) {
     for (auto& go : objects_)
-      if (go->registered_ && go->activeInHierarchy_ && !go->destroyRequested_ && go->name == nameOrPath) return go.get();
+      if (go->registered_ && go->activeInHierarchy_ && !go->destroyRequested_ && go->name == nameOrPath)
+        return go.get();
     return nullptr;
   }
   std::string_view first = nameOrPath.substr(0, slash);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -24,8 +25,6 @@
 #include "platform/math/random.h"
 #include "platform/prefs/prefs.h"
 
-#include <nlohmann/json.hpp>
-
 class SceneManager;
 class ProjectSettings;
 struct ClassInfo;
@@ -33,10 +32,10 @@ class World;
 
 struct WorldOptions {
   std::string assetsDir = "assets";
-  std::string prefsDir;            // empty: preferences stay in memory
+  std::string prefsDir;  // empty: preferences stay in memory
   bool headless = true;
-  bool renderOffscreen = false;    // headless but with a real GL context
-  bool audioDevice = false;        // open a real audio device
+  bool renderOffscreen = false;  // headless but with a real GL context
+  bool audioDevice = false;      // open a real audio device
   uint64_t seed = 0;
   int screenWidth = 1280;
   int screenHeight = 720;
@@ -50,15 +49,15 @@ class WorldSystem {
   explicit WorldSystem(World& world) : world_(world) {}
   virtual ~WorldSystem() = default;
 
-  virtual void BeginFrame() {}                 // step 1, after input
-  virtual void FixedStep(float dt) {}          // step 3, after FixedUpdate
-  virtual void Advance(float dt) {}            // step 6: animators, agents
-  virtual void DispatchEvents() {}             // step 7: pointer events
-  virtual void Render() {}                     // step 9
+  virtual void BeginFrame() {}         // step 1, after input
+  virtual void FixedStep(float dt) {}  // step 3, after FixedUpdate
+  virtual void Advance(float dt) {}    // step 6: animators, agents
+  virtual void DispatchEvents() {}     // step 7: pointer events
+  virtual void Render() {}             // step 9
   virtual bool RunsGuiPass() const { return false; }
-  virtual void GuiPass() {}                    // step 9: calls World::CallOnGUI
-  virtual void EndFrame() {}                   // step 10, after destroys
-  virtual void SceneLoaded() {}                // a scene became active
+  virtual void GuiPass() {}      // step 9: calls World::CallOnGUI
+  virtual void EndFrame() {}     // step 10, after destroys
+  virtual void SceneLoaded() {}  // a scene became active
   virtual void ObjectDestroyed(GameObject* go) {}
   virtual void Pause(bool paused) {}
   virtual nlohmann::json Dump() const { return nullptr; }  // extra dump state
@@ -102,14 +101,16 @@ class World {
   SceneManager& scenes() { return *scenes_; }
   ProjectSettings& project() { return *project_; }
 
-  template <class T> T* Get() const {
+  template <class T>
+  T* Get() const {
     auto it = systemsByType_.find(typeid(T));
     return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
   }
   const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return systems_; }
 
   // Class-wide state of a behaviour family, one instance per world.
-  template <class S> S& Shared() {
+  template <class S>
+  S& Shared() {
     auto& slot = shared_[typeid(S)];
     if (!slot) slot = std::shared_ptr<void>(new S(), [](void* p) { delete static_cast<S*>(p); });
     return *static_cast<S*>(slot.get());
@@ -127,8 +128,10 @@ class World {
   GameObject* Find(std::string_view nameOrPath) const;  // active objects only
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-  template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   // Every live, registered object in creation order.
   std::vector<GameObject*> AllObjects() const;
   // Root objects in creation order (optionally of one scene).
@@ -159,17 +162,18 @@ class World {
   bool quitRequested() const { return quitRequested_; }
   void SetPaused(bool paused);  // focus loss / app pause
   // Runs one callback on a behaviour, catching and logging missing references.
-  template <class F> void Guard(Behaviour* b, const char* callback, F&& fn);
+  template <class F>
+  void Guard(Behaviour* b, const char* callback, F&& fn);
   void ReportError(Behaviour* b, const char* callback, const std::string& what);
 
   // Engine internals used by scene loading and systems.
   void RegisterObject(GameObject* go, std::unique_ptr<GameObject> owned);
   void RegisterBehaviour(Behaviour* b);
-  void ActivateTree(GameObject* root);   // Awake/OnEnable for a freshly built tree
+  void ActivateTree(GameObject* root);  // Awake/OnEnable for a freshly built tree
   void UpdateActiveState(GameObject* go, bool notify);
   void OnBehaviourEnabledChanged(Behaviour* b);
   void ComponentAdded(Component* c);
-  void UnloadScene(int sceneHandle);     // destroys its objects now
+  void UnloadScene(int sceneHandle);  // destroys its objects now
   void DestroyNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   bool IsBuildingScene() const { return buildingDepth_ > 0; }
@@ -212,7 +216,7 @@ class World {
   std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Behaviour*> behaviours_;   // creation order
+  std::vector<Behaviour*> behaviours_;  // creation order
   // Per callback, the behaviours that may implement it (creation order).
   std::vector<Behaviour*> updateList_, lateUpdateList_, fixedUpdateList_, guiList_;
   std::vector<Behaviour*> startQueue_;
@@ -294,5 +298,11 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
   return out;
 }
 
-template <class T> T* Component::FindObjectOfType(bool i) const { return world_->FindObjectOfType<T>(i); }
-template <class T> std::vector<T*> Component::FindObjectsOfType(bool i) const { return world_->FindObjectsOfType<T>(i); }
+template <class T>
+T* Component::FindObjectOfType(bool i) const {
+  return world_->FindObjectOfType<T>(i);
+}
+template <class T>
+std::vector<T*> Component::FindObjectsOfType(bool i) const {
+  return world_->FindObjectsOfType<T>(i);
+}

@@ -1,12 +1,12 @@
 #include "platform/gui/gui.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/core/world.h"
 #include "platform/gui/gui_draw.h"
@@ -255,7 +255,9 @@ void GUI::BringWindowToFront(int id) {
 
 // --- controls ------------------------------------------------------------------
 
-bool GUI::Button(const Rect& rect, const GUIContent& content) { return ButtonImpl(rect, content, CurrentSkin().button, false); }
+bool GUI::Button(const Rect& rect, const GUIContent& content) {
+  return ButtonImpl(rect, content, CurrentSkin().button, false);
+}
 bool GUI::Button(const Rect& rect, const GUIContent& content, const GUIStyle& style) {
   return ButtonImpl(rect, content, style, false);
 }
@@ -279,14 +281,16 @@ bool GUI::Toggle(const Rect& rect, bool value, const GUIContent& content, const 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const GUIStyleState& state = StateFor(style, value, hovered, held && hovered);
   float box = std::min(bb.GetHeight(), FontSizeOf(style) + 4);
-  ImRect check(bb.Min.x, bb.Min.y + (bb.GetHeight() - box) * 0.5f, bb.Min.x + box, bb.Min.y + (bb.GetHeight() + box) * 0.5f);
+  ImRect check(bb.Min.x, bb.Min.y + (bb.GetHeight() - box) * 0.5f, bb.Min.x + box,
+               bb.Min.y + (bb.GetHeight() + box) * 0.5f);
   DrawBackground(dl, check, state);
   Color tint = Dim(gui_draw::Tint(GUI::color, GUI::contentColor));
   dl->AddRect(check.Min, check.Max, gui_draw::ToU32(gui_draw::Tint(state.textColor, tint)));
   if (value) {
     ImVec2 c = check.GetCenter();
     float q = box * 0.25f;
-    dl->AddRectFilled(ImVec2(c.x - q, c.y - q), ImVec2(c.x + q, c.y + q), gui_draw::ToU32(gui_draw::Tint(state.textColor, tint)));
+    dl->AddRectFilled(ImVec2(c.x - q, c.y - q), ImVec2(c.x + q, c.y + q),
+                      gui_draw::ToU32(gui_draw::Tint(state.textColor, tint)));
   }
   ImRect label(check.Max.x + 4, bb.Min.y, bb.Max.x, bb.Max.y);
   GUIStyle ls = style;
@@ -345,10 +349,11 @@ std::string TextImpl(const Rect& rect, const std::string& text, const GUIStyle& 
   ImGui::PushID(static_cast<int>(id));
   ImGui::SetCursorScreenPos(bb.Min);
   ImGui::PushStyleColor(ImGuiCol_FrameBg, ImGui::ColorConvertU32ToFloat4(gui_draw::ToU32(st.normal.background)));
-  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(gui_draw::ToU32(
-                                           gui_draw::Tint(st.normal.textColor, gui_draw::Tint(GUI::color, GUI::contentColor)))));
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(gui_draw::ToU32(gui_draw::Tint(
+                                           st.normal.textColor, gui_draw::Tint(GUI::color, GUI::contentColor)))));
   ImGuiInputTextFlags flags = GUI::enabled ? 0 : ImGuiInputTextFlags_ReadOnly;
-  if (multiline) ImGui::InputTextMultiline("##text", &edited, ImVec2(bb.GetWidth(), bb.GetHeight()), flags);
+  if (multiline)
+    ImGui::InputTextMultiline("##text", &edited, ImVec2(bb.GetWidth(), bb.GetHeight()), flags);
   else {
     ImGui::SetNextItemWidth(bb.GetWidth());
     ImGui::InputText("##text", &edited, flags);
@@ -391,7 +396,8 @@ Vector2 GUI::BeginScrollView(const Rect& position, Vector2 scroll, const Rect& v
     scroll.y = std::clamp(scroll.y, 0.0f, maxY);
     float ty = barBb.Min.y + (maxY > 0 ? scroll.y / maxY : 0) * (visibleH - thumbH);
     DrawBackground(dl, barBb, sk.verticalScrollbar.normal);
-    DrawBackground(dl, ImRect(barBb.Min.x, ty, barBb.Max.x, ty + thumbH), StateFor(sk.verticalScrollbarThumb, false, hovered, held));
+    DrawBackground(dl, ImRect(barBb.Min.x, ty, barBb.Max.x, ty + thumbH),
+                   StateFor(sk.verticalScrollbarThumb, false, hovered, held));
   } else {
     scroll.y = std::clamp(scroll.y, 0.0f, maxY);
   }

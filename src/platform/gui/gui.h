@@ -14,10 +14,9 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/assets.h"
 #include "platform/math/color.h"
@@ -28,7 +27,6 @@
 class Texture2D;
 
 enum class ScaleMode { StretchToFill, ScaleAndCrop, ScaleToFit };
-
 
 // A picture the interface can draw: a GL texture name (0 when there is no
 // GPU, which draws nothing) and its size in pixels.
@@ -87,7 +85,7 @@ class GUISkin : public Asset {
 class GUI {
  public:
   // Current look and tints; reset to the defaults at the start of every pass.
-  static inline GUISkin* skin = nullptr;  // null: the built-in skin
+  static inline GUISkin* skin = nullptr;               // null: the built-in skin
   static inline Color color = Color::white;            // tints everything
   static inline Color backgroundColor = Color::white;  // tints backgrounds
   static inline Color contentColor = Color::white;     // tints text and pictures

@@ -3,10 +3,10 @@
 // functions paint through these helpers into ImGui draw lists, with the one
 // font of the interface. Engine-internal (ImGui types appear here).
 
+#include <imgui.h>
+
 #include <cstdint>
 #include <string>
-
-#include <imgui.h>
 
 #include "platform/gui/gui.h"
 

@@ -1,12 +1,12 @@
 #include "platform/gui/gui_gl.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <string>
-
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <imgui.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "platform/gui/gui_draw.h"
 #include "platform/render/gl_program.h"
@@ -57,9 +57,12 @@ bool GuiGlRenderer::Init() {
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, pos)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, uv)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, col)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, col)));
   glBindVertexArray(0);
   glContext_ = SDL_GL_GetCurrentContext();
   return true;
@@ -102,8 +105,8 @@ void GuiGlRenderer::Draw(ImDrawData* data, unsigned int fontTexture) {
   glEnable(GL_SCISSOR_TEST);
   glViewport(0, 0, fbW, fbH);
   float L = data->DisplayPos.x, R = L + data->DisplaySize.x, T = data->DisplayPos.y, B = T + data->DisplaySize.y;
-  const float proj[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0,
-                          (R + L) / (L - R), (T + B) / (B - T), 0, 1};
+  const float proj[16] = {2.0f / (R - L),    0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0, (R + L) / (L - R),
+                          (T + B) / (B - T), 0, 1};
   glUseProgram(program_);
   glUniform1i(locTex_, 0);
   glUniformMatrix4fv(locProj_, 1, GL_FALSE, proj);
@@ -115,7 +118,8 @@ void GuiGlRenderer::Draw(ImDrawData* data, unsigned int fontTexture) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, list->VtxBuffer.Size * sizeof(ImDrawVert), list->VtxBuffer.Data, GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, list->IdxBuffer.Size * sizeof(ImDrawIdx), list->IdxBuffer.Data, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, list->IdxBuffer.Size * sizeof(ImDrawIdx), list->IdxBuffer.Data,
+                 GL_STREAM_DRAW);
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback) {
         if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(list, &cmd);

@@ -27,8 +27,8 @@ GUIStyle Style(const char* name, Color normal, Color hover, Color active, TextAn
 }
 
 std::optional<TextAnchor> AnchorByName(const std::string& n) {
-  static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+  static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
   for (int i = 0; i < 9; ++i)
     if (n == names[i]) return static_cast<TextAnchor>(i);
   return std::nullopt;
@@ -42,8 +42,10 @@ void ReadState(const Json& j, GUIStyleState& st, const std::string& where, std::
     return;
   }
   if (auto it = j.find("background"); it != j.end()) {
-    if (it->is_string()) st.backgroundTexture = it->get<std::string>();
-    else if (!ReadColor(*it, st.background)) problems.push_back(where + ".background: expected a colour or a texture path");
+    if (it->is_string())
+      st.backgroundTexture = it->get<std::string>();
+    else if (!ReadColor(*it, st.background))
+      problems.push_back(where + ".background: expected a colour or a texture path");
   }
   if (auto it = j.find("textColor"); it != j.end())
     if (!ReadColor(*it, st.textColor)) problems.push_back(where + ".textColor: expected [r, g, b, a]");
@@ -57,7 +59,7 @@ void ReadStyle(const Json& j, GUIStyle& st, const std::string& where, std::vecto
   struct Slot {
     const char* key;
     GUIStyleState* state;
-  } slots[] = {{"normal", &st.normal}, {"hover", &st.hover}, {"active", &st.active},
+  } slots[] = {{"normal", &st.normal},     {"hover", &st.hover},     {"active", &st.active},
                {"onNormal", &st.onNormal}, {"onHover", &st.onHover}, {"onActive", &st.onActive}};
   // A style that only gives "normal" looks the same in every state.
   bool hasOn = false;
@@ -77,21 +79,29 @@ void ReadStyle(const Json& j, GUIStyle& st, const std::string& where, std::vecto
     st.onActive = st.active;
   }
   if (auto it = j.find("fontSize"); it != j.end()) {
-    if (it->is_number_integer() && it->get<int>() >= 0) st.fontSize = it->get<int>();
-    else problems.push_back(where + ".fontSize: expected a whole number >= 0");
+    if (it->is_number_integer() && it->get<int>() >= 0)
+      st.fontSize = it->get<int>();
+    else
+      problems.push_back(where + ".fontSize: expected a whole number >= 0");
   }
   if (auto it = j.find("alignment"); it != j.end()) {
     auto a = it->is_string() ? AnchorByName(it->get<std::string>()) : std::nullopt;
-    if (a) st.alignment = *a;
-    else problems.push_back(where + ".alignment: expected a name like \"MiddleCenter\"");
+    if (a)
+      st.alignment = *a;
+    else
+      problems.push_back(where + ".alignment: expected a name like \"MiddleCenter\"");
   }
   if (auto it = j.find("padding"); it != j.end()) {
-    if (it->is_number()) st.padding = it->get<float>();
-    else problems.push_back(where + ".padding: expected a number");
+    if (it->is_number())
+      st.padding = it->get<float>();
+    else
+      problems.push_back(where + ".padding: expected a number");
   }
   if (auto it = j.find("wordWrap"); it != j.end()) {
-    if (it->is_boolean()) st.wordWrap = it->get<bool>();
-    else problems.push_back(where + ".wordWrap: expected true or false");
+    if (it->is_boolean())
+      st.wordWrap = it->get<bool>();
+    else
+      problems.push_back(where + ".wordWrap: expected true or false");
   }
 }
 
@@ -145,8 +155,10 @@ void GUISkin::ReadJson(const Json& j, std::vector<std::string>& problems) {
                {"verticalScrollbarThumb", &verticalScrollbarThumb}};
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() == "fontSize") {
-      if (it->is_number_integer() && it->get<int>() > 0) fontSize = it->get<int>();
-      else problems.push_back("fontSize: expected a whole number > 0");
+      if (it->is_number_integer() && it->get<int>() > 0)
+        fontSize = it->get<int>();
+      else
+        problems.push_back("fontSize: expected a whole number > 0");
       continue;
     }
     if (it.key() == "comment") continue;

@@ -2,12 +2,12 @@
 // The state of one interface pass (engine-internal): where the current
 // container sits on the screen, the open window, scroll views, names.
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include <imgui.h>
-#include <imgui_internal.h>
 
 #include "platform/gui/gui.h"
 
@@ -23,8 +23,8 @@ struct GuiPassState {
   std::vector<Container> containers;
   bool inWindow = false;
   int windowId = -1;
-  Rect windowRect;                  // what the open window will return
-  bool layerOpen = false;           // a top-level layer window is begun
+  Rect windowRect;         // what the open window will return
+  bool layerOpen = false;  // a top-level layer window is begun
   int layerDepth = 0;
   std::map<int, ImGuiWindow*> layers;
   std::map<ImGuiWindow*, int> controlCounters;

@@ -1,16 +1,15 @@
 #include "platform/gui/gui_system.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_draw.h"
 #include "platform/gui/gui_gl.h"
 #include "platform/gui/gui_state.h"
-
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
@@ -120,11 +119,12 @@ void GuiSystem::EnsureContext() {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigInputTextCursorBlink = false;
-  static const KeyCode keys[] = {KeyCode::Tab, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
-                                 KeyCode::DownArrow, KeyCode::PageUp, KeyCode::PageDown, KeyCode::Home,
-                                 KeyCode::End, KeyCode::Insert, KeyCode::Delete, KeyCode::Backspace,
-                                 KeyCode::Space, KeyCode::Return, KeyCode::Escape, KeyCode::KeypadEnter,
-                                 KeyCode::A, KeyCode::C, KeyCode::V, KeyCode::X, KeyCode::Y, KeyCode::Z};
+  static const KeyCode keys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
+                                 KeyCode::DownArrow, KeyCode::PageUp,    KeyCode::PageDown,   KeyCode::Home,
+                                 KeyCode::End,       KeyCode::Insert,    KeyCode::Delete,     KeyCode::Backspace,
+                                 KeyCode::Space,     KeyCode::Return,    KeyCode::Escape,     KeyCode::KeypadEnter,
+                                 KeyCode::A,         KeyCode::C,         KeyCode::V,          KeyCode::X,
+                                 KeyCode::Y,         KeyCode::Z};
   for (int i = 0; i < static_cast<int>(sizeof keys / sizeof keys[0]); ++i) io.KeyMap[i] = i;
   ImGui::StyleColorsDark();
   // Draw lists made before the first frame need the font's white texel.
@@ -213,11 +213,12 @@ void GuiSystem::FeedInput() {
   io.MouseWheel = in.mouseScrollDelta().y;
   io.MouseWheelH = in.mouseScrollDelta().x;
 
-  static const KeyCode keys[] = {KeyCode::Tab, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
-                                 KeyCode::DownArrow, KeyCode::PageUp, KeyCode::PageDown, KeyCode::Home,
-                                 KeyCode::End, KeyCode::Insert, KeyCode::Delete, KeyCode::Backspace,
-                                 KeyCode::Space, KeyCode::Return, KeyCode::Escape, KeyCode::KeypadEnter,
-                                 KeyCode::A, KeyCode::C, KeyCode::V, KeyCode::X, KeyCode::Y, KeyCode::Z};
+  static const KeyCode keys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
+                                 KeyCode::DownArrow, KeyCode::PageUp,    KeyCode::PageDown,   KeyCode::Home,
+                                 KeyCode::End,       KeyCode::Insert,    KeyCode::Delete,     KeyCode::Backspace,
+                                 KeyCode::Space,     KeyCode::Return,    KeyCode::Escape,     KeyCode::KeypadEnter,
+                                 KeyCode::A,         KeyCode::C,         KeyCode::V,          KeyCode::X,
+                                 KeyCode::Y,         KeyCode::Z};
   for (int i = 0; i < static_cast<int>(sizeof keys / sizeof keys[0]); ++i) io.KeysDown[i] = in.GetKey(keys[i]);
   bool shift = in.GetKey(KeyCode::LeftShift) || in.GetKey(KeyCode::RightShift);
   io.KeyShift = shift;

@@ -1,10 +1,10 @@
 #include "platform/gui/inspector.h"
 
-#include <algorithm>
-#include <functional>
-
 #include <imgui.h>
 #include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -84,10 +84,14 @@ void FieldRow(World& world, Component* c, const ClassInfo* owner, const FieldInf
     float xs[4] = {0, 0, 0, 0};
     for (size_t i = 0; i < v.size(); ++i) xs[i] = v[i].get<float>();
     int n = static_cast<int>(v.size());
-    if (f.typeName == "Color" && n == 4) changed = ImGui::ColorEdit4(label, xs);
-    else if (n == 2) changed = ImGui::DragFloat2(label, xs, 0.05f);
-    else if (n == 3) changed = ImGui::DragFloat3(label, xs, 0.05f);
-    else changed = ImGui::DragFloat4(label, xs, 0.05f);
+    if (f.typeName == "Color" && n == 4)
+      changed = ImGui::ColorEdit4(label, xs);
+    else if (n == 2)
+      changed = ImGui::DragFloat2(label, xs, 0.05f);
+    else if (n == 3)
+      changed = ImGui::DragFloat3(label, xs, 0.05f);
+    else
+      changed = ImGui::DragFloat4(label, xs, 0.05f);
     if (changed) {
       edited = Json::array();
       for (int i = 0; i < n; ++i) edited.push_back(xs[i]);

@@ -3,9 +3,8 @@
 // in-game inspector edits them: the registry's writer shows a field, its
 // reader takes an edited value back. No per-class code.
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 class World;
 class Component;

@@ -7,8 +7,8 @@
 namespace {
 
 struct NamedKey {
-    std::string_view name;
-    KeyCode key;
+  std::string_view name;
+  KeyCode key;
 };
 
 // Every member of KeyCode by its own name, in numeric order.
@@ -223,72 +223,66 @@ constexpr NamedKey kAliases[] = {
 };
 
 std::string ToLower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
 }
 
 std::optional<KeyCode> KnownCode(int code) {
-    for (const NamedKey& entry : kKeyNames)
-        if (static_cast<int>(entry.key) == code) return entry.key;
-    return std::nullopt;
+  for (const NamedKey& entry : kKeyNames)
+    if (static_cast<int>(entry.key) == code) return entry.key;
+  return std::nullopt;
 }
 
 // "mouse 3" and "joystick button 12": a spaced prefix and a number in range.
-std::optional<KeyCode> NumberedName(std::string_view lower, std::string_view prefix, KeyCode first,
-                                    int count) {
-    if (lower.size() <= prefix.size() || lower.substr(0, prefix.size()) != prefix)
-        return std::nullopt;
-    std::string_view digits = lower.substr(prefix.size());
-    int index = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (ec != std::errc() || end != digits.data() + digits.size() || index < 0 || index >= count)
-        return std::nullopt;
-    return static_cast<KeyCode>(static_cast<int>(first) + index);
+std::optional<KeyCode> NumberedName(std::string_view lower, std::string_view prefix, KeyCode first, int count) {
+  if (lower.size() <= prefix.size() || lower.substr(0, prefix.size()) != prefix) return std::nullopt;
+  std::string_view digits = lower.substr(prefix.size());
+  int index = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (ec != std::errc() || end != digits.data() + digits.size() || index < 0 || index >= count) return std::nullopt;
+  return static_cast<KeyCode>(static_cast<int>(first) + index);
 }
 
 }  // namespace
 
 std::optional<KeyCode> KeyCodeFromName(std::string_view name) {
-    if (name.empty()) return std::nullopt;
+  if (name.empty()) return std::nullopt;
 
-    if (name.size() == 1) {
-        const auto c = static_cast<unsigned char>(name[0]);
-        if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(std::tolower(c));
-        if (c >= 32 && c < 127) return KnownCode(c);
-        return std::nullopt;
-    }
-
-    if (std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        int code = 0;
-        auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), code);
-        if (ec != std::errc()) return std::nullopt;
-        return KnownCode(code);
-    }
-
-    for (const NamedKey& entry : kKeyNames)
-        if (EqualsIgnoreCase(entry.name, name)) return entry.key;
-
-    const std::string lower = ToLower(name);
-    for (const NamedKey& alias : kAliases)
-        if (alias.name == lower) return alias.key;
-    if (auto key = NumberedName(lower, "mouse ", KeyCode::Mouse0, kMouseButtonCount)) return key;
-    if (auto key =
-            NumberedName(lower, "joystick button ", KeyCode::JoystickButton0, kJoystickButtonCount))
-        return key;
+  if (name.size() == 1) {
+    const auto c = static_cast<unsigned char>(name[0]);
+    if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(std::tolower(c));
+    if (c >= 32 && c < 127) return KnownCode(c);
     return std::nullopt;
+  }
+
+  if (std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    int code = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), code);
+    if (ec != std::errc()) return std::nullopt;
+    return KnownCode(code);
+  }
+
+  for (const NamedKey& entry : kKeyNames)
+    if (EqualsIgnoreCase(entry.name, name)) return entry.key;
+
+  const std::string lower = ToLower(name);
+  for (const NamedKey& alias : kAliases)
+    if (alias.name == lower) return alias.key;
+  if (auto key = NumberedName(lower, "mouse ", KeyCode::Mouse0, kMouseButtonCount)) return key;
+  if (auto key = NumberedName(lower, "joystick button ", KeyCode::JoystickButton0, kJoystickButtonCount)) return key;
+  return std::nullopt;
 }
 
 std::string KeyCodeName(KeyCode key) {
-    for (const NamedKey& entry : kKeyNames)
-        if (entry.key == key) return std::string(entry.name);
-    return std::to_string(static_cast<int>(key));
+  for (const NamedKey& entry : kKeyNames)
+    if (entry.key == key) return std::string(entry.name);
+  return std::to_string(static_cast<int>(key));
 }

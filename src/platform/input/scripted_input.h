@@ -16,50 +16,49 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/input/input.h"
 
 class ScriptedInput {
-public:
-    std::function<void(std::string)> onWarning;  // unset: warnings go to stderr
+ public:
+  std::function<void(std::string)> onWarning;  // unset: warnings go to stderr
 
-    // Replaces the script. A bad entry is skipped with a warning naming its index and
-    // the reason; false (with error set) only when the whole document is unusable.
-    bool Load(const nlohmann::json& entries, std::string& error);
-    bool LoadFile(const std::string& path, std::string& error);
+  // Replaces the script. A bad entry is skipped with a warning naming its index and
+  // the reason; false (with error set) only when the whole document is unusable.
+  bool Load(const nlohmann::json& entries, std::string& error);
+  bool LoadFile(const std::string& path, std::string& error);
 
-    // Queues the frame's input events into input; call before that frame's BeginFrame.
-    void ApplyFrame(int frame, Input& input) const;
-    std::vector<nlohmann::json> CallsAt(int frame) const;
-    std::optional<float> DtAt(int frame) const;
-    int lastFrame() const { return frames_.empty() ? -1 : frames_.rbegin()->first; }
+  // Queues the frame's input events into input; call before that frame's BeginFrame.
+  void ApplyFrame(int frame, Input& input) const;
+  std::vector<nlohmann::json> CallsAt(int frame) const;
+  std::optional<float> DtAt(int frame) const;
+  int lastFrame() const { return frames_.empty() ? -1 : frames_.rbegin()->first; }
 
-private:
-    struct Frame {
-        std::vector<InputEvent> events;
-        std::vector<nlohmann::json> calls;
-        std::optional<float> dt;
-    };
+ private:
+  struct Frame {
+    std::vector<InputEvent> events;
+    std::vector<nlohmann::json> calls;
+    std::optional<float> dt;
+  };
 
-    std::map<int, Frame> frames_;
+  std::map<int, Frame> frames_;
 
-    void Warn(const std::string& message) const;
+  void Warn(const std::string& message) const;
 };
 
 class InputRecorder {
-public:
-    // Call once per frame after Input::BeginFrame, with the frame's unscaled step.
-    // Keys the game pressed itself are left out: the replay presses them again.
-    void CaptureFrame(int frame, float dt, const Input& input);
-    const nlohmann::json& entries() const { return entries_; }
-    bool Save(const std::string& path, std::string* error = nullptr) const;
+ public:
+  // Call once per frame after Input::BeginFrame, with the frame's unscaled step.
+  // Keys the game pressed itself are left out: the replay presses them again.
+  void CaptureFrame(int frame, float dt, const Input& input);
+  const nlohmann::json& entries() const { return entries_; }
+  bool Save(const std::string& path, std::string* error = nullptr) const;
 
-private:
-    nlohmann::json entries_ = nlohmann::json::array();
-    std::optional<float> lastDt_;
+ private:
+  nlohmann::json entries_ = nlohmann::json::array();
+  std::optional<float> lastDt_;
 };

@@ -1,16 +1,16 @@
 #include "platform/nav/nav_builder.h"
 
+#include <DetourAlloc.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include <DetourAlloc.h>
-#include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
-#include <Recast.h>
 
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh.h"
@@ -140,7 +140,8 @@ bool BuildNavMeshData(const NavSource& src, const NavBuildSettings& s, unsigned 
   }
   std::vector<unsigned char> areas(nt, 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, src.verts.data(), nv, src.tris.data(), nt, areas.data());
-  if (!rcRasterizeTriangles(&ctx, src.verts.data(), nv, src.tris.data(), areas.data(), nt, *p.solid, cfg.walkableClimb)) {
+  if (!rcRasterizeTriangles(&ctx, src.verts.data(), nv, src.tris.data(), areas.data(), nt, *p.solid,
+                            cfg.walkableClimb)) {
     error = "could not rasterise the geometry";
     return false;
   }
@@ -166,7 +167,8 @@ bool BuildNavMeshData(const NavSource& src, const NavBuildSettings& s, unsigned 
     return false;
   }
   p.dmesh = rcAllocPolyMeshDetail();
-  if (!p.dmesh || !rcBuildPolyMeshDetail(&ctx, *p.pmesh, *p.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *p.dmesh)) {
+  if (!p.dmesh ||
+      !rcBuildPolyMeshDetail(&ctx, *p.pmesh, *p.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *p.dmesh)) {
     error = "could not build the detail mesh";
     return false;
   }

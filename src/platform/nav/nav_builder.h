@@ -4,10 +4,9 @@
 // went into it, so loading the same level again skips the build.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
@@ -42,8 +41,8 @@ struct NavBuildSettings {
 };
 
 // Detour tile data (dtAlloc'ed, caller owns it) for the given geometry.
-bool BuildNavMeshData(const NavSource& source, const NavBuildSettings& settings, unsigned char*& data,
-                      int& size, std::string& error);
+bool BuildNavMeshData(const NavSource& source, const NavBuildSettings& settings, unsigned char*& data, int& size,
+                      std::string& error);
 
 // A stable 64-bit hash of the geometry and settings.
 uint64_t NavInputHash(const NavSource& source, const NavBuildSettings& settings);

@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/world.h"
 #include "platform/core/transform.h"
-
+#include "platform/core/world.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/reflect/registry.h"
@@ -38,27 +37,29 @@ void RegisterNavClasses(Registry& r) {
       .ReadOnly("velocity", &NavMeshAgent::velocity)
       .ReadOnly("desiredVelocity", &NavMeshAgent::desiredVelocity)
       .ReadOnly("isOnNavMesh", &NavMeshAgent::isOnNavMesh)
-      .OpFn("SetDestination", ArgKind::String, [](NavMeshAgent& a, const Arg& arg) {
-        // Scene events pass an object; scripted calls name one ("Goal",
-        // "Level/Goal") or give a point ("3 0 -2").
-        if (GameObject* go = reflect_detail::ArgToObjectAs<GameObject>(arg)) {
-          a.SetDestination(go->transform()->position());
-          return;
-        }
-        std::string text = reflect_detail::ArgToString(arg);
-        Vector3 p;
-        char tail = 0;
-        std::string spaced = text;
-        for (char& c : spaced)
-          if (c == ',') c = ' ';
-        if (std::sscanf(spaced.c_str(), "%f %f %f %c", &p.x, &p.y, &p.z, &tail) == 3) {
-          a.SetDestination(p);
-        } else if (GameObject* go = a.world().Find(text)) {
-          a.SetDestination(go->transform()->position());
-        } else {
-          a.world().log().Warning("NavMeshAgent.SetDestination: no object or point \"" + text + "\" (" + a.Path() + ")");
-        }
-      })
+      .OpFn("SetDestination", ArgKind::String,
+            [](NavMeshAgent& a, const Arg& arg) {
+              // Scene events pass an object; scripted calls name one ("Goal",
+              // "Level/Goal") or give a point ("3 0 -2").
+              if (GameObject* go = reflect_detail::ArgToObjectAs<GameObject>(arg)) {
+                a.SetDestination(go->transform()->position());
+                return;
+              }
+              std::string text = reflect_detail::ArgToString(arg);
+              Vector3 p;
+              char tail = 0;
+              std::string spaced = text;
+              for (char& c : spaced)
+                if (c == ',') c = ' ';
+              if (std::sscanf(spaced.c_str(), "%f %f %f %c", &p.x, &p.y, &p.z, &tail) == 3) {
+                a.SetDestination(p);
+              } else if (GameObject* go = a.world().Find(text)) {
+                a.SetDestination(go->transform()->position());
+              } else {
+                a.world().log().Warning("NavMeshAgent.SetDestination: no object or point \"" + text + "\" (" +
+                                        a.Path() + ")");
+              }
+            })
       .Op("ResetPath", &NavMeshAgent::ResetPath)
       .Op("set_isStopped", &NavMeshAgent::SetIsStopped);
   RegisterSystem<NavigationSystem>("Navigation", 300);

@@ -89,7 +89,8 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, int areaMask
   int ncorners = 0;
   query_->findStraightPath(start, goal, polys, npolys, straight, nullptr, nullptr, &ncorners, kMaxPathPolys);
   path.corners.reserve(ncorners);
-  for (int i = 0; i < ncorners; ++i) path.corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+  for (int i = 0; i < ncorners; ++i)
+    path.corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
   path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
   return !path.corners.empty();
 }

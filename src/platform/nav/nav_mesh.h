@@ -24,7 +24,10 @@ class NavMeshPath {
  public:
   NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
   std::vector<Vector3> corners;
-  void ClearCorners() { corners.clear(); status = NavMeshPathStatus::PathInvalid; }
+  void ClearCorners() {
+    corners.clear();
+    status = NavMeshPathStatus::PathInvalid;
+  }
   float Length() const;
 };
 
@@ -32,7 +35,7 @@ struct NavMeshHit {
   Vector3 position;
   Vector3 normal = Vector3(0, 1, 0);
   float distance = 0;
-  int mask = 0;       // area bits of the polygon hit
+  int mask = 0;  // area bits of the polygon hit
   bool hit = false;
 };
 

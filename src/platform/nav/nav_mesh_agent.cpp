@@ -22,9 +22,9 @@ void NavMeshAgent::OnDestroyComponent() {
 
 bool NavMeshAgent::Usable(const char* call) const {
   if (crowdIndex_ >= 0 && isActiveAndEnabled()) return true;
-  world_->log().Once(Str("nav-agent:", GetInstanceID(), ":", call), LogLevel::Error,
-                     Str("\"", call, "\" can only be called on an active agent that has been placed on a NavMesh (",
-                         Path(), ")"));
+  world_->log().Once(
+      Str("nav-agent:", GetInstanceID(), ":", call), LogLevel::Error,
+      Str("\"", call, "\" can only be called on an active agent that has been placed on a NavMesh (", Path(), ")"));
   return false;
 }
 
@@ -33,7 +33,9 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
   return System()->SetDestination(this, target);
 }
 
-Vector3 NavMeshAgent::destination() const { return hasPath_ ? destination_ : (crowdIndex_ >= 0 ? nextPosition() : destination_); }
+Vector3 NavMeshAgent::destination() const {
+  return hasPath_ ? destination_ : (crowdIndex_ >= 0 ? nextPosition() : destination_);
+}
 
 void NavMeshAgent::SetIsStopped(bool value) {
   if (!Usable("isStopped")) return;

@@ -16,18 +16,18 @@ class NavigationSystem;
 
 class NavMeshAgent : public Behaviour {
  public:
-  float speed = 3.5f;             // units per second
-  float angularSpeed = 120;       // degrees per second
-  float acceleration = 8;         // units per second squared
+  float speed = 3.5f;        // units per second
+  float angularSpeed = 120;  // degrees per second
+  float acceleration = 8;    // units per second squared
   float stoppingDistance = 0;
   bool autoBraking = true;
   float radius = 0.5f;
   float height = 2;
-  float baseOffset = 0;           // transform height above the surface
+  float baseOffset = 0;  // transform height above the surface
   bool updatePosition = true;
   bool updateRotation = true;
   int areaMask = NavMesh::AllAreas;
-  int avoidancePriority = 50;     // 0 most important .. 99 least
+  int avoidancePriority = 50;  // 0 most important .. 99 least
 
   void OnEnable() override;
   void OnDisable() override;

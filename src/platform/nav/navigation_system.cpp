@@ -1,14 +1,14 @@
 #include "platform/nav/navigation_system.h"
 
-#include <algorithm>
-#include <cmath>
-#include <tuple>
-
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include "platform/core/transform.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -75,11 +75,16 @@ void AddLocalQuad(NavSource& out, const Matrix4x4& m, const Vector3& size) {
 
 // Built-in meshes as the shapes agents meet: solids by their bounding box.
 bool AddBuiltinMesh(NavSource& out, const Matrix4x4& m, const std::string& mesh) {
-  if (mesh == "builtin/plane") AddLocalQuad(out, m, Vector3(10, 0, 10));
-  else if (mesh == "builtin/cube" || mesh == "builtin/sphere") AddLocalBox(out, m, Vector3::zero, Vector3::one);
-  else if (mesh == "builtin/capsule" || mesh == "builtin/cylinder") AddLocalBox(out, m, Vector3::zero, Vector3(1, 2, 1));
-  else if (mesh == "builtin/quad") AddLocalBox(out, m, Vector3::zero, Vector3(1, 1, 0.01f));
-  else return false;
+  if (mesh == "builtin/plane")
+    AddLocalQuad(out, m, Vector3(10, 0, 10));
+  else if (mesh == "builtin/cube" || mesh == "builtin/sphere")
+    AddLocalBox(out, m, Vector3::zero, Vector3::one);
+  else if (mesh == "builtin/capsule" || mesh == "builtin/cylinder")
+    AddLocalBox(out, m, Vector3::zero, Vector3(1, 2, 1));
+  else if (mesh == "builtin/quad")
+    AddLocalBox(out, m, Vector3::zero, Vector3(1, 1, 0.01f));
+  else
+    return false;
   return true;
 }
 
@@ -122,7 +127,8 @@ NavSource NavigationSystem::GatherSceneGeometry() const {
       const ClassInfo* info = reg.FindByType(typeid(*c));
       if (!info) continue;
       const std::string& kind = info->shortName.empty() ? info->name : info->shortName;
-      bool collider = kind == "BoxCollider" || kind == "SphereCollider" || kind == "CapsuleCollider" || kind == "MeshCollider";
+      bool collider =
+          kind == "BoxCollider" || kind == "SphereCollider" || kind == "CapsuleCollider" || kind == "MeshCollider";
       if (collider) {
         auto* b = dynamic_cast<const Behaviour*>(c.get());
         if ((b && !b->enabled()) || FieldOf(c.get(), info, "isTrigger") == true) continue;
@@ -386,8 +392,8 @@ bool NavigationSystem::SetDestination(NavMeshAgent* a, const Vector3& target) {
 
   dtPolyRef polys[NavMesh::kMaxPathPolys];
   int npolys = 0;
-  dtStatus st = q->findPath(ag->corridor.getFirstPoly(), endRef, ag->npos, end, filter, polys, &npolys,
-                            NavMesh::kMaxPathPolys);
+  dtStatus st =
+      q->findPath(ag->corridor.getFirstPoly(), endRef, ag->npos, end, filter, polys, &npolys, NavMesh::kMaxPathPolys);
   if (dtStatusFailed(st) || npolys == 0) return false;
   float goal[3];
   dtVcopy(goal, end);
@@ -523,7 +529,10 @@ nlohmann::json NavigationSystem::Dump() const {
     const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_.detourMesh())->getTile(0);
     if (tile && tile->header) polys = tile->header->polyCount;
   }
-  j["navigation"] = {{"built", mesh_.valid()}, {"polygons", polys}, {"agents", agents_.size()},
-                     {"builds", buildCount_}, {"cacheHits", cacheHits_}};
+  j["navigation"] = {{"built", mesh_.valid()},
+                     {"polygons", polys},
+                     {"agents", agents_.size()},
+                     {"builds", buildCount_},
+                     {"cacheHits", cacheHits_}};
   return j;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/assets.h"
@@ -74,9 +73,7 @@ void FaceOutwards(PhysicsMeshData& m) {
   }
 }
 
-void AddQuad(PhysicsMeshData& m, int a, int b, int c, int d) {
-  m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
-}
+void AddQuad(PhysicsMeshData& m, int a, int b, int c, int d) { m.indices.insert(m.indices.end(), {a, b, c, a, c, d}); }
 
 // Rings of a sphere of radius r whose upper half is raised by lift and lower half lowered by it.
 std::shared_ptr<PhysicsMeshData> Rounded(float r, float lift, int segments, int rings) {
@@ -102,7 +99,8 @@ std::shared_ptr<PhysicsMeshData> Rounded(float r, float lift, int segments, int 
 std::shared_ptr<PhysicsMeshData> MakeBuiltin(const std::string& name) {
   auto m = std::make_shared<PhysicsMeshData>();
   if (name == "builtin/cube") {
-    for (int i = 0; i < 8; ++i) m->vertices.emplace_back((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+    for (int i = 0; i < 8; ++i)
+      m->vertices.emplace_back((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
     AddQuad(*m, 0, 1, 3, 2);
     AddQuad(*m, 4, 5, 7, 6);
     AddQuad(*m, 0, 1, 5, 4);
@@ -147,7 +145,7 @@ std::shared_ptr<PhysicsMeshData> MakeBuiltin(const std::string& name) {
 }  // namespace
 
 std::shared_ptr<const PhysicsMeshData> BuiltinPhysicsMesh(const std::string& name) {
-  static const char* const kNames[] = {"builtin/cube", "builtin/plane", "builtin/quad",
+  static const char* const kNames[] = {"builtin/cube",   "builtin/plane",   "builtin/quad",
                                        "builtin/sphere", "builtin/capsule", "builtin/cylinder"};
   // Built once per process: the geometry never changes and is shared read-only.
   static std::vector<std::shared_ptr<const PhysicsMeshData>> cache(std::size(kNames));
@@ -330,9 +328,12 @@ bool PhysicsImpl::BuildShape(ColliderRec& rec) {
       float across = std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
       float r = std::max(kMinRadius, radius * across);
       float cylinder = std::max(0.0f, height * s[dir] - 2 * r);
-      if (dir == 0) rec.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-      else if (dir == 2) rec.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
-      else rec.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+      if (dir == 0)
+        rec.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+      else if (dir == 2)
+        rec.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      else
+        rec.shape = std::make_unique<btCapsuleShape>(r, cylinder);
       break;
     }
     case Collider::Kind::Mesh: {

@@ -14,21 +14,21 @@ class Transform;
 
 struct ContactPoint {
   Vector3 point;
-  Vector3 normal;            // points away from the other collider, towards this one
+  Vector3 normal;  // points away from the other collider, towards this one
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;
-  float separation = 0;      // negative when the two overlap
+  float separation = 0;  // negative when the two overlap
 };
 
 class Collision {
  public:
-  Collider* collider = nullptr;    // the other collider
-  Rigidbody* rigidbody = nullptr;  // the other collider's body, if any
+  Collider* collider = nullptr;      // the other collider
+  Rigidbody* rigidbody = nullptr;    // the other collider's body, if any
   GameObject* gameObject = nullptr;  // the other collider's own object
-  Transform* transform = nullptr;  // the other body's transform if any, else its collider's
+  Transform* transform = nullptr;    // the other body's transform if any, else its collider's
   std::vector<ContactPoint> contacts;
-  Vector3 relativeVelocity;        // this side's velocity minus the other's
-  Vector3 impulse;                 // total impulse the solver applied this step
+  Vector3 relativeVelocity;  // this side's velocity minus the other's
+  Vector3 impulse;           // total impulse the solver applied this step
 
   int contactCount() const { return static_cast<int>(contacts.size()); }
   const ContactPoint& GetContact(int i) const { return contacts[i]; }

@@ -400,7 +400,8 @@ void PhysicsImpl::RebuildBody(int index) {
   if (shape == &emptyShape && !b.solids.empty()) {
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
     btTransform inv = bodyPose.inverse();
-    for (int s : b.solids) b.compound->addChildShape(inv * ColliderWorldTransform(colliders[s]), colliders[s].shape.get());
+    for (int s : b.solids)
+      b.compound->addChildShape(inv * ColliderWorldTransform(colliders[s]), colliders[s].shape.get());
     shape = b.compound.get();
   }
   b.body->setCollisionShape(shape);
@@ -415,7 +416,8 @@ void PhysicsImpl::RebuildBody(int index) {
 void PhysicsImpl::ApplyBodySettings(BodyRec& b) {
   Rigidbody* rb = b.rb;
   btRigidBody* body = b.body.get();
-  int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags =
+      body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (rb->isKinematic_) {
     body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     body->setMassProps(0, btVector3(0, 0, 0));
@@ -546,8 +548,7 @@ void PhysicsImpl::PushTransforms() {
         int child = static_cast<int>(it - b.solids.begin());
         btTransform local = BodyWorldTransform(b).inverse() * ColliderWorldTransform(rec);
         const btTransform& old = b.compound->getChildTransform(child);
-        if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f ||
-            !(local.getRotation() == old.getRotation()))
+        if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f || !(local.getRotation() == old.getRotation()))
           b.compound->updateChildTransform(child, local, true);
       }
     }
@@ -720,9 +721,8 @@ enum Phase { kEnter = 0, kStay = 1, kExit = 2 };
 // most objects in a pile of crates carry nothing else.
 bool QuietEngineComponent(const Component* c) {
   const std::type_info& t = typeid(*c);
-  return t == typeid(Transform) || t == typeid(Rigidbody) || t == typeid(BoxCollider) ||
-         t == typeid(SphereCollider) || t == typeid(CapsuleCollider) || t == typeid(MeshCollider) ||
-         t == typeid(CharacterController);
+  return t == typeid(Transform) || t == typeid(Rigidbody) || t == typeid(BoxCollider) || t == typeid(SphereCollider) ||
+         t == typeid(CapsuleCollider) || t == typeid(MeshCollider) || t == typeid(CharacterController);
 }
 const char* const kTriggerNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
 const char* const kCollisionNames[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
@@ -787,9 +787,12 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
         Collider* otherCollider = colliders[other].collider;
         if (p.trigger) {
           world.Guard(b, kTriggerNames[phase], [&] {
-            if (phase == kEnter) b->OnTriggerEnter(otherCollider);
-            else if (phase == kStay) b->OnTriggerStay(otherCollider);
-            else b->OnTriggerExit(otherCollider);
+            if (phase == kEnter)
+              b->OnTriggerEnter(otherCollider);
+            else if (phase == kStay)
+              b->OnTriggerStay(otherCollider);
+            else
+              b->OnTriggerExit(otherCollider);
           });
           continue;
         }
@@ -819,9 +822,12 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
         }
         const Collision& c = scratchCollision;
         world.Guard(b, kCollisionNames[phase], [&] {
-          if (phase == kEnter) b->OnCollisionEnter(c);
-          else if (phase == kStay) b->OnCollisionStay(c);
-          else b->OnCollisionExit(c);
+          if (phase == kEnter)
+            b->OnCollisionEnter(c);
+          else if (phase == kStay)
+            b->OnCollisionStay(c);
+          else
+            b->OnCollisionExit(c);
         });
       }
     }

@@ -67,7 +67,8 @@ class Physics : public WorldSystem {
                   float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
                   QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance = Mathf::Infinity,
-                  int layerMask = kDefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+                  int layerMask = kDefaultRaycastLayers,
+                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   // Colliders touching the sphere, in the order they joined the world.
   std::vector<Collider*> OverlapSphere(const Vector3& position, float radius, int layerMask = kAllLayers,
                                        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);

@@ -16,17 +16,16 @@ void RegisterPhysicsClasses(Registry& r) {
   RegisterSystem<Physics>("Physics", 100);
 
   r.Enum<ForceMode>("ForceMode", {{"Force", 0}, {"Impulse", 1}, {"VelocityChange", 2}, {"Acceleration", 5}});
-  r.Enum<RigidbodyConstraints>("RigidbodyConstraints",
-                               {{"None", 0},
-                                {"FreezePositionX", 2},
-                                {"FreezePositionY", 4},
-                                {"FreezePositionZ", 8},
-                                {"FreezeRotationX", 16},
-                                {"FreezeRotationY", 32},
-                                {"FreezeRotationZ", 64},
-                                {"FreezePosition", 14},
-                                {"FreezeRotation", 112},
-                                {"FreezeAll", 126}});
+  r.Enum<RigidbodyConstraints>("RigidbodyConstraints", {{"None", 0},
+                                                        {"FreezePositionX", 2},
+                                                        {"FreezePositionY", 4},
+                                                        {"FreezePositionZ", 8},
+                                                        {"FreezeRotationX", 16},
+                                                        {"FreezeRotationY", 32},
+                                                        {"FreezeRotationZ", 64},
+                                                        {"FreezePosition", 14},
+                                                        {"FreezeRotation", 112},
+                                                        {"FreezeAll", 126}});
   r.Enum<CollisionFlags>("CollisionFlags", {{"None", 0}, {"Sides", 1}, {"Above", 2}, {"Below", 4}});
   r.Enum<QueryTriggerInteraction>("QueryTriggerInteraction", {{"UseGlobal", 0}, {"Ignore", 1}, {"Collide", 2}});
   r.Record<JointLimits>("JointLimits").Field("min", &JointLimits::min).Field("max", &JointLimits::max);

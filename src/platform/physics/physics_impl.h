@@ -42,13 +42,13 @@ struct ColliderRec {
   CharacterController* character = nullptr;
   Transform* transform = nullptr;
   uint32_t gen = 0;
-  uint32_t id = 0;          // order of joining; sorts pairs and overlap results
-  uint64_t stamp = 0;       // transform change stamp last seen
+  uint32_t id = 0;     // order of joining; sorts pairs and overlap results
+  uint64_t stamp = 0;  // transform change stamp last seen
   Vector3 scale = Vector3::one;
-  int body = -1;            // BodyRec index, or -1 when static
+  int body = -1;  // BodyRec index, or -1 when static
   int layer = 0;
   bool trigger = false;
-  bool dirty = false;       // shape or settings changed
+  bool dirty = false;  // shape or settings changed
   bool badPoseLogged = false;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> meshArrays;  // for triangle meshes
@@ -74,7 +74,7 @@ struct BodyRec {
   std::unique_ptr<btCompoundShape> compound;
   std::vector<int> solids;    // collider slots in the body's shape
   std::vector<int> triggers;  // collider slots that ride along as their own objects
-  Vector3 preStepVelocity;  // what contacts report as the velocity at impact
+  Vector3 preStepVelocity;    // what contacts report as the velocity at impact
   Vector3 lastGoodPosition;
   Quaternion lastGoodRotation;
 };
@@ -88,7 +88,7 @@ struct JointRec {
 
 // One collider pair touching after a step.
 struct PairRec {
-  uint64_t key = 0;  // lower id << 32 | higher id
+  uint64_t key = 0;            // lower id << 32 | higher id
   int slotA = -1, slotB = -1;  // slotA has the lower id
   uint32_t genA = 0, genB = 0;
   bool trigger = false;
@@ -153,8 +153,8 @@ struct PhysicsImpl {
 
   // Bookkeeping.
   int FindBodyFor(Collider* c, const Rigidbody* excluding = nullptr) const;
-  void Attach(int slot);   // creates the collider's Bullet presence for its current body
-  void Detach(int slot);   // removes it
+  void Attach(int slot);  // creates the collider's Bullet presence for its current body
+  void Detach(int slot);  // removes it
   bool BuildShape(ColliderRec& rec);
   void RebuildBody(int bodyIndex);
   void ApplyBodySettings(BodyRec& b);
@@ -175,7 +175,8 @@ struct PhysicsImpl {
   void DispatchContacts();
   void CallPair(const PairRec& p, int phase);  // 0 enter, 1 stay, 2 exit
   bool SlotLive(int slot, uint32_t gen) const {
-    return slot >= 0 && slot < static_cast<int>(colliders.size()) && colliders[slot].collider && colliders[slot].gen == gen;
+    return slot >= 0 && slot < static_cast<int>(colliders.size()) && colliders[slot].collider &&
+           colliders[slot].gen == gen;
   }
 
   // Queries and lookups.

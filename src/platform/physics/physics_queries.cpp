@@ -1,5 +1,7 @@
 // Ray, sweep and overlap queries, layers and ignored pairs.
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,8 +12,6 @@
 #include "platform/physics/physics_impl.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/project_settings.h"
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 namespace {
 
@@ -310,8 +310,10 @@ void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
   if (a->slot_ < 0 || b->slot_ < 0 || a == b) return;
   int64_t ia = m.colliders[a->slot_].id, ib = m.colliders[b->slot_].id;
   uint64_t key = ia < ib ? (uint64_t(ia) << 32 | uint32_t(ib)) : (uint64_t(ib) << 32 | uint32_t(ia));
-  if (ignore) m.ignoredPairs.insert(key);
-  else m.ignoredPairs.erase(key);
+  if (ignore)
+    m.ignoredPairs.insert(key);
+  else
+    m.ignoredPairs.erase(key);
   btCollisionObject* oa = ObjectOf(m, a->slot_);
   btCollisionObject* ob = ObjectOf(m, b->slot_);
   if (!oa || !ob || !oa->getBroadphaseHandle() || !ob->getBroadphaseHandle()) return;
@@ -329,8 +331,8 @@ bool Physics::GetIgnoreCollision(Collider* a, Collider* b) const {
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a >= 32 || b < 0 || b >= 32) {
-    world_.log().Error("Physics.IgnoreLayerCollision: layer numbers must be 0 to 31 (got " + std::to_string(a) +
-                       ", " + std::to_string(b) + ")");
+    world_.log().Error("Physics.IgnoreLayerCollision: layer numbers must be 0 to 31 (got " + std::to_string(a) + ", " +
+                       std::to_string(b) + ")");
     return;
   }
   PhysicsImpl& m = *impl_;

@@ -23,9 +23,9 @@ bool Rigidbody::Finite(const Vector3& v, const char* what) const {
   return false;
 }
 
-#define RB_BODY(p, b)                      \
-  PhysicsImpl* p = ImplOf(world_);         \
-  btRigidBody* b = nullptr;                \
+#define RB_BODY(p, b)              \
+  PhysicsImpl* p = ImplOf(world_); \
+  btRigidBody* b = nullptr;        \
   if (p && slot_ >= 0) b = p->bodies[slot_].body.get()
 
 void Rigidbody::SetMass(float value) {
@@ -157,10 +157,18 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (!Finite(force, "force")) return;
   if (isKinematic_) return;
   switch (mode) {
-    case ForceMode::Force: pendingForce_ += force; break;
-    case ForceMode::Acceleration: pendingForce_ += force * mass_; break;
-    case ForceMode::Impulse: SetVelocity(velocity() + force / mass_); break;
-    case ForceMode::VelocityChange: SetVelocity(velocity() + force); break;
+    case ForceMode::Force:
+      pendingForce_ += force;
+      break;
+    case ForceMode::Acceleration:
+      pendingForce_ += force * mass_;
+      break;
+    case ForceMode::Impulse:
+      SetVelocity(velocity() + force / mass_);
+      break;
+    case ForceMode::VelocityChange:
+      SetVelocity(velocity() + force);
+      break;
   }
   RB_BODY(p, b);
   if (b) b->activate(true);
@@ -175,10 +183,14 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   if (isKinematic_) return;
   RB_BODY(p, b);
   switch (mode) {
-    case ForceMode::Force: pendingTorque_ += torque; break;
+    case ForceMode::Force:
+      pendingTorque_ += torque;
+      break;
     case ForceMode::Acceleration:
-      if (b) pendingTorque_ += FromBt(b->getInvInertiaTensorWorld().inverse() * ToBt(torque));
-      else pendingTorque_ += torque * mass_;
+      if (b)
+        pendingTorque_ += FromBt(b->getInvInertiaTensorWorld().inverse() * ToBt(torque));
+      else
+        pendingTorque_ += torque * mass_;
       break;
     case ForceMode::Impulse:
       if (b) {
@@ -188,7 +200,9 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
         angularVelocity_ += torque / mass_;
       }
       break;
-    case ForceMode::VelocityChange: SetAngularVelocity(angularVelocity() + torque); break;
+    case ForceMode::VelocityChange:
+      SetAngularVelocity(angularVelocity() + torque);
+      break;
   }
   if (b) b->activate(true);
 }

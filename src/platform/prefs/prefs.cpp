@@ -1,5 +1,8 @@
 #include "platform/prefs/prefs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -15,9 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,127 +32,130 @@ using PrefValue = std::variant<int, float, std::string>;
 // Keys and strings come from game code and may hold anything; a bad UTF-8
 // sequence is written as U+FFFD rather than losing the whole save.
 std::string Dump(const Json& json, int indent = -1) {
-    return json.dump(indent, ' ', false, Json::error_handler_t::replace);
+  return json.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string Quoted(const std::string& key) { return Dump(Json(key)); }
 
 // JSON has no NaN or infinity, so those few floats travel as strings.
 Json EncodeFloat(float value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    // A float widened to double prints with the double's shortest round-trip
-    // digits, which narrow back to the very same float.
-    return static_cast<double>(value);
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  // A float widened to double prints with the double's shortest round-trip
+  // digits, which narrow back to the very same float.
+  return static_cast<double>(value);
 }
 
 std::optional<float> DecodeFloat(const Json& json) {
-    if (json.is_string()) {
-        const auto& text = json.get_ref<const std::string&>();
-        if (text == "nan") return std::numeric_limits<float>::quiet_NaN();
-        if (text == "inf") return std::numeric_limits<float>::infinity();
-        if (text == "-inf") return -std::numeric_limits<float>::infinity();
-        return std::nullopt;
-    }
-    if (!json.is_number()) return std::nullopt;
-    const double wide = json.get<double>();
-    if (std::fabs(wide) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(wide);
+  if (json.is_string()) {
+    const auto& text = json.get_ref<const std::string&>();
+    if (text == "nan") return std::numeric_limits<float>::quiet_NaN();
+    if (text == "inf") return std::numeric_limits<float>::infinity();
+    if (text == "-inf") return -std::numeric_limits<float>::infinity();
+    return std::nullopt;
+  }
+  if (!json.is_number()) return std::nullopt;
+  const double wide = json.get<double>();
+  if (std::fabs(wide) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(wide);
 }
 
 std::optional<int> DecodeInt(const Json& json) {
-    if (json.is_number_unsigned()) {
-        const auto value = json.get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-        return static_cast<int>(value);
+  if (json.is_number_unsigned()) {
+    const auto value = json.get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(value);
+  }
+  if (json.is_number_integer()) {
+    const auto value = json.get<std::int64_t>();
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+      return std::nullopt;
     }
-    if (json.is_number_integer()) {
-        const auto value = json.get<std::int64_t>();
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-            return std::nullopt;
-        }
-        return static_cast<int>(value);
-    }
-    return std::nullopt;
+    return static_cast<int>(value);
+  }
+  return std::nullopt;
 }
 
 Json EncodeValue(const PrefValue& value) {
-    if (const int* i = std::get_if<int>(&value)) return *i;
-    if (const float* f = std::get_if<float>(&value)) return EncodeFloat(*f);
-    return std::get<std::string>(value);
+  if (const int* i = std::get_if<int>(&value)) return *i;
+  if (const float* f = std::get_if<float>(&value)) return EncodeFloat(*f);
+  return std::get<std::string>(value);
 }
 
 const char* TypeName(const PrefValue& value) {
-    switch (value.index()) {
-        case 0: return "int";
-        case 1: return "float";
-        default: return "string";
-    }
+  switch (value.index()) {
+    case 0:
+      return "int";
+    case 1:
+      return "float";
+    default:
+      return "string";
+  }
 }
 
 // Floats compare by bits so that -0 over 0 counts as a change and a NaN over
 // the same NaN does not.
 bool SameValue(const PrefValue& a, const PrefValue& b) {
-    if (a.index() != b.index()) return false;
-    if (const float* f = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
-    }
-    return a == b;
+  if (a.index() != b.index()) return false;
+  if (const float* f = std::get_if<float>(&a)) {
+    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  }
+  return a == b;
 }
 
 struct ParsedFile {
-    std::map<std::string, PrefValue> entries;
-    std::vector<std::string> notes;  // entries skipped, newer format
-    std::string error;               // empty when the file is usable
+  std::map<std::string, PrefValue> entries;
+  std::vector<std::string> notes;  // entries skipped, newer format
+  std::string error;               // empty when the file is usable
 };
 
 ParsedFile ParseDocument(const Json& doc) {
-    ParsedFile parsed;
-    auto fail = [&](std::string reason) {
-        parsed.entries.clear();
-        parsed.error = std::move(reason);
-        return std::move(parsed);
-    };
+  ParsedFile parsed;
+  auto fail = [&](std::string reason) {
+    parsed.entries.clear();
+    parsed.error = std::move(reason);
+    return std::move(parsed);
+  };
 
-    if (!doc.is_object()) return fail("top level is not an object");
-    const auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer()) {
-        return fail("\"version\" is missing or not an integer");
-    }
-    if (version->get<std::int64_t>() != kFormatVersion) {
-        parsed.notes.push_back("written with format version " + std::to_string(version->get<std::int64_t>()) +
-                               ", reading what this version understands");
-    }
-    const auto entries = doc.find("entries");
-    if (entries == doc.end() || !entries->is_object()) {
-        return fail("\"entries\" is missing or not an object");
-    }
+  if (!doc.is_object()) return fail("top level is not an object");
+  const auto version = doc.find("version");
+  if (version == doc.end() || !version->is_number_integer()) {
+    return fail("\"version\" is missing or not an integer");
+  }
+  if (version->get<std::int64_t>() != kFormatVersion) {
+    parsed.notes.push_back("written with format version " + std::to_string(version->get<std::int64_t>()) +
+                           ", reading what this version understands");
+  }
+  const auto entries = doc.find("entries");
+  if (entries == doc.end() || !entries->is_object()) {
+    return fail("\"entries\" is missing or not an object");
+  }
 
-    for (const auto& [key, entry] : entries->items()) {
-        const std::string where = "entry " + Quoted(key);
-        if (!entry.is_object()) return fail(where + " is not an object");
-        const auto type = entry.find("type");
-        if (type == entry.end() || !type->is_string()) return fail(where + " has no \"type\" string");
-        const auto value = entry.find("value");
-        if (value == entry.end()) return fail(where + " has no \"value\"");
+  for (const auto& [key, entry] : entries->items()) {
+    const std::string where = "entry " + Quoted(key);
+    if (!entry.is_object()) return fail(where + " is not an object");
+    const auto type = entry.find("type");
+    if (type == entry.end() || !type->is_string()) return fail(where + " has no \"type\" string");
+    const auto value = entry.find("value");
+    if (value == entry.end()) return fail(where + " has no \"value\"");
 
-        const auto& typeName = type->get_ref<const std::string&>();
-        if (typeName == "int") {
-            const auto decoded = DecodeInt(*value);
-            if (!decoded) return fail(where + " of type int holds " + Dump(*value));
-            parsed.entries.emplace(key, *decoded);
-        } else if (typeName == "float") {
-            const auto decoded = DecodeFloat(*value);
-            if (!decoded) return fail(where + " of type float holds " + Dump(*value));
-            parsed.entries.emplace(key, *decoded);
-        } else if (typeName == "string") {
-            if (!value->is_string()) return fail(where + " of type string holds " + Dump(*value));
-            parsed.entries.emplace(key, value->get<std::string>());
-        } else {
-            parsed.notes.push_back("skipping " + where + " of unknown type " + Quoted(typeName));
-        }
+    const auto& typeName = type->get_ref<const std::string&>();
+    if (typeName == "int") {
+      const auto decoded = DecodeInt(*value);
+      if (!decoded) return fail(where + " of type int holds " + Dump(*value));
+      parsed.entries.emplace(key, *decoded);
+    } else if (typeName == "float") {
+      const auto decoded = DecodeFloat(*value);
+      if (!decoded) return fail(where + " of type float holds " + Dump(*value));
+      parsed.entries.emplace(key, *decoded);
+    } else if (typeName == "string") {
+      if (!value->is_string()) return fail(where + " of type string holds " + Dump(*value));
+      parsed.entries.emplace(key, value->get<std::string>());
+    } else {
+      parsed.notes.push_back("skipping " + where + " of unknown type " + Quoted(typeName));
     }
-    return parsed;
+  }
+  return parsed;
 }
 
 std::string ErrnoText(int error) { return std::strerror(error); }
@@ -160,10 +163,10 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 // Makes the rename itself durable. Best effort: some file systems refuse to
 // sync a directory, and the data is already safe in the file by then.
 void SyncDirectory(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
@@ -173,136 +176,135 @@ Prefs::Prefs(std::string directory) : directory(std::move(directory)) {}
 void Prefs::SetDirectory(std::string newDirectory) { directory = std::move(newDirectory); }
 
 std::string Prefs::FilePath() const {
-    if (directory.empty()) return "";
-    return directory + "/" + kFileName;
+  if (directory.empty()) return "";
+  return directory + "/" + kFileName;
 }
 
 bool Prefs::Load() {
-    if (directory.empty()) return true;
+  if (directory.empty()) return true;
 
-    entries.clear();
-    unsaved = false;
-    const std::string path = FilePath();
+  entries.clear();
+  unsaved = false;
+  const std::string path = FilePath();
 
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) {
-        Info("no " + path + " yet, starting with defaults");
-        return true;
-    }
-    if (ec || status.type() != fs::file_type::regular) {
-        Warn("cannot read " + path + ": " + (ec ? ec.message() : std::string("not a regular file")) +
-             "; starting with defaults");
-        return false;
-    }
-
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        Warn("cannot read " + path + "; starting with defaults");
-        return false;
-    }
-
-    ParsedFile parsed;
-    try {
-        parsed = ParseDocument(Json::parse(text));
-    } catch (const Json::parse_error& e) {
-        parsed.error = e.what();
-    }
-
-    if (!parsed.error.empty()) {
-        // Kept rather than deleted so a player's settings can still be rescued
-        // by hand; an older copy is replaced so only the latest one stays.
-        const std::string aside = path + kCorruptSuffix;
-        fs::rename(path, aside, ec);
-        if (ec) {
-            Warn(path + " is corrupt (" + parsed.error + ") and could not be moved to " + aside + ": " +
-                 ec.message() + "; starting with defaults");
-        } else {
-            Warn(path + " is corrupt (" + parsed.error + "); kept aside as " + aside +
-                 ", starting with defaults");
-        }
-        return false;
-    }
-
-    for (const auto& note : parsed.notes) Warn(path + ": " + note);
-    entries = std::move(parsed.entries);
-    Info("loaded " + std::to_string(entries.size()) + " preferences from " + path);
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) {
+    Info("no " + path + " yet, starting with defaults");
     return true;
+  }
+  if (ec || status.type() != fs::file_type::regular) {
+    Warn("cannot read " + path + ": " + (ec ? ec.message() : std::string("not a regular file")) +
+         "; starting with defaults");
+    return false;
+  }
+
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
+    Warn("cannot read " + path + "; starting with defaults");
+    return false;
+  }
+
+  ParsedFile parsed;
+  try {
+    parsed = ParseDocument(Json::parse(text));
+  } catch (const Json::parse_error& e) {
+    parsed.error = e.what();
+  }
+
+  if (!parsed.error.empty()) {
+    // Kept rather than deleted so a player's settings can still be rescued
+    // by hand; an older copy is replaced so only the latest one stays.
+    const std::string aside = path + kCorruptSuffix;
+    fs::rename(path, aside, ec);
+    if (ec) {
+      Warn(path + " is corrupt (" + parsed.error + ") and could not be moved to " + aside + ": " + ec.message() +
+           "; starting with defaults");
+    } else {
+      Warn(path + " is corrupt (" + parsed.error + "); kept aside as " + aside + ", starting with defaults");
+    }
+    return false;
+  }
+
+  for (const auto& note : parsed.notes) Warn(path + ": " + note);
+  entries = std::move(parsed.entries);
+  Info("loaded " + std::to_string(entries.size()) + " preferences from " + path);
+  return true;
 }
 
 bool Prefs::Save() {
-    if (directory.empty()) {
-        unsaved = false;
-        return true;
-    }
-    const std::string path = FilePath();
-    auto failed = [&](const std::string& why) {
-        Warn("cannot save " + path + ": " + why + "; the previous file is left as it was");
-        return false;
-    };
-
-    std::error_code ec;
-    fs::create_directories(directory, ec);
-    if (ec) return failed("cannot create " + directory + " (" + ec.message() + ")");
-
-    Json doc = {{"version", kFormatVersion}, {"entries", Json::object()}};
-    for (const auto& [key, value] : entries) {
-        doc["entries"][key] = {{"type", TypeName(value)}, {"value", EncodeValue(value)}};
-    }
-    const std::string text = Dump(doc, 2) + "\n";
-
-    // The temporary file sits next to the real one so the rename never crosses
-    // file systems and either the old or the new file is there after a crash.
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return failed("cannot create a temporary file (" + ErrnoText(errno) + ")");
-
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        std::remove(temp.c_str());
-        return failed("cannot open " + temp + " (" + ErrnoText(error) + ")");
-    }
-    int error = 0;
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 ||
-        ::fsync(::fileno(file)) != 0) {
-        error = errno;
-    }
-    if (std::fclose(file) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        std::remove(temp.c_str());
-        return failed(ErrnoText(error));
-    }
-
-    SyncDirectory(directory);
+  if (directory.empty()) {
     unsaved = false;
     return true;
+  }
+  const std::string path = FilePath();
+  auto failed = [&](const std::string& why) {
+    Warn("cannot save " + path + ": " + why + "; the previous file is left as it was");
+    return false;
+  };
+
+  std::error_code ec;
+  fs::create_directories(directory, ec);
+  if (ec) return failed("cannot create " + directory + " (" + ec.message() + ")");
+
+  Json doc = {{"version", kFormatVersion}, {"entries", Json::object()}};
+  for (const auto& [key, value] : entries) {
+    doc["entries"][key] = {{"type", TypeName(value)}, {"value", EncodeValue(value)}};
+  }
+  const std::string text = Dump(doc, 2) + "\n";
+
+  // The temporary file sits next to the real one so the rename never crosses
+  // file systems and either the old or the new file is there after a crash.
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return failed("cannot create a temporary file (" + ErrnoText(errno) + ")");
+
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    std::remove(temp.c_str());
+    return failed("cannot open " + temp + " (" + ErrnoText(error) + ")");
+  }
+  int error = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 ||
+      ::fsync(::fileno(file)) != 0) {
+    error = errno;
+  }
+  if (std::fclose(file) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    std::remove(temp.c_str());
+    return failed(ErrnoText(error));
+  }
+
+  SyncDirectory(directory);
+  unsaved = false;
+  return true;
 }
 
 bool Prefs::HasKey(const std::string& key) const { return entries.contains(key); }
 
 int Prefs::GetInt(const std::string& key, int defaultValue) const {
-    const auto it = entries.find(key);
-    if (it == entries.end()) return defaultValue;
-    const int* value = std::get_if<int>(&it->second);
-    return value ? *value : defaultValue;
+  const auto it = entries.find(key);
+  if (it == entries.end()) return defaultValue;
+  const int* value = std::get_if<int>(&it->second);
+  return value ? *value : defaultValue;
 }
 
 float Prefs::GetFloat(const std::string& key, float defaultValue) const {
-    const auto it = entries.find(key);
-    if (it == entries.end()) return defaultValue;
-    const float* value = std::get_if<float>(&it->second);
-    return value ? *value : defaultValue;
+  const auto it = entries.find(key);
+  if (it == entries.end()) return defaultValue;
+  const float* value = std::get_if<float>(&it->second);
+  return value ? *value : defaultValue;
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) const {
-    const auto it = entries.find(key);
-    if (it == entries.end()) return defaultValue;
-    const std::string* value = std::get_if<std::string>(&it->second);
-    return value ? *value : defaultValue;
+  const auto it = entries.find(key);
+  if (it == entries.end()) return defaultValue;
+  const std::string* value = std::get_if<std::string>(&it->second);
+  return value ? *value : defaultValue;
 }
 
 void Prefs::SetInt(const std::string& key, int value) { Set(key, value); }
@@ -312,40 +314,40 @@ void Prefs::SetFloat(const std::string& key, float value) { Set(key, value); }
 void Prefs::SetString(const std::string& key, std::string value) { Set(key, std::move(value)); }
 
 void Prefs::DeleteKey(const std::string& key) {
-    if (entries.erase(key) > 0) unsaved = true;
+  if (entries.erase(key) > 0) unsaved = true;
 }
 
 void Prefs::DeleteAll() {
-    if (entries.empty()) return;
-    entries.clear();
-    unsaved = true;
+  if (entries.empty()) return;
+  entries.clear();
+  unsaved = true;
 }
 
 nlohmann::json Prefs::ToJson() const {
-    Json dump = Json::object();
-    for (const auto& [key, value] : entries) dump[key] = EncodeValue(value);
-    return dump;
+  Json dump = Json::object();
+  for (const auto& [key, value] : entries) dump[key] = EncodeValue(value);
+  return dump;
 }
 
 void Prefs::Set(const std::string& key, Value value) {
-    const auto it = entries.find(key);
-    if (it != entries.end() && SameValue(it->second, value)) return;
-    entries.insert_or_assign(key, std::move(value));
-    unsaved = true;
+  const auto it = entries.find(key);
+  if (it != entries.end() && SameValue(it->second, value)) return;
+  entries.insert_or_assign(key, std::move(value));
+  unsaved = true;
 }
 
 void Prefs::Warn(const std::string& message) const {
-    if (onWarning) {
-        onWarning(message);
-    } else {
-        std::cerr << "[warning] " << message << '\n';
-    }
+  if (onWarning) {
+    onWarning(message);
+  } else {
+    std::cerr << "[warning] " << message << '\n';
+  }
 }
 
 void Prefs::Info(const std::string& message) const {
-    if (onInfo) {
-        onInfo(message);
-    } else {
-        std::cerr << "[info] " << message << '\n';
-    }
+  if (onInfo) {
+    onInfo(message);
+  } else {
+    std::cerr << "[info] " << message << '\n';
+  }
 }

@@ -12,58 +12,57 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
 class Prefs {
-public:
-    // Both may be empty; then messages go to stderr as "[warning] ..." / "[info] ...".
-    std::function<void(const std::string&)> onWarning;
-    std::function<void(const std::string&)> onInfo;
+ public:
+  // Both may be empty; then messages go to stderr as "[warning] ..." / "[info] ...".
+  std::function<void(const std::string&)> onWarning;
+  std::function<void(const std::string&)> onInfo;
 
-    // An empty directory keeps everything in memory: Load and Save do nothing
-    // and succeed.
-    explicit Prefs(std::string directory = "");
+  // An empty directory keeps everything in memory: Load and Save do nothing
+  // and succeed.
+  explicit Prefs(std::string directory = "");
 
-    void SetDirectory(std::string directory);
-    // directory + "/prefs.json"; empty when in memory only.
-    std::string FilePath() const;
+  void SetDirectory(std::string directory);
+  // directory + "/prefs.json"; empty when in memory only.
+  std::string FilePath() const;
 
-    // Replaces the store with the file's contents. A missing file gives an empty
-    // store and succeeds. An unreadable or corrupt file gives an empty store and
-    // returns false; a corrupt one is renamed to prefs.json.corrupt first.
-    bool Load();
-    // Writes the whole store atomically (temporary file, flush, rename), creating
-    // the directory if needed. On failure the previous file is left as it was.
-    bool Save();
+  // Replaces the store with the file's contents. A missing file gives an empty
+  // store and succeeds. An unreadable or corrupt file gives an empty store and
+  // returns false; a corrupt one is renamed to prefs.json.corrupt first.
+  bool Load();
+  // Writes the whole store atomically (temporary file, flush, rename), creating
+  // the directory if needed. On failure the previous file is left as it was.
+  bool Save();
 
-    bool HasKey(const std::string& key) const;
-    int GetInt(const std::string& key, int defaultValue = 0) const;
-    float GetFloat(const std::string& key, float defaultValue = 0) const;
-    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+  bool HasKey(const std::string& key) const;
+  int GetInt(const std::string& key, int defaultValue = 0) const;
+  float GetFloat(const std::string& key, float defaultValue = 0) const;
+  std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
 
-    void SetInt(const std::string& key, int value);
-    void SetFloat(const std::string& key, float value);
-    void SetString(const std::string& key, std::string value);
-    void DeleteKey(const std::string& key);
-    void DeleteAll();
+  void SetInt(const std::string& key, int value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, std::string value);
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
 
-    // True when the store differs from what was last loaded or saved.
-    bool dirty() const { return unsaved; }
+  // True when the store differs from what was last loaded or saved.
+  bool dirty() const { return unsaved; }
 
-    // key -> value, keys in sorted order, for the state dump.
-    nlohmann::json ToJson() const;
+  // key -> value, keys in sorted order, for the state dump.
+  nlohmann::json ToJson() const;
 
-private:
-    using Value = std::variant<int, float, std::string>;
+ private:
+  using Value = std::variant<int, float, std::string>;
 
-    std::string directory;
-    std::map<std::string, Value> entries;
-    bool unsaved = false;
+  std::string directory;
+  std::map<std::string, Value> entries;
+  bool unsaved = false;
 
-    void Set(const std::string& key, Value value);
-    void Warn(const std::string& message) const;
-    void Info(const std::string& message) const;
+  void Set(const std::string& key, Value value);
+  void Warn(const std::string& message) const;
+  void Info(const std::string& message) const;
 };

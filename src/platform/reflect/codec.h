@@ -4,13 +4,12 @@
 // Included by registry.h; specialise Codec<T> for a new field type.
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/layer_mask.h"
 #include "platform/core/object.h"
@@ -83,17 +82,22 @@ struct Codec {
     }
   }
   static std::string TypeName() {
-    if constexpr (std::is_enum_v<T>) return codec_detail::EnumTypeName(typeid(T));
-    else return codec_detail::RecordTypeName(typeid(T));
+    if constexpr (std::is_enum_v<T>)
+      return codec_detail::EnumTypeName(typeid(T));
+    else
+      return codec_detail::RecordTypeName(typeid(T));
   }
 };
 
 template <>
 struct Codec<bool> {
   static void Read(bool& out, const nlohmann::json& v, LoadContext&) {
-    if (v.is_boolean()) out = v.get<bool>();
-    else if (v.is_number_integer()) out = v.get<int>() != 0;
-    else codec_detail::Fail("a boolean", v);
+    if (v.is_boolean())
+      out = v.get<bool>();
+    else if (v.is_number_integer())
+      out = v.get<int>() != 0;
+    else
+      codec_detail::Fail("a boolean", v);
   }
   static nlohmann::json Write(bool in, WriteContext&) { return in; }
   static std::string TypeName() { return "bool"; }
@@ -102,11 +106,14 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(T& out, const nlohmann::json& v, LoadContext&) {
-    if (v.is_number_integer()) out = static_cast<T>(v.get<long long>());
+    if (v.is_number_integer())
+      out = static_cast<T>(v.get<long long>());
     else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>())))
       out = static_cast<T>(v.get<double>());
-    else if (v.is_boolean()) out = v.get<bool>() ? 1 : 0;
-    else codec_detail::Fail("an integer", v);
+    else if (v.is_boolean())
+      out = v.get<bool>() ? 1 : 0;
+    else
+      codec_detail::Fail("an integer", v);
   }
   static nlohmann::json Write(T in, WriteContext&) { return in; }
   static std::string TypeName() { return "int"; }
@@ -122,32 +129,36 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <>
 struct Codec<std::string> {
   static void Read(std::string& out, const nlohmann::json& v, LoadContext&) {
-    if (v.is_string()) out = v.get<std::string>();
-    else if (v.is_number()) out = v.dump();
-    else if (v.is_null()) out.clear();
-    else codec_detail::Fail("a text", v);
+    if (v.is_string())
+      out = v.get<std::string>();
+    else if (v.is_number())
+      out = v.dump();
+    else if (v.is_null())
+      out.clear();
+    else
+      codec_detail::Fail("a text", v);
   }
   static nlohmann::json Write(const std::string& in, WriteContext&) { return in; }
   static std::string TypeName() { return "string"; }
 };
 
-#define GAME_FLOAT_STRUCT_CODEC(T, N, NAME, ...)                                         \
-  template <>                                                                          \
-  struct Codec<T> {                                                                    \
-    static void Read(T& out, const nlohmann::json& v, LoadContext&) {                  \
-      float f[N];                                                                      \
-      codec_detail::ReadFloats(v, f, N, NAME);                                         \
-      float* dst[] = {__VA_ARGS__};                                                    \
-      for (int i = 0; i < N; ++i) *dst[i] = f[i];                                      \
-    }                                                                                  \
-    static nlohmann::json Write(const T& in_, WriteContext&) {                         \
-      T& out = const_cast<T&>(in_);                                                    \
-      float* src[] = {__VA_ARGS__};                                                    \
-      float f[N];                                                                      \
-      for (int i = 0; i < N; ++i) f[i] = *src[i];                                      \
-      return codec_detail::WriteFloats(f, N);                                          \
-    }                                                                                  \
-    static std::string TypeName() { return NAME; }                                     \
+#define GAME_FLOAT_STRUCT_CODEC(T, N, NAME, ...)                      \
+  template <>                                                         \
+  struct Codec<T> {                                                   \
+    static void Read(T& out, const nlohmann::json& v, LoadContext&) { \
+      float f[N];                                                     \
+      codec_detail::ReadFloats(v, f, N, NAME);                        \
+      float* dst[] = {__VA_ARGS__};                                   \
+      for (int i = 0; i < N; ++i) *dst[i] = f[i];                     \
+    }                                                                 \
+    static nlohmann::json Write(const T& in_, WriteContext&) {        \
+      T& out = const_cast<T&>(in_);                                   \
+      float* src[] = {__VA_ARGS__};                                   \
+      float f[N];                                                     \
+      for (int i = 0; i < N; ++i) f[i] = *src[i];                     \
+      return codec_detail::WriteFloats(f, N);                         \
+    }                                                                 \
+    static std::string TypeName() { return NAME; }                    \
   };
 
 GAME_FLOAT_STRUCT_CODEC(Vector2, 2, "Vector2", &out.x, &out.y)
@@ -183,8 +194,12 @@ struct Codec<Quaternion> {
 
 template <>
 struct Codec<LayerMask> {
-  static void Read(LayerMask& out, const nlohmann::json& v, LoadContext& ctx) { out.value = codec_detail::ReadLayerMask(v, ctx); }
-  static nlohmann::json Write(const LayerMask& in, WriteContext& ctx) { return codec_detail::WriteLayerMask(in.value, ctx); }
+  static void Read(LayerMask& out, const nlohmann::json& v, LoadContext& ctx) {
+    out.value = codec_detail::ReadLayerMask(v, ctx);
+  }
+  static nlohmann::json Write(const LayerMask& in, WriteContext& ctx) {
+    return codec_detail::WriteLayerMask(in.value, ctx);
+  }
   static std::string TypeName() { return "LayerMask"; }
 };
 
@@ -197,7 +212,9 @@ struct Codec<KeyCode> {
 
 template <>
 struct Codec<EventList> {
-  static void Read(EventList& out, const nlohmann::json& v, LoadContext& ctx) { codec_detail::ReadEventList(out, v, ctx); }
+  static void Read(EventList& out, const nlohmann::json& v, LoadContext& ctx) {
+    codec_detail::ReadEventList(out, v, ctx);
+  }
   static nlohmann::json Write(const EventList& in, WriteContext& ctx) { return codec_detail::WriteEventList(in, ctx); }
   static std::string TypeName() { return "EventList"; }
 };
@@ -242,27 +259,35 @@ struct Codec<std::array<E, N>> {
 template <class T>
 struct Codec<Ref<T>> {
   static void Read(Ref<T>& out, const nlohmann::json& v, LoadContext& ctx) {
-    if (v.is_null()) { out.Reset(); return; }
+    if (v.is_null()) {
+      out.Reset();
+      return;
+    }
     if constexpr (std::is_base_of_v<Asset, T>) {
-      Asset* a = codec_detail::LoadAssetFor(v, ctx, [](World& w, const std::string& path) -> Asset* {
-        return LoadAssetOfType<T>(w, path);
-      });
+      Asset* a = codec_detail::LoadAssetFor(
+          v, ctx, [](World& w, const std::string& path) -> Asset* { return LoadAssetOfType<T>(w, path); });
       out = Ref<T>(static_cast<T*>(a));
     } else {
       GameObject* go = codec_detail::ResolveObject(v, ctx, true);
-      if (!go) { out.Reset(); return; }
+      if (!go) {
+        out.Reset();
+        return;
+      }
       if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>) {
         out = Ref<T>(go);
       } else {
-        Component* c = codec_detail::FirstComponentOfType(go, typeid(T), [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
+        Component* c =
+            codec_detail::FirstComponentOfType(go, typeid(T), [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
         if (!c) throw FieldError("the referenced object has no " + DemangledTypeName(typeid(T).name()));
         out = Ref<T>(dynamic_cast<T*>(c));
       }
     }
   }
   static nlohmann::json Write(const Ref<T>& in, WriteContext& ctx) {
-    if constexpr (std::is_base_of_v<Asset, T>) return codec_detail::WriteAssetRef(in.Get(), ctx);
-    else return codec_detail::WriteObjectRef(in.Get(), ctx);
+    if constexpr (std::is_base_of_v<Asset, T>)
+      return codec_detail::WriteAssetRef(in.Get(), ctx);
+    else
+      return codec_detail::WriteObjectRef(in.Get(), ctx);
   }
   static std::string TypeName() { return "Ref<" + DemangledTypeName(typeid(T).name()) + ">"; }
 };

@@ -17,7 +17,7 @@ struct EventEntry {
   Ref<GameObject> target;
   std::string component;  // class name, or "GameObject"
   std::string method;
-  Arg arg;                 // value arguments
+  Arg arg;                // value arguments
   Ref<Object> objectArg;  // an object argument, kept as a checked reference
   bool hasArg = false;
 };

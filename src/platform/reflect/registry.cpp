@@ -161,7 +161,8 @@ Json Registry::ListClasses() const {
     }
     entry["fields"] = std::move(fields);
     Json ops = Json::array();
-    for (const auto& op : c->operations) ops.push_back({{"name", op.name}, {"arg", ArgKindName(op.arg)}, {"routine", op.routine}});
+    for (const auto& op : c->operations)
+      ops.push_back({{"name", op.name}, {"arg", ArgKindName(op.arg)}, {"routine", op.routine}});
     entry["operations"] = std::move(ops);
     classes.push_back(std::move(entry));
   }
@@ -176,12 +177,18 @@ Json Registry::ListClasses() const {
 
 const char* ArgKindName(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return "none";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::String: return "string";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::Object: return "object";
+    case ArgKind::None:
+      return "none";
+    case ArgKind::Int:
+      return "int";
+    case ArgKind::Float:
+      return "float";
+    case ArgKind::String:
+      return "string";
+    case ArgKind::Bool:
+      return "bool";
+    case ArgKind::Object:
+      return "object";
   }
   return "none";
 }
@@ -203,7 +210,11 @@ int ArgToInt(const Arg& a) {
   if (auto* f = std::get_if<float>(&a)) return static_cast<int>(*f);
   if (auto* b = std::get_if<bool>(&a)) return *b ? 1 : 0;
   if (auto* s = std::get_if<std::string>(&a)) {
-    try { return std::stoi(*s); } catch (...) { return 0; }
+    try {
+      return std::stoi(*s);
+    } catch (...) {
+      return 0;
+    }
   }
   return 0;
 }
@@ -213,7 +224,11 @@ float ArgToFloat(const Arg& a) {
   if (auto* i = std::get_if<int>(&a)) return static_cast<float>(*i);
   if (auto* b = std::get_if<bool>(&a)) return *b ? 1.0f : 0.0f;
   if (auto* s = std::get_if<std::string>(&a)) {
-    try { return std::stof(*s); } catch (...) { return 0; }
+    try {
+      return std::stof(*s);
+    } catch (...) {
+      return 0;
+    }
   }
   return 0;
 }
@@ -390,8 +405,10 @@ Json WriteLayerMask(int mask, WriteContext& ctx) {
   for (int i = 0; i < 32; ++i)
     if (mask & (1 << i)) {
       std::string n = ctx.world->project().LayerToName(i);
-      if (n.empty()) names.push_back(i);
-      else names.push_back(n);
+      if (n.empty())
+        names.push_back(i);
+      else
+        names.push_back(n);
     }
   return names;
 }
@@ -430,7 +447,8 @@ Json WriteObjectRef(const Object* target, WriteContext& ctx) {
   if (ctx.mode == WriteContext::Mode::Clone && ctx.writeRef) return ctx.writeRef(target);
   if (ctx.mode == WriteContext::Mode::Defaults) return nullptr;
   if (auto* go = dynamic_cast<const GameObject*>(target)) return go->Path();
-  if (auto* c = dynamic_cast<const Component*>(target)) return c->gameObject() ? Json(c->gameObject()->Path()) : Json(nullptr);
+  if (auto* c = dynamic_cast<const Component*>(target))
+    return c->gameObject() ? Json(c->gameObject()->Path()) : Json(nullptr);
   return target->name;
 }
 
@@ -454,7 +472,6 @@ Json WriteAssetRef(const Asset* a, WriteContext& ctx) {
   if (!a->path.empty()) return a->path;
   return a->name.empty() ? Json("(runtime)") : Json(a->name);
 }
-
 
 static Json ArgToJson(const Arg& a) {
   if (auto* i = std::get_if<int>(&a)) return *i;

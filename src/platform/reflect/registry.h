@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,8 +21,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/arg.h"
 #include "platform/core/object.h"
@@ -34,7 +33,6 @@ class Behaviour;
 class Log;
 
 using Json = nlohmann::json;
-
 
 // What a reader needs to resolve references and report problems.
 struct LoadContext {
@@ -93,7 +91,7 @@ struct ClassInfo {
   const ClassInfo* base = nullptr;
   bool isRecord = false;
   bool isComponent = false;
-  std::function<std::unique_ptr<Object>()> create;     // components
+  std::function<std::unique_ptr<Object>()> create;      // components
   std::function<std::shared_ptr<void>()> createRecord;  // records
   std::function<void*(Object*)> cast;                   // components: to this class
   std::vector<FieldInfo> fields;
@@ -116,7 +114,8 @@ struct EnumInfo {
   std::optional<int> ValueOf(std::string_view member) const;
 };
 
-template <class T> class ClassBuilder;
+template <class T>
+class ClassBuilder;
 
 class Registry {
  public:
@@ -165,13 +164,20 @@ namespace reflect_detail {
 template <class A>
 constexpr ArgKind KindOf() {
   using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
-  else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-  else if constexpr (std::is_pointer_v<D>) return ArgKind::Object;
-  else if constexpr (std::is_enum_v<D>) return ArgKind::Int;
-  else static_assert(sizeof(D) == 0, "operations take no argument or one int, float, string, bool or object");
+  if constexpr (std::is_same_v<D, int>)
+    return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+    return ArgKind::String;
+  else if constexpr (std::is_same_v<D, bool>)
+    return ArgKind::Bool;
+  else if constexpr (std::is_pointer_v<D>)
+    return ArgKind::Object;
+  else if constexpr (std::is_enum_v<D>)
+    return ArgKind::Int;
+  else
+    static_assert(sizeof(D) == 0, "operations take no argument or one int, float, string, bool or object");
 }
 
 // A JSON value as an argument (bool, int, float or text; anything else is none).
@@ -203,13 +209,20 @@ P* ArgToObjectAs(const Arg& a) {
 template <class A>
 std::decay_t<A> ArgAs(const Arg& a) {
   using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, int>) return ArgToInt(a);
-  else if constexpr (std::is_same_v<D, float>) return ArgToFloat(a);
-  else if constexpr (std::is_same_v<D, double>) return ArgToFloat(a);
-  else if constexpr (std::is_same_v<D, std::string>) return ArgToString(a);
-  else if constexpr (std::is_same_v<D, bool>) return ArgToBool(a);
-  else if constexpr (std::is_enum_v<D>) return static_cast<D>(ArgToInt(a));
-  else if constexpr (std::is_pointer_v<D>) return ArgToObjectAs<std::remove_pointer_t<D>>(a);
+  if constexpr (std::is_same_v<D, int>)
+    return ArgToInt(a);
+  else if constexpr (std::is_same_v<D, float>)
+    return ArgToFloat(a);
+  else if constexpr (std::is_same_v<D, double>)
+    return ArgToFloat(a);
+  else if constexpr (std::is_same_v<D, std::string>)
+    return ArgToString(a);
+  else if constexpr (std::is_same_v<D, bool>)
+    return ArgToBool(a);
+  else if constexpr (std::is_enum_v<D>)
+    return static_cast<D>(ArgToInt(a));
+  else if constexpr (std::is_pointer_v<D>)
+    return ArgToObjectAs<std::remove_pointer_t<D>>(a);
 }
 
 Coroutine StartRoutineOn(void* behaviour, Routine r, const std::string& name);
@@ -281,11 +294,16 @@ class ClassBuilder {
     op.call = [fn, name](void* self, const Arg& arg) {
       T* obj = static_cast<T*>(self);
       if constexpr (std::is_same_v<R, Routine>) {
-        if constexpr (sizeof...(A) == 0) reflect_detail::StartRoutineOn(static_cast<Behaviour*>(obj), (obj->*fn)(), name);
-        else reflect_detail::StartRoutineOn(static_cast<Behaviour*>(obj), (obj->*fn)(reflect_detail::ArgAs<A...>(arg)), name);
+        if constexpr (sizeof...(A) == 0)
+          reflect_detail::StartRoutineOn(static_cast<Behaviour*>(obj), (obj->*fn)(), name);
+        else
+          reflect_detail::StartRoutineOn(static_cast<Behaviour*>(obj), (obj->*fn)(reflect_detail::ArgAs<A...>(arg)),
+                                         name);
       } else {
-        if constexpr (sizeof...(A) == 0) (obj->*fn)();
-        else (obj->*fn)(reflect_detail::ArgAs<A...>(arg));
+        if constexpr (sizeof...(A) == 0)
+          (obj->*fn)();
+        else
+          (obj->*fn)(reflect_detail::ArgAs<A...>(arg));
       }
     };
     op.owner = &info_;
@@ -300,8 +318,10 @@ class ClassBuilder {
     if constexpr (sizeof...(A) == 1) op.arg = reflect_detail::KindOf<A...>();
     op.call = [fn](void* self, const Arg& arg) {
       T* obj = static_cast<T*>(self);
-      if constexpr (sizeof...(A) == 0) (obj->*fn)();
-      else (obj->*fn)(reflect_detail::ArgAs<A...>(arg));
+      if constexpr (sizeof...(A) == 0)
+        (obj->*fn)();
+      else
+        (obj->*fn)(reflect_detail::ArgAs<A...>(arg));
     };
     op.owner = &info_;
     info_.operations.push_back(std::move(op));

@@ -1,9 +1,9 @@
 #include "platform/render/effects.h"
 
+#include <stb_easy_font.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <stb_easy_font.h>
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -90,11 +90,14 @@ void TextMesh::BuildTriangles(std::vector<Vector3>& out) const {
   // Lay out line by line so alignment can shift each one.
   std::vector<std::string> lines(1);
   for (char c : text) {
-    if (c == '\n') lines.emplace_back();
-    else lines.back() += c;
+    if (c == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += c;
   }
   float widest = 0;
-  for (auto& l : lines) widest = std::max(widest, static_cast<float>(stb_easy_font_width(const_cast<char*>(l.c_str()))));
+  for (auto& l : lines)
+    widest = std::max(widest, static_cast<float>(stb_easy_font_width(const_cast<char*>(l.c_str()))));
   float totalH = kFontLine * lines.size();
   int col = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
   float ox = col == 0 ? 0 : col == 1 ? -widest * 0.5f : -widest;
@@ -102,7 +105,9 @@ void TextMesh::BuildTriangles(std::vector<Vector3>& out) const {
   static thread_local std::vector<char> buffer(1 << 16);
   for (size_t i = 0; i < lines.size(); ++i) {
     float w = static_cast<float>(stb_easy_font_width(const_cast<char*>(lines[i].c_str())));
-    float ax = alignment == TextAlignment::Left ? 0 : alignment == TextAlignment::Center ? (widest - w) * 0.5f : widest - w;
+    float ax = alignment == TextAlignment::Left     ? 0
+               : alignment == TextAlignment::Center ? (widest - w) * 0.5f
+                                                    : widest - w;
     size_t need = lines[i].size() * 270 + 64;
     if (buffer.size() < need) buffer.resize(need);
     int quads = stb_easy_font_print(0, 0, const_cast<char*>(lines[i].c_str()), nullptr, buffer.data(),

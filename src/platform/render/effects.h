@@ -42,8 +42,8 @@ class LineRenderer : public RendererBase {
 class TextMesh : public Behaviour {
  public:
   std::string text;
-  int fontSize = 0;          // 0: the font's own size
-  float characterSize = 1;   // scale of one font pixel
+  int fontSize = 0;         // 0: the font's own size
+  float characterSize = 1;  // scale of one font pixel
   TextAnchor anchor = TextAnchor::UpperLeft;
   TextAlignment alignment = TextAlignment::Left;
   float lineSpacing = 1;
@@ -69,7 +69,7 @@ class ParticleSystem : public RendererBase {
   Color startColor = Color::white;
   Color endColor = Color(1, 1, 1, 0);
   float gravityModifier = 0;
-  float coneAngle = 25;     // degrees around forward
+  float coneAngle = 25;  // degrees around forward
   int maxParticles = 500;
   bool playOnAwake = true;
   bool loop = true;

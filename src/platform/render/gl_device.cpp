@@ -258,8 +258,10 @@ struct GlDevice::Impl {
   void FreeGarbage() {
     Garbage& g = *garbage;
     if (!g.textures.empty()) glDeleteTextures(static_cast<GLsizei>(g.textures.size()), g.textures.data());
-    if (!g.framebuffers.empty()) glDeleteFramebuffers(static_cast<GLsizei>(g.framebuffers.size()), g.framebuffers.data());
-    if (!g.renderbuffers.empty()) glDeleteRenderbuffers(static_cast<GLsizei>(g.renderbuffers.size()), g.renderbuffers.data());
+    if (!g.framebuffers.empty())
+      glDeleteFramebuffers(static_cast<GLsizei>(g.framebuffers.size()), g.framebuffers.data());
+    if (!g.renderbuffers.empty())
+      glDeleteRenderbuffers(static_cast<GLsizei>(g.renderbuffers.size()), g.renderbuffers.data());
     if (!g.buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(g.buffers.size()), g.buffers.data());
     if (!g.arrays.empty()) glDeleteVertexArrays(static_cast<GLsizei>(g.arrays.size()), g.arrays.data());
     g = Garbage();
@@ -365,17 +367,17 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
     return nullptr;
   }
   GLuint p = im.surface;
-  im.u = {glGetUniformLocation(p, "uModel"),     glGetUniformLocation(p, "uViewProj"),
-          glGetUniformLocation(p, "uNormalMat"), glGetUniformLocation(p, "uUvST"),
-          glGetUniformLocation(p, "uTex"),       glGetUniformLocation(p, "uColor"),
-          glGetUniformLocation(p, "uEmission"),  glGetUniformLocation(p, "uLit"),
-          glGetUniformLocation(p, "uAmbient"),   glGetUniformLocation(p, "uSunDir"),
-          glGetUniformLocation(p, "uSunColor"),  glGetUniformLocation(p, "uLightCount"),
-          glGetUniformLocation(p, "uLightPos"),  glGetUniformLocation(p, "uLightColor"),
-          glGetUniformLocation(p, "uLightDir"),  glGetUniformLocation(p, "uFogColor"),
-          glGetUniformLocation(p, "uFog"),       glGetUniformLocation(p, "uEye"),
-          glGetUniformLocation(p, "uShadowMap"), glGetUniformLocation(p, "uShadowMatrix"),
-          glGetUniformLocation(p, "uShadowSlot"), glGetUniformLocation(p, "uShadowParams"),
+  im.u = {glGetUniformLocation(p, "uModel"),         glGetUniformLocation(p, "uViewProj"),
+          glGetUniformLocation(p, "uNormalMat"),     glGetUniformLocation(p, "uUvST"),
+          glGetUniformLocation(p, "uTex"),           glGetUniformLocation(p, "uColor"),
+          glGetUniformLocation(p, "uEmission"),      glGetUniformLocation(p, "uLit"),
+          glGetUniformLocation(p, "uAmbient"),       glGetUniformLocation(p, "uSunDir"),
+          glGetUniformLocation(p, "uSunColor"),      glGetUniformLocation(p, "uLightCount"),
+          glGetUniformLocation(p, "uLightPos"),      glGetUniformLocation(p, "uLightColor"),
+          glGetUniformLocation(p, "uLightDir"),      glGetUniformLocation(p, "uFogColor"),
+          glGetUniformLocation(p, "uFog"),           glGetUniformLocation(p, "uEye"),
+          glGetUniformLocation(p, "uShadowMap"),     glGetUniformLocation(p, "uShadowMatrix"),
+          glGetUniformLocation(p, "uShadowSlot"),    glGetUniformLocation(p, "uShadowParams"),
           glGetUniformLocation(p, "uShadowLightPos")};
   im.depthModel = glGetUniformLocation(im.depth, "uModel");
   im.depthViewProj = glGetUniformLocation(im.depth, "uViewProj");
@@ -510,8 +512,9 @@ GLuint GlDevice::Impl::TextureFor(Texture* t, int limit) {
                  GL_UNSIGNED_BYTE, tex->level(level + i).data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   bool point = t->filterMode == FilterMode::Point;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  levels > 1 ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
+  glTexParameteri(
+      GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+      levels > 1 ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
   GLint wrap = t->wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -565,7 +568,8 @@ GlMesh* GlDevice::Impl::MeshFor(Mesh* m) {
     glDisableVertexAttribArray(3);
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->triangles.size() * 4), m->triangles.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->triangles.size() * 4), m->triangles.data(),
+               GL_STATIC_DRAW);
   glBindVertexArray(0);
   g->count = static_cast<GLsizei>(m->triangles.size());
   m->gpuVersion = m->version();
@@ -573,13 +577,17 @@ GlMesh* GlDevice::Impl::MeshFor(Mesh* m) {
 }
 
 void GlDevice::BindTarget(RenderTexture* target) {
-  if (target) glBindFramebuffer(GL_FRAMEBUFFER, impl_->TargetFor(target)->fbo);
-  else glBindFramebuffer(GL_FRAMEBUFFER, impl_->sceneFbo);
+  if (target)
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->TargetFor(target)->fbo);
+  else
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->sceneFbo);
 }
 
 void GlDevice::Viewport(const Rect& r) {
-  glViewport(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.width), static_cast<GLsizei>(r.height));
-  glScissor(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.width), static_cast<GLsizei>(r.height));
+  glViewport(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.width),
+             static_cast<GLsizei>(r.height));
+  glScissor(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.width),
+            static_cast<GLsizei>(r.height));
 }
 
 void GlDevice::Clear(bool color, const Color& c, bool depth) {
@@ -684,7 +692,8 @@ void GlDevice::SetView(const Matrix4x4& viewProj, const Vector3& eye, const Rend
     Matrix4x4 toTexture = Matrix4x4::Translate(Vector3(0.5f, 0.5f, 0.5f)) * Matrix4x4::Scale(Vector3(0.5f, 0.5f, 0.5f));
     Matrix4x4 m = toTexture * shadow->viewProj;
     glUniformMatrix4fv(im.u.shadowMatrix, 1, GL_FALSE, m.data());
-    glUniform4f(im.u.shadowParams, 1.0f / shadow->size, shadow->normalOffset, shadow->depthBias, shadow->soft ? 4.0f : 1.0f);
+    glUniform4f(im.u.shadowParams, 1.0f / shadow->size, shadow->normalOffset, shadow->depthBias,
+                shadow->soft ? 4.0f : 1.0f);
     glUniform3f(im.u.shadowLightPos, shadow->lightPosition.x, shadow->lightPosition.y, shadow->lightPosition.z);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, im.shadowTex);
@@ -743,7 +752,8 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<F
     // four nearest, or none).
     int slot = -1;
     if (im.shadowOn && it.receiveShadows) {
-      if (im.shadow.lightIndex < 0) slot = 4;
+      if (im.shadow.lightIndex < 0)
+        slot = 4;
       else
         for (int i = 0; i < it.lightCount; ++i)
           if (it.lights[i] == im.shadow.lightIndex) slot = i;
@@ -774,7 +784,8 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<F
       currentMesh = it.mesh;
       gm = im.MeshFor(it.mesh);
       glBindVertexArray(gm->vao);
-      if (it.mesh->colors.size() != it.mesh->vertices.size() || it.mesh->vertices.empty()) glVertexAttrib4f(3, 1, 1, 1, 1);
+      if (it.mesh->colors.size() != it.mesh->vertices.size() || it.mesh->vertices.empty())
+        glVertexAttrib4f(3, 1, 1, 1, 1);
     }
     if (!gm || gm->count == 0) continue;
     glUniformMatrix4fv(im.u.model, 1, GL_FALSE, it.model->data());
@@ -784,7 +795,8 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<F
       const FrameLight& l = lights[it.lights[i]];
       pos[i * 4] = l.position.x, pos[i * 4 + 1] = l.position.y, pos[i * 4 + 2] = l.position.z, pos[i * 4 + 3] = l.range;
       col[i * 4] = l.color.r, col[i * 4 + 1] = l.color.g, col[i * 4 + 2] = l.color.b, col[i * 4 + 3] = l.cosOuter;
-      dir[i * 4] = l.direction.x, dir[i * 4 + 1] = l.direction.y, dir[i * 4 + 2] = l.direction.z, dir[i * 4 + 3] = l.cosInner;
+      dir[i * 4] = l.direction.x, dir[i * 4 + 1] = l.direction.y, dir[i * 4 + 2] = l.direction.z,
+              dir[i * 4 + 3] = l.cosInner;
     }
     glUniform1i(im.u.lightCount, it.lightCount);
     if (it.lightCount) {
@@ -805,7 +817,8 @@ void GlDevice::DrawDynamic(const std::vector<DynVertex>& vertices, Material* mat
   Impl& im = *impl_;
   Color c = material ? material->color : Color::white;
   Color e = material ? material->emission : Color(0, 0, 0, 1);
-  im.DrawStream(vertices, im.TextureFor(material ? material->mainTexture.Get() : nullptr, im.textureLimit), c, e, additive);
+  im.DrawStream(vertices, im.TextureFor(material ? material->mainTexture.Get() : nullptr, im.textureLimit), c, e,
+                additive);
   ++drawCalls;
 }
 
@@ -942,8 +955,10 @@ bool GlDevice::Read(RenderTexture* target, int x, int y, int w, int h, std::vect
   Impl& im = *impl_;
   int tw = target ? target->width() : width_, th = target ? target->height() : height_;
   if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > tw || y + h > th) return false;
-  if (target) glBindFramebuffer(GL_READ_FRAMEBUFFER, im.TargetFor(target)->fbo);
-  else glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ ? im.finalFbo : 0);
+  if (target)
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, im.TargetFor(target)->fbo);
+  else
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ ? im.finalFbo : 0);
   out.resize(static_cast<size_t>(w) * h);
   while (glGetError() != GL_NO_ERROR) {
   }

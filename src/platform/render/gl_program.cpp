@@ -42,4 +42,3 @@ unsigned LinkGlProgram(const char* vs, const char* fs, std::string& error) {
   }
   return p;
 }
-

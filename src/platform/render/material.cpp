@@ -55,12 +55,16 @@ void Material::ReadJson(World* world, const nlohmann::json& j, const std::functi
     const std::string& key = it.key();
     const nlohmann::json& v = it.value();
     if (key == "shader") {
-      if (v.is_string()) shader = v.get<std::string>();
-      else problem("shader: expected a name");
+      if (v.is_string())
+        shader = v.get<std::string>();
+      else
+        problem("shader: expected a name");
     } else if (key == "color" || key == "emission") {
       Color c;
-      if (ReadColor(v, c)) (key == "color" ? color : emission) = c;
-      else problem(key + ": expected [r, g, b] or [r, g, b, a]");
+      if (ReadColor(v, c))
+        (key == "color" ? color : emission) = c;
+      else
+        problem(key + ": expected [r, g, b] or [r, g, b, a]");
     } else if (key == "mainTexture") {
       if (v.is_null()) {
         mainTexture.Reset();
@@ -68,27 +72,37 @@ void Material::ReadJson(World* world, const nlohmann::json& j, const std::functi
         problem("mainTexture: expected a texture path");
       } else if (world) {
         Texture2D* t = world->assets().Load<Texture2D>(v.get<std::string>());
-        if (t) mainTexture = t;
-        else problem("mainTexture: missing texture \"" + v.get<std::string>() + "\"");
+        if (t)
+          mainTexture = t;
+        else
+          problem("mainTexture: missing texture \"" + v.get<std::string>() + "\"");
       }
     } else if (key == "mainTextureScale" || key == "mainTextureOffset") {
       if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
-        (key == "mainTextureScale" ? mainTextureScale : mainTextureOffset) = Vector2(v[0].get<float>(), v[1].get<float>());
-      else problem(key + ": expected [x, y]");
+        (key == "mainTextureScale" ? mainTextureScale : mainTextureOffset) =
+            Vector2(v[0].get<float>(), v[1].get<float>());
+      else
+        problem(key + ": expected [x, y]");
     } else if (key == "renderQueue") {
-      if (v.is_number_integer()) renderQueue = v.get<int>();
-      else problem("renderQueue: expected an integer");
+      if (v.is_number_integer())
+        renderQueue = v.get<int>();
+      else
+        problem("renderQueue: expected an integer");
     } else if (key == "name") {
       if (v.is_string()) name = v.get<std::string>();
     } else if (key == "floats" && v.is_object()) {
       for (auto f = v.begin(); f != v.end(); ++f)
-        if (f.value().is_number()) floats_[f.key()] = f.value().get<float>();
-        else problem("floats: " + f.key() + ": expected a number");
+        if (f.value().is_number())
+          floats_[f.key()] = f.value().get<float>();
+        else
+          problem("floats: " + f.key() + ": expected a number");
     } else if (key == "colors" && v.is_object()) {
       for (auto f = v.begin(); f != v.end(); ++f) {
         Color c;
-        if (ReadColor(f.value(), c)) colors_[f.key()] = c;
-        else problem("colors: " + f.key() + ": expected a colour");
+        if (ReadColor(f.value(), c))
+          colors_[f.key()] = c;
+        else
+          problem("colors: " + f.key() + ": expected a colour");
       }
     } else if (key == "component" || key == "comment") {
       // Inline materials sit among scene keys; these carry no material data.
@@ -106,9 +120,12 @@ float Material::GetFloat(const std::string& property) const {
 }
 
 void Material::SetColor(const std::string& property, const Color& value) {
-  if (property == "_Color") color = value;
-  else if (property == "_EmissionColor") emission = value;
-  else colors_[property] = value;
+  if (property == "_Color")
+    color = value;
+  else if (property == "_EmissionColor")
+    emission = value;
+  else
+    colors_[property] = value;
 }
 
 Color Material::GetColor(const std::string& property) const {
@@ -119,8 +136,10 @@ Color Material::GetColor(const std::string& property) const {
 }
 
 void Material::SetTexture(const std::string& property, Texture* texture) {
-  if (property == "_MainTex") mainTexture = texture;
-  else textures_[property] = texture;
+  if (property == "_MainTex")
+    mainTexture = texture;
+  else
+    textures_[property] = texture;
 }
 
 Texture* Material::GetTexture(const std::string& property) const {
@@ -158,9 +177,8 @@ void Codec<Ref<Material>>::Read(Ref<Material>& out, const nlohmann::json& v, Loa
   }
   // A missing material leaves its slot empty rather than losing the whole list.
   try {
-    Asset* a = codec_detail::LoadAssetFor(v, ctx, [](World& w, const std::string& path) -> Asset* {
-      return w.assets().Load<Material>(path);
-    });
+    Asset* a = codec_detail::LoadAssetFor(
+        v, ctx, [](World& w, const std::string& path) -> Asset* { return w.assets().Load<Material>(path); });
     out = Ref<Material>(dynamic_cast<Material*>(a));
   } catch (const FieldError& e) {
     ctx.Problem("", e.what());

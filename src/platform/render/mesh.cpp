@@ -64,7 +64,8 @@ void MakeSphere(Mesh& m, float radius, float stretch, int segments, int rings) {
     for (int i = 0; i <= segments; ++i) {
       float theta = 2 * kPi * i / segments;
       Vector3 n(s * std::cos(theta), y, s * std::sin(theta));
-      AddVertex(m, n * radius + Vector3(0, offset, 0), n, {static_cast<float>(i) / segments, 1.0f - static_cast<float>(r) / rings});
+      AddVertex(m, n * radius + Vector3(0, offset, 0), n,
+                {static_cast<float>(i) / segments, 1.0f - static_cast<float>(r) / rings});
     }
     // A capsule repeats its equator ring so the straight part has its own normals.
     if (stretch > 0 && r == rings / 2) {
@@ -182,7 +183,8 @@ struct AccessorView {
     components = tinygltf::GetNumComponentsInType(acc.type);
     int size = tinygltf::GetComponentSizeInBytes(acc.componentType);
     if (components <= 0 || size <= 0 || (wantComponents && components < wantComponents)) return false;
-    stride = acc.ByteStride(view) > 0 ? static_cast<size_t>(acc.ByteStride(view)) : static_cast<size_t>(components * size);
+    stride =
+        acc.ByteStride(view) > 0 ? static_cast<size_t>(acc.ByteStride(view)) : static_cast<size_t>(components * size);
     size_t start = view.byteOffset + acc.byteOffset;
     count = acc.count;
     if (count == 0 || start + stride * (count - 1) + static_cast<size_t>(components * size) > buf.size()) return false;
@@ -194,20 +196,44 @@ struct AccessorView {
   float Get(size_t i, int c) const {
     const unsigned char* p = data + i * stride;
     switch (componentType) {
-      case TINYGLTF_COMPONENT_TYPE_FLOAT: { float f; std::memcpy(&f, p + 4 * c, 4); return f; }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[c] / (normalized ? 255.0f : 1.0f);
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: { uint16_t v; std::memcpy(&v, p + 2 * c, 2); return v / (normalized ? 65535.0f : 1.0f); }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: { uint32_t v; std::memcpy(&v, p + 4 * c, 4); return static_cast<float>(v); }
-      default: return 0;
+      case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+        float f;
+        std::memcpy(&f, p + 4 * c, 4);
+        return f;
+      }
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return p[c] / (normalized ? 255.0f : 1.0f);
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        uint16_t v;
+        std::memcpy(&v, p + 2 * c, 2);
+        return v / (normalized ? 65535.0f : 1.0f);
+      }
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        uint32_t v;
+        std::memcpy(&v, p + 4 * c, 4);
+        return static_cast<float>(v);
+      }
+      default:
+        return 0;
     }
   }
   uint32_t Index(size_t i) const {
     const unsigned char* p = data + i * stride;
     switch (componentType) {
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[0];
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: { uint16_t v; std::memcpy(&v, p, 2); return v; }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: { uint32_t v; std::memcpy(&v, p, 4); return v; }
-      default: return 0;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return p[0];
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+      }
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+      }
+      default:
+        return 0;
     }
   }
 };
@@ -220,7 +246,8 @@ void AppendPrimitive(Mesh& out, const tinygltf::Model& model, const tinygltf::Pr
   if (!p.Open(model, pos->second, 3)) return;
   AccessorView n, t;
   bool hasN = prim.attributes.count("NORMAL") && n.Open(model, prim.attributes.at("NORMAL"), 3) && n.count == p.count;
-  bool hasT = prim.attributes.count("TEXCOORD_0") && t.Open(model, prim.attributes.at("TEXCOORD_0"), 2) && t.count == p.count;
+  bool hasT =
+      prim.attributes.count("TEXCOORD_0") && t.Open(model, prim.attributes.at("TEXCOORD_0"), 2) && t.count == p.count;
   uint32_t base = static_cast<uint32_t>(out.vertices.size());
   // glTF is right-handed with +z towards the viewer; ours is left-handed, so z flips.
   for (size_t i = 0; i < p.count; ++i) {
@@ -236,7 +263,8 @@ void AppendPrimitive(Mesh& out, const tinygltf::Model& model, const tinygltf::Pr
     for (size_t i = 0; i + 2 < idx.count; i += 3)
       for (int k = 0; k < 3; ++k) out.triangles.push_back(base + idx.Index(i + k));
   } else {
-    for (uint32_t i = 0; i + 2 < p.count; i += 3) out.triangles.insert(out.triangles.end(), {base + i, base + i + 1, base + i + 2});
+    for (uint32_t i = 0; i + 2 < p.count; i += 3)
+      out.triangles.insert(out.triangles.end(), {base + i, base + i + 1, base + i + 2});
   }
 }
 
@@ -255,13 +283,20 @@ Mesh::Mesh() : sortId_(gNextMeshId++) {}
 
 std::unique_ptr<Mesh> Mesh::MakeBuiltin(const std::string& kind) {
   auto m = std::make_unique<Mesh>();
-  if (kind == "cube") MakeCube(*m);
-  else if (kind == "sphere") MakeSphere(*m, 0.5f, 0, 24, 16);
-  else if (kind == "capsule") MakeSphere(*m, 0.5f, 1.0f, 24, 16);
-  else if (kind == "cylinder") MakeCylinder(*m, 24);
-  else if (kind == "plane") MakePlane(*m, 10);
-  else if (kind == "quad") MakeQuad(*m);
-  else return nullptr;
+  if (kind == "cube")
+    MakeCube(*m);
+  else if (kind == "sphere")
+    MakeSphere(*m, 0.5f, 0, 24, 16);
+  else if (kind == "capsule")
+    MakeSphere(*m, 0.5f, 1.0f, 24, 16);
+  else if (kind == "cylinder")
+    MakeCylinder(*m, 24);
+  else if (kind == "plane")
+    MakePlane(*m, 10);
+  else if (kind == "quad")
+    MakeQuad(*m);
+  else
+    return nullptr;
   m->name = kind;
   Orient(*m);
   m->UploadMeshData();
@@ -289,16 +324,18 @@ std::unique_ptr<Mesh> Mesh::LoadAsset(World& world, const std::string& path, std
   tinygltf::Model model;
   std::string err, warn;
   std::string dir = path.find('/') == std::string::npos ? "" : path.substr(0, path.find_last_of('/'));
-  bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size()), dir)
-                   : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<unsigned>(bytes.size()), dir);
+  bool ok =
+      binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size()), dir)
+             : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
+                                          static_cast<unsigned>(bytes.size()), dir);
   if (!ok) {
     error = "not a readable glTF model: " + err;
     return nullptr;
   }
   auto m = std::make_unique<Mesh>();
   m->name = path;
-  int scene = model.defaultScene >= 0 && model.defaultScene < static_cast<int>(model.scenes.size()) ? model.defaultScene : 0;
+  int scene =
+      model.defaultScene >= 0 && model.defaultScene < static_cast<int>(model.scenes.size()) ? model.defaultScene : 0;
   if (!model.scenes.empty()) {
     for (int node : model.scenes[scene].nodes) AppendNode(*m, model, node, Matrix4x4::identity, 0);
   } else {

@@ -19,10 +19,17 @@ void RegisterRenderClasses(Registry& r) {
   r.Enum<ShadowCastingMode>("ShadowCastingMode", {{"Off", 0}, {"On", 1}, {"TwoSided", 2}, {"ShadowsOnly", 3}});
   r.Enum<LightType>("LightType", {{"Spot", 0}, {"Directional", 1}, {"Point", 2}});
   r.Enum<LightShadows>("LightShadows", {{"None", 0}, {"Hard", 1}, {"Soft", 2}});
-  r.Enum<CameraClearFlags>("CameraClearFlags", {{"Skybox", 1}, {"SolidColor", 2}, {"Color", 2}, {"Depth", 3}, {"Nothing", 4}});
+  r.Enum<CameraClearFlags>("CameraClearFlags",
+                           {{"Skybox", 1}, {"SolidColor", 2}, {"Color", 2}, {"Depth", 3}, {"Nothing", 4}});
   r.Enum<FogMode>("FogMode", {{"Linear", 1}, {"Exponential", 2}, {"ExponentialSquared", 3}});
-  r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
-                                    {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7},
+  r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
+                                    {"UpperCenter", 1},
+                                    {"UpperRight", 2},
+                                    {"MiddleLeft", 3},
+                                    {"MiddleCenter", 4},
+                                    {"MiddleRight", 5},
+                                    {"LowerLeft", 6},
+                                    {"LowerCenter", 7},
                                     {"LowerRight", 8}});
   r.Enum<TextAlignment>("TextAlignment", {{"Left", 0}, {"Center", 1}, {"Right", 2}});
   r.Enum<FilterMode>("FilterMode", {{"Point", 0}, {"Bilinear", 1}, {"Trilinear", 2}});

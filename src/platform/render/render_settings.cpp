@@ -60,7 +60,8 @@ void QualitySettings::ApplyShadowSettings(int index) {
     } else {
       world_->log().Once("quality-shadowDistance-" + std::to_string(index), LogLevel::Warning,
                          "project.json: quality level " + names_[index] + ": shadowDistance " + it->dump() +
-                             " is not a distance in metres; using " + std::to_string(static_cast<int>(shadowDistance_)));
+                             " is not a distance in metres; using " +
+                             std::to_string(static_cast<int>(shadowDistance_)));
     }
   }
 }
@@ -118,9 +119,9 @@ void Screen::Init(World& world) {
   height_ = std::max(1, world.options().screenHeight);
   // A headless run has no display: it offers the common modes up to its own size.
   std::vector<Resolution> modes;
-  for (Resolution r : {Resolution{640, 480, 60}, Resolution{800, 600, 60}, Resolution{1024, 768, 60},
-                       Resolution{1280, 720, 60}, Resolution{1366, 768, 60}, Resolution{1600, 900, 60},
-                       Resolution{1920, 1080, 60}})
+  for (Resolution r :
+       {Resolution{640, 480, 60}, Resolution{800, 600, 60}, Resolution{1024, 768, 60}, Resolution{1280, 720, 60},
+        Resolution{1366, 768, 60}, Resolution{1600, 900, 60}, Resolution{1920, 1080, 60}})
     if (r.width <= std::max(width_, 1920) && r.height <= std::max(height_, 1080)) modes.push_back(r);
   SetDisplayModes(modes, Resolution{std::max(width_, 1920), std::max(height_, 1080), 60});
 }

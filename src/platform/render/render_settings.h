@@ -44,7 +44,10 @@ class QualitySettings {
   int masterTextureLimit() const { return masterTextureLimit_; }
   void SetMasterTextureLimit(int limit);
   bool shadows() const { return shadows_; }
-  void SetShadows(bool on) { shadows_ = on; ++stamp_; }
+  void SetShadows(bool on) {
+    shadows_ = on;
+    ++stamp_;
+  }
   // Texels a side of the shadow map, and how far from the camera the sun's
   // shadows reach (metres). A level may name them ("shadowResolution",
   // "shadowDistance"); otherwise the map grows with the level: 512 in the
@@ -96,7 +99,10 @@ class Screen {
 
   // Platform side: the window layer (or a test's fake display) reports here.
   void SetDisplayModes(const std::vector<Resolution>& modes, Resolution desktop);
-  void SetSize(int width, int height) { width_ = width; height_ = height; }
+  void SetSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
   void SetDpi(float dpi) { dpi_ = dpi; }
   // Called with each request, so the window can apply it.
   std::function<void(int width, int height, bool fullScreen)> onChange;
@@ -117,7 +123,7 @@ struct SystemInfo {
   int graphicsMemorySize = 1024;  // MB; the GL device reports the real value, tests set their own
   std::string graphicsDeviceName = "Null Device";
   std::string graphicsDeviceVersion;
-  int systemMemorySize = 4096;    // MB
+  int systemMemorySize = 4096;  // MB
   bool supportsRenderTextures = true;
   int maxTextureSize = 8192;
 

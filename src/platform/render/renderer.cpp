@@ -143,7 +143,9 @@ void Renderer::Add(PostProcessVolume* v) { AddOnce(volumes_, v); }
 void Renderer::Remove(PostProcessVolume* v) { RemoveKeepOrder(volumes_, v); }
 
 void Renderer::AddOverlay(std::function<void()> draw) { overlays_.push_back(std::move(draw)); }
-void Renderer::AddCameraPass(std::function<void(Camera&, CameraStage)> draw) { cameraPasses_.push_back(std::move(draw)); }
+void Renderer::AddCameraPass(std::function<void(Camera&, CameraStage)> draw) {
+  cameraPasses_.push_back(std::move(draw));
+}
 
 void Renderer::RunCameraPasses(Camera& camera, CameraStage stage) {
   if (cameraPasses_.empty()) return;
@@ -267,8 +269,8 @@ bool Renderer::PrepareShadow(Camera& camera, ShadowView& out) {
     Vector3 corners[8];
     Vector3 centre;
     for (int i = 0; i < 8; ++i) {
-      corners[i] = camera.ViewportToWorldPoint(Vector3(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1),
-                                                       (i & 4) ? farD : nearD));
+      corners[i] = camera.ViewportToWorldPoint(
+          Vector3(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1), (i & 4) ? farD : nearD));
       centre += corners[i];
     }
     centre = centre * 0.125f;
@@ -309,7 +311,8 @@ bool Renderer::PrepareShadow(Camera& camera, ShadowView& out) {
     float fov = std::clamp(light->spotAngle, 1.0f, 170.0f);
     float nearPlane = std::clamp(f.range * 0.01f, 0.02f, 0.5f), farPlane = std::max(f.range, nearPlane * 2);
     out.lightPosition = f.position;
-    out.viewProj = Matrix4x4::Perspective(fov, 1, nearPlane, farPlane) * Matrix4x4::LookAtView(f.position, lt->rotation());
+    out.viewProj =
+        Matrix4x4::Perspective(fov, 1, nearPlane, farPlane) * Matrix4x4::LookAtView(f.position, lt->rotation());
     out.normalOffset = 1.5f * 2 * std::tan(fov * 0.5f * 3.14159265f / 180.0f) / out.size;
     out.depthBias = 0.0002f;
     FrustumPlanes(out.viewProj, planes);
@@ -380,7 +383,8 @@ void Renderer::PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vect
         // Back to front after every opaque item.
         it.key = (1ull << 63) | (static_cast<uint64_t>(~FloatKey(it.distance)) << 16);
       } else {
-        it.key = (static_cast<uint64_t>(mat->isUnlit()) << 62) | (static_cast<uint64_t>(mat->sortId() & 0xffffff) << 32) |
+        it.key = (static_cast<uint64_t>(mat->isUnlit()) << 62) |
+                 (static_cast<uint64_t>(mat->sortId() & 0xffffff) << 32) |
                  (static_cast<uint64_t>(mesh->sortId() & 0xffffff) << 8);
       }
       items_.push_back(it);
@@ -440,7 +444,8 @@ void Renderer::DrawCamera(Camera& camera) {
     device_->BindTarget(picture ? picture : target);
     Rect vp = picture ? Rect(0, 0, viewport.width, viewport.height) : viewport;
     device_->Viewport(vp);
-    bool clearColor = camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor;
+    bool clearColor =
+        camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor;
     bool clearDepth = camera.clearFlags != CameraClearFlags::Nothing;
     Color bg = camera.backgroundColor;
     bg.a = 1;
@@ -480,7 +485,8 @@ void Renderer::DrawDynamic(Camera& camera, const Matrix4x4& viewProj, const Vect
       if (side.SqrMagnitude() < 0.5f) side = camRight;
       float w0 = (line->startWidth + (line->endWidth - line->startWidth) * t0) * 0.5f;
       float w1 = (line->startWidth + (line->endWidth - line->startWidth) * t1) * 0.5f;
-      Color c0 = Color::Lerp(line->startColor, line->endColor, t0), c1 = Color::Lerp(line->startColor, line->endColor, t1);
+      Color c0 = Color::Lerp(line->startColor, line->endColor, t0),
+            c1 = Color::Lerp(line->startColor, line->endColor, t1);
       DynVertex q[4] = {MakeVertex(a - side * w0, t0, 0, c0), MakeVertex(a + side * w0, t0, 1, c0),
                         MakeVertex(b + side * w1, t1, 1, c1), MakeVertex(b - side * w1, t1, 0, c1)};
       verts.insert(verts.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
@@ -683,7 +689,8 @@ bool Renderer::Screenshot(const std::string& file) {
   std::vector<Color32> pixels;
   int w = 0, h = 0;
   if (!ReadFrame(pixels, w, h)) {
-    if (!device_) world_.log().Error("screenshot " + file + ": this run has no GPU (headless without off-screen rendering)");
+    if (!device_)
+      world_.log().Error("screenshot " + file + ": this run has no GPU (headless without off-screen rendering)");
     return false;
   }
   // PNG rows run top to bottom; GL's bottom to top.

@@ -46,7 +46,7 @@ struct DynVertex {
 struct FrameLight {
   Vector3 position;
   Vector3 direction;
-  Color color;          // colour × intensity
+  Color color;  // colour × intensity
   float range = 10;
   float cosOuter = -2;  // spot cone (point lights: -2)
   float cosInner = -2;
@@ -66,13 +66,13 @@ struct DrawItem {
 
 // The frame's one shadow map as the device draws and samples it.
 struct ShadowView {
-  Matrix4x4 viewProj;       // world to the light's clip space
-  int size = 0;             // map width and height in texels
-  int lightIndex = -1;      // the shadowed point of frameLights, or -1 for the sun
-  Vector3 lightPosition;    // spot lights: where the map is seen from
-  float normalOffset = 0;   // receiver offset along its normal: world units (sun) or per unit of distance (spot)
-  float depthBias = 0;      // in the map's depth units
-  bool soft = false;        // four filtered taps instead of one
+  Matrix4x4 viewProj;      // world to the light's clip space
+  int size = 0;            // map width and height in texels
+  int lightIndex = -1;     // the shadowed point of frameLights, or -1 for the sun
+  Vector3 lightPosition;   // spot lights: where the map is seen from
+  float normalOffset = 0;  // receiver offset along its normal: world units (sun) or per unit of distance (spot)
+  float depthBias = 0;     // in the map's depth units
+  bool soft = false;       // four filtered taps instead of one
 };
 
 // A mesh drawn into the shadow map.
@@ -121,8 +121,8 @@ class Renderer : public WorldSystem {
   bool ReadFrame(std::vector<Color32>& out, int& width, int& height);
 
   struct Stats {
-    int drawCalls = 0;      // GPU draw calls (or what the null device would issue)
-    int visible = 0;        // mesh renderers that passed culling
+    int drawCalls = 0;  // GPU draw calls (or what the null device would issue)
+    int visible = 0;    // mesh renderers that passed culling
     int culled = 0;
     int materialChanges = 0;
     int cameras = 0;

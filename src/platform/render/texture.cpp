@@ -7,6 +7,7 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/world.h"
@@ -18,8 +19,10 @@ constexpr int kMaxTextureSize = 8192;
 
 void Texture::Complain(const std::string& text) const {
   std::string where = name.empty() ? (path.empty() ? std::string("texture") : path) : name;
-  if (world_) world_->log().Error(where + ": " + text);
-  else std::fprintf(stderr, "[error] %s: %s\n", where.c_str(), text.c_str());
+  if (world_)
+    world_->log().Error(where + ": " + text);
+  else
+    std::fprintf(stderr, "[error] %s: %s\n", where.c_str(), text.c_str());
 }
 
 // --- Texture2D -------------------------------------------------------------
@@ -102,8 +105,8 @@ void Texture2D::BuildMips() {
 
 std::vector<Color32> Texture2D::GetPixels32(int mip) const {
   if (mip < 0 || mip >= mipmapCount()) {
-    Complain("GetPixels32: no mip level " + std::to_string(mip) + " (the texture has " +
-             std::to_string(mipmapCount()) + ")");
+    Complain("GetPixels32: no mip level " + std::to_string(mip) + " (the texture has " + std::to_string(mipmapCount()) +
+             ")");
     return {};
   }
   return mips_[mip];
@@ -116,8 +119,9 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& pixels, int mip) {
   }
   size_t expected = static_cast<size_t>(levelWidth(mip)) * levelHeight(mip);
   if (pixels.size() != expected) {
-    Complain("SetPixels32: " + std::to_string(pixels.size()) + " pixels given for a " + std::to_string(levelWidth(mip)) +
-             "x" + std::to_string(levelHeight(mip)) + " level (" + std::to_string(expected) + " needed); nothing copied");
+    Complain("SetPixels32: " + std::to_string(pixels.size()) + " pixels given for a " +
+             std::to_string(levelWidth(mip)) + "x" + std::to_string(levelHeight(mip)) + " level (" +
+             std::to_string(expected) + " needed); nothing copied");
     return false;
   }
   mips_[mip] = pixels;
@@ -257,8 +261,10 @@ void RenderTexture::SetActive(World& world, RenderTexture* texture) {
 
 void Graphics::Blit(Texture* source, RenderTexture* dest, Material* material) {
   World* world = nullptr;
-  if (dest && dest->ownerWorld()) world = dest->ownerWorld();
-  else if (source && source->ownerWorld()) world = source->ownerWorld();
+  if (dest && dest->ownerWorld())
+    world = dest->ownerWorld();
+  else if (source && source->ownerWorld())
+    world = source->ownerWorld();
   if (!world) {
     std::fprintf(stderr, "[error] Graphics.Blit: neither texture belongs to a world\n");
     return;

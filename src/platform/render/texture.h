@@ -33,8 +33,8 @@ class Texture : public Asset {
   // Device-side resource (made and read by the GL device only).
   std::shared_ptr<void> gpu;
   uint64_t gpuVersion = 0;
-  int gpuLimit = -1;         // mip limit the GPU copy was made with
-  int uploadedWidth = 0;     // size of the GPU copy's top level
+  int gpuLimit = -1;      // mip limit the GPU copy was made with
+  int uploadedWidth = 0;  // size of the GPU copy's top level
   int uploadedHeight = 0;
 
  protected:

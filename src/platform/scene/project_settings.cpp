@@ -76,7 +76,8 @@ void ProjectSettings::Load(const nlohmann::json& j, Log& log, const std::string&
   }
   if (auto it = j.find("collisionMatrix"); it != j.end() && it->is_array()) {
     for (const auto& entry : *it) {
-      if (!entry.is_array() || entry.size() != 3 || !entry[0].is_string() || !entry[1].is_string() || !entry[2].is_boolean()) {
+      if (!entry.is_array() || entry.size() != 3 || !entry[0].is_string() || !entry[1].is_string() ||
+          !entry[2].is_boolean()) {
         log.Warning(file + ": collisionMatrix: expected [layer, layer, bool], got " + entry.dump());
         continue;
       }
@@ -89,8 +90,10 @@ void ProjectSettings::Load(const nlohmann::json& j, Log& log, const std::string&
     }
   }
   if (auto it = j.find("axes"); it != j.end()) {
-    if (it->is_array()) axes = *it;
-    else log.Warning(file + ": axes: expected a list");
+    if (it->is_array())
+      axes = *it;
+    else
+      log.Warning(file + ": axes: expected a list");
   }
   if (auto it = j.find("quality"); it != j.end() && it->is_array()) {
     quality.clear();
@@ -112,12 +115,16 @@ void ProjectSettings::Load(const nlohmann::json& j, Log& log, const std::string&
   if (auto it = j.find("scenes"); it != j.end() && it->is_array()) {
     scenes.clear();
     for (const auto& s : *it)
-      if (s.is_string()) scenes.push_back(s.get<std::string>());
-      else log.Warning(file + ": scenes: expected a path, got " + s.dump());
+      if (s.is_string())
+        scenes.push_back(s.get<std::string>());
+      else
+        log.Warning(file + ": scenes: expected a path, got " + s.dump());
   }
   if (auto it = j.find("fixedDeltaTime"); it != j.end()) {
-    if (it->is_number() && it->get<float>() > 0) fixedDeltaTime = it->get<float>();
-    else log.Warning(file + ": fixedDeltaTime: expected a positive number");
+    if (it->is_number() && it->get<float>() > 0)
+      fixedDeltaTime = it->get<float>();
+    else
+      log.Warning(file + ": fixedDeltaTime: expected a positive number");
   }
   if (auto it = j.find("navigation"); it != j.end() && it->is_object()) navigation = *it;
 }

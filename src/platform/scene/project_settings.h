@@ -3,10 +3,9 @@
 // matrix, input axes, quality levels, the build list and the fixed step.
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 class Log;
 
@@ -35,11 +34,11 @@ class ProjectSettings {
   std::vector<std::string> tags;
   nlohmann::json axes = nlohmann::json::array();
   std::vector<QualityLevel> quality;
-  int defaultQuality = -1;                 // -1: the last level
-  std::vector<std::string> scenes;         // build list, paths under assets/
+  int defaultQuality = -1;          // -1: the last level
+  std::vector<std::string> scenes;  // build list, paths under assets/
   float fixedDeltaTime = 0.02f;
   nlohmann::json navigation = nlohmann::json::object();  // agent radius, height, climb, slope
-  nlohmann::json raw = nlohmann::json::object();          // the whole file, for facilities
+  nlohmann::json raw = nlohmann::json::object();         // the whole file, for facilities
 
  private:
   std::array<uint32_t, 32> collide_;

@@ -12,16 +12,16 @@ struct SceneBuilder::Entry {
   const Json* json = nullptr;
   long long id = 0;
   bool hasId = false;
-  GameObject* object = nullptr;       // root of a prefab instance, or the object
+  GameObject* object = nullptr;                                // root of a prefab instance, or the object
   std::vector<std::pair<Component*, const Json*>> components;  // fields to read
   const Json* rect = nullptr;
-  const Json* overrides = nullptr;    // prefab instance "fields"
-  std::string path;                   // for messages
+  const Json* overrides = nullptr;  // prefab instance "fields"
+  std::string path;                 // for messages
 };
 
 namespace {
-const char* kObjectKeys[] = {"id",    "name",       "tag",    "layer", "active", "static", "position", "rotation",
-                             "scale", "parent",     "prefab", "fields", "rect", "components", "comment"};
+const char* kObjectKeys[] = {"id",    "name",   "tag",    "layer",  "active", "static",     "position", "rotation",
+                             "scale", "parent", "prefab", "fields", "rect",   "components", "comment"};
 bool IsObjectKey(const std::string& k) {
   for (const char* key : kObjectKeys)
     if (k == key) return true;
@@ -113,15 +113,18 @@ void SceneBuilder::CreateObject(size_t index) {
   ctx.objectPath = e.path;
 
   if (auto n = j.find("name"); n != j.end()) {
-    if (n->is_string()) go->name = n->get<std::string>();
-    else Problem(e.path, "name", "expected a text");
+    if (n->is_string())
+      go->name = n->get<std::string>();
+    else
+      Problem(e.path, "name", "expected a text");
   }
   if (auto t = j.find("tag"); t != j.end()) {
     if (!t->is_string()) {
       Problem(e.path, "tag", "expected a text");
     } else {
       go->tag = t->get<std::string>();
-      if (!world_.project().HasTag(go->tag)) Problem(e.path, "tag", "tag \"" + go->tag + "\" is not in the project's tags");
+      if (!world_.project().HasTag(go->tag))
+        Problem(e.path, "tag", "tag \"" + go->tag + "\" is not in the project's tags");
     }
   }
   if (auto l = j.find("layer"); l != j.end()) {
@@ -129,19 +132,25 @@ void SceneBuilder::CreateObject(size_t index) {
       go->layer = l->get<int>();
     } else if (l->is_string()) {
       int layer = world_.project().NameToLayer(l->get<std::string>());
-      if (layer < 0) Problem(e.path, "layer", "unknown layer \"" + l->get<std::string>() + "\"");
-      else go->layer = layer;
+      if (layer < 0)
+        Problem(e.path, "layer", "unknown layer \"" + l->get<std::string>() + "\"");
+      else
+        go->layer = layer;
     } else {
       Problem(e.path, "layer", "expected a layer name or index");
     }
   }
   if (auto a = j.find("active"); a != j.end()) {
-    if (a->is_boolean()) go->activeSelf_ = a->get<bool>();
-    else Problem(e.path, "active", "expected true or false");
+    if (a->is_boolean())
+      go->activeSelf_ = a->get<bool>();
+    else
+      Problem(e.path, "active", "expected true or false");
   }
   if (auto s = j.find("static"); s != j.end()) {
-    if (s->is_boolean()) go->isStatic = s->get<bool>();
-    else Problem(e.path, "static", "expected true or false");
+    if (s->is_boolean())
+      go->isStatic = s->get<bool>();
+    else
+      Problem(e.path, "static", "expected true or false");
   }
   if (auto r = j.find("rect"); r != j.end()) {
     std::unique_ptr<Component> rt = Registry::Default().Create("RectTransform");
@@ -296,8 +305,10 @@ void SceneBuilder::ReadFields(Entry& e) {
   };
 
   if (e.rect) {
-    if (e.rect->is_object()) readInto(e.object->transform(), *e.rect, false);
-    else Problem(e.path, "rect", "expected an object");
+    if (e.rect->is_object())
+      readInto(e.object->transform(), *e.rect, false);
+    else
+      Problem(e.path, "rect", "expected an object");
   }
   for (auto& [c, j] : e.components) readInto(c, *j, true);
   if (e.overrides) {

@@ -50,7 +50,7 @@ class SceneManager {
   int sceneCount() const;  // loaded scenes
   Scene GetActiveScene() const { return active_; }
   int activeSceneHandle() const { return active_.handle; }
-  std::string SceneNameAt(int buildIndex) const;  // "" when out of range
+  std::string SceneNameAt(int buildIndex) const;    // "" when out of range
   int BuildIndexOf(const std::string& name) const;  // -1 when unknown
 
   // Deferred to the end of the frame.

@@ -27,8 +27,8 @@ enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
 struct PointerEventData {
   int pointerId = -1;
   PointerButton button = PointerButton::Left;
-  Vector2 position;       // pixels, origin bottom left
-  Vector2 delta;          // since the last frame
+  Vector2 position;  // pixels, origin bottom left
+  Vector2 delta;     // since the last frame
   Vector2 pressPosition;
   GameObject* pointerEnter = nullptr;     // the object under the pointer
   GameObject* pointerPress = nullptr;     // the object that took the press
@@ -90,8 +90,15 @@ class IEndDragHandler : public virtual IEventSystemHandler {
 };
 
 enum class EventTriggerType {
-  PointerEnter = 0, PointerExit = 1, PointerDown = 2, PointerUp = 3, PointerClick = 4, Drag = 5,
-  InitializePotentialDrag = 12, BeginDrag = 13, EndDrag = 14
+  PointerEnter = 0,
+  PointerExit = 1,
+  PointerDown = 2,
+  PointerUp = 3,
+  PointerClick = 4,
+  Drag = 5,
+  InitializePotentialDrag = 12,
+  BeginDrag = 13,
+  EndDrag = 14
 };
 
 // One binding of an EventTrigger: scene event list plus code listeners
@@ -123,7 +130,9 @@ class EventTrigger : public Behaviour,
   void OnPointerDown(const PointerEventData& e) override { Fire(EventTriggerType::PointerDown, e); }
   void OnPointerUp(const PointerEventData& e) override { Fire(EventTriggerType::PointerUp, e); }
   void OnPointerClick(const PointerEventData& e) override { Fire(EventTriggerType::PointerClick, e); }
-  void OnInitializePotentialDrag(const PointerEventData& e) override { Fire(EventTriggerType::InitializePotentialDrag, e); }
+  void OnInitializePotentialDrag(const PointerEventData& e) override {
+    Fire(EventTriggerType::InitializePotentialDrag, e);
+  }
   void OnBeginDrag(const PointerEventData& e) override { Fire(EventTriggerType::BeginDrag, e); }
   void OnDrag(const PointerEventData& e) override { Fire(EventTriggerType::Drag, e); }
   void OnEndDrag(const PointerEventData& e) override { Fire(EventTriggerType::EndDrag, e); }

@@ -93,8 +93,10 @@ void RectTransform::SetSizeDelta(const Vector2& v) {
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Rect pr = ParentRect();
   Vector2 d = sizeDelta_;
-  if (axis == Axis::Horizontal) d.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
-  else d.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
+  if (axis == Axis::Horizontal)
+    d.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
+  else
+    d.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
   SetSizeDelta(d);
 }
 

@@ -28,7 +28,7 @@ void Selectable::OnDisable() {
 bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::InteractableOf(gameObject()); }
 
 Color Selectable::CurrentTint() const {
-  Color c = !IsInteractable() ? colors.disabledColor
+  Color c = !IsInteractable()  ? colors.disabledColor
             : down_ && inside_ ? colors.pressedColor
             : inside_          ? colors.highlightedColor
                                : colors.normalColor;
@@ -142,8 +142,10 @@ void Slider::UpdateVisuals() {
   int axis = vertical ? 1 : 0;
   if (RectTransform* fill = fillRect.Get()) {
     Vector2 mn(0, 0), mx(1, 1);
-    if (reversed) mn[axis] = 1 - t;
-    else mx[axis] = t;
+    if (reversed)
+      mn[axis] = 1 - t;
+    else
+      mx[axis] = t;
     fill->SetAnchorMin(mn);
     fill->SetAnchorMax(mx);
   }
@@ -250,6 +252,8 @@ void Dropdown::OnDisable() {
 
 void Dropdown::OnPointerClick(const PointerEventData& e) {
   if (e.button != PointerButton::Left) return;
-  if (expanded_) Hide();
-  else Show();
+  if (expanded_)
+    Hide();
+  else
+    Show();
 }

@@ -16,9 +16,12 @@
 template <>
 struct Codec<DropdownOption> {
   static void Read(DropdownOption& out, const nlohmann::json& v, LoadContext& ctx) {
-    if (v.is_string()) out.text = v.get<std::string>();
-    else if (v.is_object() && v.contains("text") && v["text"].is_string()) out.text = v["text"].get<std::string>();
-    else codec_detail::Fail("an option text or {\"text\": ...}", v);
+    if (v.is_string())
+      out.text = v.get<std::string>();
+    else if (v.is_object() && v.contains("text") && v["text"].is_string())
+      out.text = v["text"].get<std::string>();
+    else
+      codec_detail::Fail("an option text or {\"text\": ...}", v);
   }
   static nlohmann::json Write(const DropdownOption& in, WriteContext&) { return in.text; }
   static std::string TypeName() { return "DropdownOption"; }
@@ -34,7 +37,8 @@ void RegisterUiClasses(Registry& r) {
   r.Enum<ImageType>("ImageType", {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}});
   r.Enum<FillMethod>("FillMethod",
                      {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
-  r.Enum<SliderDirection>("SliderDirection", {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
+  r.Enum<SliderDirection>("SliderDirection",
+                          {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
   r.Enum<EventTriggerType>("EventTriggerType", {{"PointerEnter", 0},
                                                 {"PointerExit", 1},
                                                 {"PointerDown", 2},
@@ -69,7 +73,9 @@ void RegisterUiClasses(Registry& r) {
   r.Class<GraphicRaycaster, Behaviour>("GraphicRaycaster")
       .Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics);
 
-  r.Class<Graphic, Behaviour>("Graphic").Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+  r.Class<Graphic, Behaviour>("Graphic")
+      .Field("color", &Graphic::color)
+      .Field("raycastTarget", &Graphic::raycastTarget);
   r.Class<Image, Graphic>("Image")
       .Field("texture", &Image::texture)
       .Field("type", &Image::type)

@@ -1,11 +1,11 @@
 #include "platform/ui/ui_system.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
-
-#include <imgui.h>
-#include <imgui_internal.h>
 
 #include "platform/core/game_object.h"
 #include "platform/gui/gui_draw.h"
@@ -78,12 +78,11 @@ void PaintImage(ImDrawList* dl, Image* img, const RectTransform* rt, const Matri
   if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
   GuiImage tex = gui ? gui->ImageOf(img->texture.Get()) : GuiImage{};
   ImU32 col = gui_draw::ToU32(c);
-  ImTextureID id = tex.texture ? reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex.texture)) : dl->_Data->Font->ContainerAtlas->TexID;
+  ImTextureID id = tex.texture ? reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex.texture))
+                               : dl->_Data->Font->ContainerAtlas->TexID;
   ImVec2 white = dl->_Data->TexUvWhitePixel;
   // Texture rows are stored bottom first: v grows upwards like local y.
-  auto uvOf = [&](float x, float y) {
-    return tex.texture ? ImVec2((x - r.x) / r.width, (y - r.y) / r.height) : white;
-  };
+  auto uvOf = [&](float x, float y) { return tex.texture ? ImVec2((x - r.x) / r.width, (y - r.y) / r.height) : white; };
   float amount = img->type == ImageType::Filled ? img->fillAmount() : 1.0f;
   if (amount <= 0) return;
   dl->PushTextureID(id);
@@ -102,8 +101,8 @@ void PaintImage(ImDrawList* dl, Image* img, const RectTransform* rt, const Matri
     ImVec2 p[4] = {ToScreen(m, q.xMin(), q.yMax(), screenH), ToScreen(m, q.xMax(), q.yMax(), screenH),
                    ToScreen(m, q.xMax(), q.yMin(), screenH), ToScreen(m, q.xMin(), q.yMin(), screenH)};
     dl->PrimReserve(6, 4);
-    dl->PrimQuadUV(p[0], p[1], p[2], p[3], uvOf(q.xMin(), q.yMax()), uvOf(q.xMax(), q.yMax()),
-                   uvOf(q.xMax(), q.yMin()), uvOf(q.xMin(), q.yMin()), col);
+    dl->PrimQuadUV(p[0], p[1], p[2], p[3], uvOf(q.xMin(), q.yMax()), uvOf(q.xMax(), q.yMax()), uvOf(q.xMax(), q.yMin()),
+                   uvOf(q.xMin(), q.yMin()), col);
   } else {
     // Radial fills sweep from an edge (or corner) around a pivot: the centre
     // for 360, the origin edge's middle for 180, the origin corner for 90.
@@ -121,7 +120,8 @@ void PaintImage(ImDrawList* dl, Image* img, const RectTransform* rt, const Matri
       start = starts[o];
       sweep = pi;
     } else {
-      static const Vector2 corners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};  // bottom left, top left, top right, bottom right
+      static const Vector2 corners[4] = {
+          {0, 0}, {0, 1}, {1, 1}, {1, 0}};  // bottom left, top left, top right, bottom right
       static const float starts[4] = {pi / 2, 0, -pi / 2, pi};
       pivot = Vector2(r.x + r.width * corners[o].x, r.y + r.height * corners[o].y);
       start = starts[o];
@@ -168,8 +168,7 @@ std::vector<ImRect> DropdownRows(Dropdown* d, float screenH) {
   Vector3 c[4];
   rt->GetWorldCorners(c);
   float x0 = c[0].x, x1 = c[2].x, top = screenH - c[0].y, h = c[1].y - c[0].y;
-  for (size_t i = 0; i < d->options().size(); ++i)
-    rows.emplace_back(x0, top + h * i, x1, top + h * (i + 1));
+  for (size_t i = 0; i < d->options().size(); ++i) rows.emplace_back(x0, top + h * i, x1, top + h * (i + 1));
   return rows;
 }
 
@@ -200,8 +199,10 @@ void UiSystem::PaintCanvas(ImDrawList* dl, Canvas* canvas, const Matrix4x4* toCa
       Color c = g->DrawColor();
       c.a *= alpha;
       Matrix4x4 m = toCanvas ? *toCanvas * rt->localToWorldMatrix() : rt->localToWorldMatrix();
-      if (auto* img = dynamic_cast<Image*>(g)) PaintImage(dl, img, rt, m, c, gui, screenH);
-      else if (auto* text = dynamic_cast<Text*>(g)) PaintText(dl, text, rt, m, c, screenH);
+      if (auto* img = dynamic_cast<Image*>(g))
+        PaintImage(dl, img, rt, m, c, gui, screenH);
+      else if (auto* text = dynamic_cast<Text*>(g))
+        PaintText(dl, text, rt, m, c, screenH);
     }
   };
   int index = 0;
@@ -239,8 +240,8 @@ void UiSystem::DrawWorldCanvases(Camera& camera) {
         const ImDrawVert& v = dl->VtxBuffer[cmd.VtxOffset + dl->IdxBuffer[cmd.IdxOffset + i]];
         Vector3 p = toWorld.MultiplyPoint3x4(Vector3(v.pos.x, -v.pos.y, 0));
         worldVerts_.push_back(DynVertex{p.x, p.y, p.z, v.uv.x, v.uv.y, static_cast<uint8_t>(v.col & 0xff),
-                                        static_cast<uint8_t>((v.col >> 8) & 0xff), static_cast<uint8_t>((v.col >> 16) & 0xff),
-                                        static_cast<uint8_t>(v.col >> 24)});
+                                        static_cast<uint8_t>((v.col >> 8) & 0xff),
+                                        static_cast<uint8_t>((v.col >> 16) & 0xff), static_cast<uint8_t>(v.col >> 24)});
       }
       renderer->DrawWorldTriangles(worldVerts_, texture);
     }
@@ -314,8 +315,7 @@ bool Execute(World& world, GameObject* go, const PointerEventData& data, void (T
 }
 }  // namespace
 
-#define UI_EXECUTE(go, Iface, Method) \
-  (Refresh(p), Execute<Iface>(world_, (go), p.data, &Iface::Method, #Method))
+#define UI_EXECUTE(go, Iface, Method) (Refresh(p), Execute<Iface>(world_, (go), p.data, &Iface::Method, #Method))
 
 void UiSystem::EnterExit(Pointer& p, GameObject* target) {
   GameObject* old = p.enter.Get();
@@ -332,7 +332,8 @@ void UiSystem::EnterExit(Pointer& p, GameObject* target) {
   for (Transform* t = old ? old->transform() : nullptr; t && t->gameObject() != common; t = t->parent()) {
     UI_EXECUTE(t->gameObject(), IPointerExitHandler, OnPointerExit);
     GameObject* g = t->gameObject();
-    p.hovered.erase(std::remove_if(p.hovered.begin(), p.hovered.end(), [g](const Ref<GameObject>& r) { return r.Get() == g || !r; }),
+    p.hovered.erase(std::remove_if(p.hovered.begin(), p.hovered.end(),
+                                   [g](const Ref<GameObject>& r) { return r.Get() == g || !r; }),
                     p.hovered.end());
   }
   p.enter = target;
@@ -352,11 +353,15 @@ void UiSystem::Press(Pointer& p, GameObject* current) {
   d.pressEventCamera = CameraFor(Canvas::Of(current));
   if (p.tracksHover) EnterExit(p, current);
   GameObject* handler = HandlerUp<IPointerDownHandler>(current);
-  if (handler) UI_EXECUTE(handler, IPointerDownHandler, OnPointerDown);
-  else handler = HandlerUp<IPointerClickHandler>(current);
+  if (handler)
+    UI_EXECUTE(handler, IPointerDownHandler, OnPointerDown);
+  else
+    handler = HandlerUp<IPointerClickHandler>(current);
   float now = static_cast<float>(world_.time().unscaledTime);
-  if (handler && handler == d.pointerPress && now - d.clickTime < kDoubleClickSeconds) ++d.clickCount;
-  else d.clickCount = 1;
+  if (handler && handler == d.pointerPress && now - d.clickTime < kDoubleClickSeconds)
+    ++d.clickCount;
+  else
+    d.clickCount = 1;
   d.clickTime = now;
   p.press = handler;
   p.rawPress = current;
@@ -416,7 +421,8 @@ bool UiSystem::DropdownListClick(Pointer& p, const Vector2& pos, bool pressed, b
     if (row < 0) {
       // A press elsewhere closes the list and goes on as usual (a press on
       // the dropdown itself closes it through its click).
-      if (!RectTransformUtility::RectangleContainsScreenPoint(dynamic_cast<RectTransform*>(d->transform()), pos)) d->Hide();
+      if (!RectTransformUtility::RectangleContainsScreenPoint(dynamic_cast<RectTransform*>(d->transform()), pos))
+        d->Hide();
       dropdownPressRow_ = -2;
       return false;
     }
@@ -491,8 +497,7 @@ void UiSystem::Paint(ImDrawList* dl, Vector2 screen) {
   if (Dropdown* d = openDropdown.Get(); d && d->expanded() && d->isActiveAndEnabled()) {
     std::vector<ImRect> rows = DropdownRows(d, screen.y);
     float size = 14;
-    if (Text* t = d->captionText.Get())
-      size = t->fontSize * std::fabs(t->transform()->lossyScale().y);
+    if (Text* t = d->captionText.Get()) size = t->fontSize * std::fabs(t->transform()->lossyScale().y);
     for (size_t i = 0; i < rows.size(); ++i) {
       bool chosen = static_cast<int>(i) == d->value();
       dl->AddRectFilled(rows[i].Min, rows[i].Max, chosen ? IM_COL32(70, 70, 80, 240) : IM_COL32(35, 35, 40, 240));

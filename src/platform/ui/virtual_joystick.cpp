@@ -21,7 +21,8 @@ void VirtualJoystick::OnDrag(const PointerEventData& e) {
   if (v.SqrMagnitude() > 1) v = v.Normalized();
   if (v.Magnitude() < deadZone) v = Vector2();
   input_ = v;
-  if (RectTransform* knob = Knob()) knob->SetAnchoredPosition(Vector2(v.x * half.x * handleRange, v.y * half.y * handleRange));
+  if (RectTransform* knob = Knob())
+    knob->SetAnchoredPosition(Vector2(v.x * half.x * handleRange, v.y * half.y * handleRange));
 }
 
 void VirtualJoystick::OnPointerUp(const PointerEventData&) {

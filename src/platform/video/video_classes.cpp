@@ -12,8 +12,9 @@ void RegisterVideoClasses(Registry& r) {
   if (done) return;
   done = true;
   RegisterRenderClasses(r);
-  r.Enum<VideoRenderMode>("VideoRenderMode", {{"CameraFarPlane", 0}, {"CameraNearPlane", 1}, {"RenderTexture", 2},
-                                              {"MaterialOverride", 3}, {"APIOnly", 4}});
+  r.Enum<VideoRenderMode>(
+      "VideoRenderMode",
+      {{"CameraFarPlane", 0}, {"CameraNearPlane", 1}, {"RenderTexture", 2}, {"MaterialOverride", 3}, {"APIOnly", 4}});
   r.Class<VideoPlayer, Behaviour>("VideoPlayer")
       .Property("url", &VideoPlayer::GetUrl, &VideoPlayer::SetUrl)
       .Field("playOnAwake", &VideoPlayer::playOnAwake)

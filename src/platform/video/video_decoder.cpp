@@ -98,8 +98,10 @@ bool VideoDecoder::Open(const std::string& file, std::string& error) {
   m.timeBase = av_q2d(st->time_base);
   AVRational fr = st->avg_frame_rate.num ? st->avg_frame_rate : st->r_frame_rate;
   frameRate_ = fr.num && fr.den ? av_q2d(fr) : 25.0;
-  if (st->duration != AV_NOPTS_VALUE && st->duration > 0) duration_ = st->duration * m.timeBase;
-  else if (m.format->duration > 0) duration_ = m.format->duration / static_cast<double>(AV_TIME_BASE);
+  if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+    duration_ = st->duration * m.timeBase;
+  else if (m.format->duration > 0)
+    duration_ = m.format->duration / static_cast<double>(AV_TIME_BASE);
   m.frame = av_frame_alloc();
   m.packet = av_packet_alloc();
   if (!m.frame || !m.packet) {

@@ -25,10 +25,10 @@ class VideoDecoder {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  double duration() const { return duration_; }      // seconds, best estimate
+  double duration() const { return duration_; }  // seconds, best estimate
   double frameRate() const { return frameRate_; }
-  double frameTime() const { return frameTime_; }    // start of the picture shown
-  long frame() const { return frame_; }              // index of the picture shown; -1 before the first
+  double frameTime() const { return frameTime_; }                 // start of the picture shown
+  long frame() const { return frame_; }                           // index of the picture shown; -1 before the first
   const std::vector<uint8_t>& pixels() const { return pixels_; }  // width * height * 4, RGBA, top row first
 
  private:

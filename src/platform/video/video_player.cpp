@@ -53,11 +53,13 @@ void VideoPlayer::UpdateTexture() {
   // Decoded rows run top first; textures keep the bottom row first.
   rows_.resize(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
-    std::memcpy(&rows_[static_cast<size_t>(h - 1 - y) * w], &px[static_cast<size_t>(y) * w * 4], static_cast<size_t>(w) * 4);
+    std::memcpy(&rows_[static_cast<size_t>(h - 1 - y) * w], &px[static_cast<size_t>(y) * w * 4],
+                static_cast<size_t>(w) * 4);
   if (!tex->SetPixels32(rows_)) return;
   tex->Apply(false);
   if (renderMode == VideoRenderMode::RenderTexture) {
-    if (RenderTexture* target = targetTexture.Get()) Graphics::Blit(*world_, tex, target);
+    if (RenderTexture* target = targetTexture.Get())
+      Graphics::Blit(*world_, tex, target);
     else
       world_->log().Once("video-no-target:" + std::to_string(GetInstanceID()), LogLevel::Warning,
                          "VideoPlayer on '" + Path() + "' plays into a render texture but has no targetTexture");
@@ -72,8 +74,10 @@ void VideoPlayer::SetUrl(const std::string& value) {
 
 bool VideoPlayer::Resolve(std::string& full, std::string& why) const {
   std::string path = url;
-  if (path.rfind("file://", 0) == 0) path = path.substr(7);
-  else if (path.rfind("file:", 0) == 0) path = path.substr(5);
+  if (path.rfind("file://", 0) == 0)
+    path = path.substr(7);
+  else if (path.rfind("file:", 0) == 0)
+    path = path.substr(5);
   else if (auto colon = path.find(':'); colon != std::string::npos && path.find('/') > colon) {
     why = "only files in the game's data folder are played";
     return false;

@@ -29,7 +29,13 @@ class RenderTexture;
 class Texture2D;
 class VideoDecoder;
 
-enum class VideoRenderMode { CameraFarPlane = 0, CameraNearPlane = 1, RenderTexture = 2, MaterialOverride = 3, APIOnly = 4 };
+enum class VideoRenderMode {
+  CameraFarPlane = 0,
+  CameraNearPlane = 1,
+  RenderTexture = 2,
+  MaterialOverride = 3,
+  APIOnly = 4
+};
 
 class VideoPlayer : public Behaviour {
  public:

@@ -13,7 +13,8 @@ void VideoSystem::Add(VideoPlayer* p) {
 }
 
 void VideoSystem::Remove(VideoPlayer* p) {
-  players_.erase(std::remove_if(players_.begin(), players_.end(), [p](const Ref<VideoPlayer>& r) { return !r.Get() || r.Get() == p; }),
+  players_.erase(std::remove_if(players_.begin(), players_.end(),
+                                [p](const Ref<VideoPlayer>& r) { return !r.Get() || r.Get() == p; }),
                  players_.end());
 }
 

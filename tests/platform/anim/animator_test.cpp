@@ -1,8 +1,9 @@
+#include "platform/anim/animator.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/anim/anim_classes.h"
 #include "platform/anim/animation.h"
-#include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
 #include "platform/core/transform.h"
 #include "platform/testing/test_world.h"
@@ -18,8 +19,12 @@ class RecordingState : public StateMachineBehaviour {
     ++enters;
     a->world().Shared<CallLog>().Add(label + ".Enter" + std::to_string(enters));
   }
-  void OnStateUpdate(Animator* a, const AnimatorStateInfo&, int) override { a->world().Shared<CallLog>().Add(label + ".Update"); }
-  void OnStateExit(Animator* a, const AnimatorStateInfo&, int) override { a->world().Shared<CallLog>().Add(label + ".Exit"); }
+  void OnStateUpdate(Animator* a, const AnimatorStateInfo&, int) override {
+    a->world().Shared<CallLog>().Add(label + ".Update");
+  }
+  void OnStateExit(Animator* a, const AnimatorStateInfo&, int) override {
+    a->world().Shared<CallLog>().Add(label + ".Exit");
+  }
 };
 
 // Receives clip events.
@@ -61,14 +66,18 @@ TEST_F(Anim, ControllerFollowsItsParameters) {
   EXPECT_EQ(State(a), "Idle");
   EXPECT_TRUE(tw.Logged("names a state that does not exist"));
 
-  struct Step { std::function<void()> act; int frames; const char* expect; };
+  struct Step {
+    std::function<void()> act;
+    int frames;
+    const char* expect;
+  };
   const Step steps[] = {
       {[&] { a->SetBool("Open", true); }, 1, "Open"},
-      {[] {}, 30, "Open"},                               // a bool holds its state
+      {[] {}, 30, "Open"},  // a bool holds its state
       {[&] { a->SetBool("Open", false); }, 1, "Idle"},
-      {[&] { a->SetTrigger("Hit"); }, 1, "Hit"},         // from any state
-      {[] {}, 30, "Hit"},                                // the trigger was used up: no re-entry
-      {[] {}, 35, "Idle"},                               // exit time 1 of a 1 s state
+      {[&] { a->SetTrigger("Hit"); }, 1, "Hit"},  // from any state
+      {[] {}, 30, "Hit"},                         // the trigger was used up: no re-entry
+      {[] {}, 35, "Idle"},                        // exit time 1 of a 1 s state
       {[&] { a->SetInteger("Mode", 2); }, 2, "Idle"},
       {[&] { a->SetInteger("Mode", 3); }, 1, "Done"},
       {[&] { a->SetFloat("Speed", 0.5f); }, 2, "Done"},  // not greater
@@ -162,7 +171,8 @@ TEST_F(Anim, ClipPlayerDoesNotRewindAPlayingClip) {
   tw.Create("Lid", go->transform());
   go->AddComponent<Pinged>();
   auto* anim = go->AddComponent<Animation>();
-  anim->clips = {tw->assets().Load<AnimationClip>("anim/rise.anim.json"), tw->assets().Load<AnimationClip>("anim/idle.anim.json")};
+  anim->clips = {tw->assets().Load<AnimationClip>("anim/rise.anim.json"),
+                 tw->assets().Load<AnimationClip>("anim/idle.anim.json")};
   anim->playAutomatically = false;
   tw.Step();
   EXPECT_FALSE(anim->isPlaying());

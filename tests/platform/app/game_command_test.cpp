@@ -51,7 +51,7 @@ TEST_F(GameCommand, HeadlessRunWritesTheDump) {
   fs::path out = dir / "out.json";
   fs::path early = dir / "early.json";
   GameRun r = Game("--headless " + assets + " --scene EngineProbe --frames 60 --dump " + out.string() + " --dump " +
-               early.string() + "@9 --input " + GAME_FIXTURES_DIR "/app/probe_input.json");
+                   early.string() + "@9 --input " + GAME_FIXTURES_DIR "/app/probe_input.json");
   ASSERT_EQ(r.status, 0) << r.output;
   nlohmann::json d = ReadJson(out);
   ASSERT_FALSE(d.is_discarded());
@@ -79,7 +79,8 @@ TEST_F(GameCommand, HeadlessRunWritesTheDump) {
   nlohmann::json e = ReadJson(early);
   EXPECT_EQ(e["frame"], 10);
   bool warned = false;
-  for (const auto& l : d["log"]) warned = warned || (l["level"] == "warning" && l["text"].get<std::string>().find("entry 3") != std::string::npos);
+  for (const auto& l : d["log"])
+    warned = warned || (l["level"] == "warning" && l["text"].get<std::string>().find("entry 3") != std::string::npos);
   EXPECT_TRUE(warned) << "the bad input entry is reported";
 }
 

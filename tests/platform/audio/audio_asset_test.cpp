@@ -32,10 +32,8 @@ TEST_F(AudioTest, BadClipFilesAreLoggedAndLeaveFieldsNull) {
     const char* path;
     const char* logged;
   } cases[] = {
-      {"audio/missing.wav", "audio/missing.wav"},
-      {"audio/garbage.wav", "audio/garbage.wav"},
-      {"audio/empty.wav", "audio/empty.wav"},
-      {"audio/header_only.wav", "audio/header_only.wav"},
+      {"audio/missing.wav", "audio/missing.wav"},     {"audio/garbage.wav", "audio/garbage.wav"},
+      {"audio/empty.wav", "audio/empty.wav"},         {"audio/header_only.wav", "audio/header_only.wav"},
       {"../outside.wav", "leaves the assets folder"},
   };
   for (const Case& c : cases) {

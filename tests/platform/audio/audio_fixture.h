@@ -29,8 +29,13 @@ inline std::string WavBytes(float seconds, int frequency = 22050, int channels =
     for (int c = 0; c < channels; ++c)
       pcm[static_cast<size_t>(i) * channels + c] =
           static_cast<int16_t>(12000 * std::sin(2 * 3.14159265 * hz * i / frequency));
-  auto u32 = [](std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xff); };
-  auto u16 = [](std::string& s, uint16_t v) { s += char(v & 0xff); s += char(v >> 8); };
+  auto u32 = [](std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xff);
+  };
+  auto u16 = [](std::string& s, uint16_t v) {
+    s += char(v & 0xff);
+    s += char(v >> 8);
+  };
   uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
   std::string s = "RIFF";
   u32(s, 36 + dataBytes);
@@ -52,9 +57,8 @@ class AudioTest : public ::testing::Test {
  protected:
   AudioTest() {
     RegisterAudioClasses(Registry::Default());
-    root_ = std::filesystem::temp_directory_path() /
-            ("audio_test_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = std::filesystem::temp_directory_path() / ("audio_test_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "audio");
     Write("audio/click.wav", WavBytes(0.3f));

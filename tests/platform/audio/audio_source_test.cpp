@@ -213,8 +213,11 @@ TEST_F(AudioTest, DumpListsEverySoundStarted) {
   s->PlayOneShot(tw()->assets().Add(std::move(clip)));
   nlohmann::json d = System().Dump();
   ASSERT_EQ(d["sounds"].size(), 3u);
-  EXPECT_EQ(d["sounds"][0], (nlohmann::json{{"frame", 1}, {"source", "Enemy/Mouth"}, {"clip", "audio/click.wav"},
-                                            {"volumeScale", 1.0}, {"oneShot", false}}));
+  EXPECT_EQ(d["sounds"][0], (nlohmann::json{{"frame", 1},
+                                            {"source", "Enemy/Mouth"},
+                                            {"clip", "audio/click.wav"},
+                                            {"volumeScale", 1.0},
+                                            {"oneShot", false}}));
   EXPECT_EQ(d["sounds"][1]["frame"], 3);
   EXPECT_EQ(d["sounds"][1]["clip"], "audio/long.wav");
   EXPECT_EQ(d["sounds"][1]["volumeScale"], 0.25);

@@ -1,8 +1,9 @@
+#include "platform/core/application.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/core/application.h"
 #include "platform/testing/test_world.h"
 
 namespace {

@@ -131,7 +131,8 @@ TEST_F(Lifecycle, SetParentKeepsWorldPoseAndRefusesCycles) {
   EXPECT_TRUE(tw.Logged("SetParent: cannot parent P under P/C"));
   // TransformPoint and its inverse agree under scale and rotation.
   Vector3 local(0.3f, -1, 2);
-  EXPECT_LT(Vector3::Distance(c->transform()->InverseTransformPoint(c->transform()->TransformPoint(local)), local), 1e-4f);
+  EXPECT_LT(Vector3::Distance(c->transform()->InverseTransformPoint(c->transform()->TransformPoint(local)), local),
+            1e-4f);
 }
 
 TEST_F(Lifecycle, FindAndGetComponentFamily) {

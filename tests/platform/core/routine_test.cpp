@@ -36,7 +36,10 @@ class Routines : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterSpyClasses();
-    Registry::Default().Class<Stepper, Behaviour>("Stepper").Op("Ping", &Stepper::Ping).Op("Forever", &Stepper::Forever);
+    Registry::Default()
+        .Class<Stepper, Behaviour>("Stepper")
+        .Op("Ping", &Stepper::Ping)
+        .Op("Forever", &Stepper::Forever);
     go = tw.Create("G");
     s = go->AddComponent<Stepper>();
   }

@@ -66,7 +66,8 @@ TEST(GuiOverlay, DrawTextureShowsTheTexturesPixelsUpright) {
   if (!renderer->hasGpu()) GTEST_SKIP() << "no off-screen GL context here";
   Texture2D* tex = Texture2D::Create(tw.world(), 2, 2, false);
   tex->filterMode = FilterMode::Point;
-  tex->SetPixels32({Color32(255, 0, 0, 255), Color32(255, 0, 0, 255), Color32(0, 0, 255, 255), Color32(0, 0, 255, 255)});
+  tex->SetPixels32(
+      {Color32(255, 0, 0, 255), Color32(255, 0, 0, 255), Color32(0, 0, 255, 255), Color32(0, 0, 255, 255)});
   tex->Apply();
   tw.Create("Painter")->AddComponent<PicturePainter>()->picture = tex;
   tw.Step(2);

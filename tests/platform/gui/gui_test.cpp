@@ -1,3 +1,5 @@
+#include "platform/gui/gui.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
-#include "platform/gui/gui.h"
 #include "platform/gui/gui_classes.h"
 #include "platform/gui/gui_system.h"
 #include "platform/gui/inspector.h"
@@ -58,7 +59,11 @@ TEST_F(GuiTest, ButtonIsTrueOnceOnReleaseInsideAndRepeatButtonOnEveryHeldPass) {
   EXPECT_EQ(button, (std::vector<int>{0, 0, 1, 0}));
   frames({{50, 20, 0, true}, {300, 20, 0, false}});  // released outside
   EXPECT_EQ(button, (std::vector<int>{0, 0}));
-  frames({{50, 60, 0, true}, {50, 60, -1, false}, {50, 60, -1, false}, {300, 60, -1, false}, {50, 60, -1, false},
+  frames({{50, 60, 0, true},
+          {50, 60, -1, false},
+          {50, 60, -1, false},
+          {300, 60, -1, false},
+          {50, 60, -1, false},
           {50, 60, 0, false}});
   EXPECT_EQ(repeat, (std::vector<int>{1, 1, 1, 0, 1, 0}));
   EXPECT_EQ(button, (std::vector<int>{0, 0, 0, 0, 0, 0}));
@@ -89,8 +94,10 @@ TEST_F(GuiTest, HorizontalSliderReturnsItsInputBitForBitUntilTouched) {
 TEST_F(GuiTest, WindowsAreTheirOwnByIdEvenWithTheSameCaption) {
   Rect a(100, 100, 200, 150), b(400, 100, 200, 150);
   spy->draw = [&] {
-    a = GUI::Window(1, a, [](int) { GUI::DragWindow(Rect(0, 0, 200, 20)); }, "Options");
-    b = GUI::Window(2, b, [](int) { GUI::DragWindow(Rect(0, 0, 200, 20)); }, "Options");
+    a = GUI::Window(
+        1, a, [](int) { GUI::DragWindow(Rect(0, 0, 200, 20)); }, "Options");
+    b = GUI::Window(
+        2, b, [](int) { GUI::DragWindow(Rect(0, 0, 200, 20)); }, "Options");
   };
   Frame(150, 110);
   Frame(150, 110, 0, true);
@@ -107,12 +114,15 @@ TEST_F(GuiTest, TheTopmostWindowTakesTheClickAndClosingItDoesNotClickBeneath) {
   spy->draw = [&] {
     if (GUI::Button(Rect(100, 100, 100, 30), "Beneath")) ++beneath;
     if (open)
-      GUI::Window(7, Rect(50, 50, 300, 200), [&](int) {
-        if (GUI::Button(Rect(50, 50, 100, 30), "Close")) {  // over "Beneath"
-          open = false;
-          ++closes;
-        }
-      }, "Menu");
+      GUI::Window(
+          7, Rect(50, 50, 300, 200),
+          [&](int) {
+            if (GUI::Button(Rect(50, 50, 100, 30), "Close")) {  // over "Beneath"
+              open = false;
+              ++closes;
+            }
+          },
+          "Menu");
   };
   Frame(150, 115);
   Frame(150, 115, 0, true);

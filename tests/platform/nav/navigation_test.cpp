@@ -29,7 +29,7 @@ class Navigation : public ::testing::Test {
   Navigation() {
     RegisterNavClasses(Registry::Default());
     cacheDir = fs::temp_directory_path() / ("nav-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(cacheDir);
     setenv("GAME_NAV_CACHE_DIR", cacheDir.c_str(), 1);
     tw = std::make_unique<TestWorld>();
@@ -121,13 +121,16 @@ TEST_F(Navigation, ChasedTargetKeepsTheAgentOnItsHeels) {
 
 TEST_F(Navigation, SamplePositionFindsTheSurfaceOnlyWithinReach) {
   Build();
-  struct Case { Vector3 point; float maxDistance; bool found; };
+  struct Case {
+    Vector3 point;
+    float maxDistance;
+    bool found;
+  };
   const Case cases[] = {
-      {{2, 0.5f, 3}, 1.0f, true},   // just above the floor
-      {{2, 5, 3}, 1.0f, false},     // too high for the distance
-      {{2, 5, 3}, 6.0f, true},
-      {{15, 0, 0}, 2.0f, false},    // beside the floor
-      {{0, 0, 0}, 0.0f, false},     // no distance at all
+      {{2, 0.5f, 3}, 1.0f, true},                             // just above the floor
+      {{2, 5, 3}, 1.0f, false},                               // too high for the distance
+      {{2, 5, 3}, 6.0f, true},    {{15, 0, 0}, 2.0f, false},  // beside the floor
+      {{0, 0, 0}, 0.0f, false},                               // no distance at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << "," << c.point.z);

@@ -1,5 +1,7 @@
 // The physics rules game code relies on, on real Bullet in a headless world.
 
+#include "platform/physics/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joints.h"
-#include "platform/physics/physics.h"
 #include "platform/physics/physics_classes.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/testing/test_world.h"
@@ -435,8 +436,8 @@ TEST_F(PhysicsTest, IgnoreLayerCollisionAndTheProjectMatrix) {
 
 TEST_F(PhysicsTest, CharacterClimbsAStepAndStopsAtAWall) {
   Floor();
-  Box("Step", Vector3(3, 0.1f, 0), Vector3(2, 0.2f, 4));      // below stepOffset
-  Box("Wall", Vector3(8, 1.5f, 0), Vector3(1, 3, 4));         // far above it
+  Box("Step", Vector3(3, 0.1f, 0), Vector3(2, 0.2f, 4));  // below stepOffset
+  Box("Wall", Vector3(8, 1.5f, 0), Vector3(1, 3, 4));     // far above it
   GameObject* player = tw.Create("Player");
   player->transform()->SetPosition(Vector3(0, 1.1f, 0));
   auto* cc = player->AddComponent<CharacterController>();
@@ -514,7 +515,7 @@ TEST_F(PhysicsTest, MeshCollidersFromBuiltins) {
   ASSERT_TRUE(physics().Raycast(Vector3(4.9f, 1, 4.9f), Vector3::down, hit));
   EXPECT_EQ(hit.gameObject(), plane);
   EXPECT_FALSE(physics().Raycast(Vector3(4.9f, -1, 4.9f), Vector3::up, hit));  // one-sided
-  EXPECT_FALSE(physics().Raycast(Vector3(5.1f, 1, 0), Vector3::down, hit));   // 10 x 10
+  EXPECT_FALSE(physics().Raycast(Vector3(5.1f, 1, 0), Vector3::down, hit));    // 10 x 10
   FixedSteps(100);
   EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.05f);
 }

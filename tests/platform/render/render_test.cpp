@@ -2,13 +2,12 @@
 // point, the null device for component state, textures and settings.
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <stb/stb_image.h>
 
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
@@ -56,8 +55,8 @@ bool GrabFrame(TestWorld& tw, Frame& f) {
   return r && r->hasGpu() && r->ReadFrame(f.pixels, f.w, f.h);
 }
 
-#define REQUIRE_GPU(tw)                                                                \
-  do {                                                                                 \
+#define REQUIRE_GPU(tw)                                                               \
+  do {                                                                                \
     if (!(tw)->Get<Renderer>()->hasGpu()) GTEST_SKIP() << "no off-screen GL context"; \
   } while (0)
 
@@ -101,7 +100,8 @@ TEST(RenderFrame, ATurnedCubeIsLitOnTheFaceTowardsTheLight) {
   Frame f;
   ASSERT_TRUE(GrabFrame(tw, f));
   Camera* cam = tw->Find("Camera")->GetComponent<Camera>();
-  Vector3 left = cam->WorldToScreenPoint(Vector3(-0.3f, 0, -0.5f)), right = cam->WorldToScreenPoint(Vector3(0.3f, 0, -0.5f));
+  Vector3 left = cam->WorldToScreenPoint(Vector3(-0.3f, 0, -0.5f)),
+          right = cam->WorldToScreenPoint(Vector3(0.3f, 0, -0.5f));
   Color32 dark = f.At(static_cast<int>(left.x), static_cast<int>(left.y));
   Color32 lit = f.At(static_cast<int>(right.x), static_cast<int>(right.y));
   EXPECT_GT(lit.r, 150);
@@ -177,18 +177,23 @@ std::string ShadowScene(const ShadowCase& c) {
   return std::string(R"({"objects": [
     {"id": 1, "name": "Camera", "position": [0, 10, 0], "rotation": [90, 0, 0],
      "components": [{"component": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
-    {"id": 2, "name": "Light", )") + c.light + R"(},
+    {"id": 2, "name": "Light", )") +
+         c.light + R"(},
     {"id": 3, "name": "Floor", "components": [{"component": "MeshFilter", "mesh": "builtin/plane"},
-       {"component": "MeshRenderer", "receiveShadows": )" + (c.floorReceives ? "true" : "false") + R"(}]},
+       {"component": "MeshRenderer", "receiveShadows": )" +
+         (c.floorReceives ? "true" : "false") + R"(}]},
     {"id": 4, "name": "Box", "position": [0, 1.5, 0],
      "components": [{"component": "MeshFilter", "mesh": "builtin/cube"},
-       {"component": "MeshRenderer", "shadowCastingMode": ")" + c.casterMode + R"("}]}
+       {"component": "MeshRenderer", "shadowCastingMode": ")" +
+         c.casterMode + R"("}]}
   ]})";
 }
 
 TEST(RenderShadows, ABoxDarkensTheFloorUnderItsLightOnlyWhereShadowsApply) {
-  const char* sun = R"("rotation": [45, 0, 0], "components": [{"component": "Light", "type": "Directional", "shadows": "Hard"}])";
-  const char* softSun = R"("rotation": [45, 0, 0], "components": [{"component": "Light", "type": "Directional", "shadows": "Soft"}])";
+  const char* sun =
+      R"("rotation": [45, 0, 0], "components": [{"component": "Light", "type": "Directional", "shadows": "Hard"}])";
+  const char* softSun =
+      R"("rotation": [45, 0, 0], "components": [{"component": "Light", "type": "Directional", "shadows": "Soft"}])";
   const char* plainSun = R"("rotation": [45, 0, 0], "components": [{"component": "Light", "type": "Directional"}])";
   const char* spot = R"("position": [0, 4.5, -3], "rotation": [45, 0, 0], "components": [{"component": "Light",
       "type": "Spot", "spotAngle": 60, "range": 20, "intensity": 2, "shadows": "Soft"}])";
@@ -234,7 +239,8 @@ TEST(RenderShadows, ABoxDarkensTheFloorUnderItsLightOnlyWhereShadowsApply) {
 TEST(RenderShadows, QualityChangesResizeTheMapWithoutANewContext) {
   TestWorld tw(RenderOptions(true));
   ASSERT_TRUE(tw.LoadSceneJson(ShadowScene({"", R"("rotation": [45, 0, 0], "components": [{"component": "Light",
-      "type": "Directional", "shadows": "Soft"}])", 0, "On", true, true})));
+      "type": "Directional", "shadows": "Soft"}])",
+                                            0, "On", true, true})));
   Texture2D* tex = Texture2D::Create(tw.world(), 4, 4);
   tw->Find("Floor")->GetComponent<MeshRenderer>()->material()->mainTexture = tex;
   QualitySettings& q = QualitySettings::Of(tw.world());
@@ -289,7 +295,7 @@ TEST(RenderTextures, PixelCopiesAreSizeChecked) {
 
   EXPECT_FALSE(tex->SetPixels32(std::vector<Color32>(7)));
   EXPECT_TRUE(tw.Logged("7 pixels given for a 4x2 level"));
-  EXPECT_EQ(tex->GetPixels32()[0], Color32(10, 20, 30, 255));  // unchanged
+  EXPECT_EQ(tex->GetPixels32()[0], Color32(10, 20, 30, 255));                      // unchanged
   EXPECT_TRUE(tex->SetPixels32(std::vector<Color32>(2, Color32(1, 2, 3, 4)), 1));  // the 2x1 level
   EXPECT_TRUE(tex->GetPixels32(9).empty());
   EXPECT_TRUE(tw.Logged("no mip level 9"));
@@ -474,7 +480,8 @@ TEST(RenderMeshes, BuiltinsAreSharedAndModelsLoadSafely) {
   for (const char* name : {"builtin/cube", "builtin/sphere", "builtin/capsule", "builtin/cylinder"}) {
     Mesh* m = tw->assets().Load<Mesh>(name);
     for (size_t t = 0; t < m->triangles.size(); t += 3) {
-      Vector3 a = m->vertices[m->triangles[t]], b = m->vertices[m->triangles[t + 1]], c = m->vertices[m->triangles[t + 2]];
+      Vector3 a = m->vertices[m->triangles[t]], b = m->vertices[m->triangles[t + 1]],
+              c = m->vertices[m->triangles[t + 2]];
       Vector3 n = Vector3::Cross(b - a, c - a) * -1.0f;
       if (n.SqrMagnitude() < 1e-12f) continue;  // degenerate pole triangles
       ASSERT_GT(Vector3::Dot(n, (a + b + c) * (1.0f / 3)), 0) << name << " triangle " << t / 3;

@@ -58,9 +58,9 @@ TEST_F(Scenes, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->name, "Player(Clone)");
   auto* h = copy->GetComponent<Holder>();
-  EXPECT_EQ(h->spy.Get(), copy->GetComponent<Spy>());                       // inside: the copy's own
+  EXPECT_EQ(h->spy.Get(), copy->GetComponent<Spy>());                      // inside: the copy's own
   EXPECT_EQ(h->targetTransform.Get(), copy->transform()->Find("Camera"));  // inside, a child
-  EXPECT_EQ(h->target.Get(), tw->Find("Crate A"));                          // outside: unchanged
+  EXPECT_EQ(h->target.Get(), tw->Find("Crate A"));                         // outside: unchanged
   EXPECT_EQ(h->onFire.entries[0].target.Get(), copy);
   EXPECT_EQ(h->hits, 0);  // run-time state starts fresh
   EXPECT_LT(Vector3::Distance(copy->transform()->position(), player->transform()->position()), 1e-5f);
@@ -154,11 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "A: Spy.nope: unknown field"},
         BadCase{"wrong value type", R"({"id": 1, "name": "A", "components": [{"component": "Spy", "counter": "x"}]})",
                 "Spy.counter: expected an integer"},
-        BadCase{"dangling ref", R"({"id": 1, "name": "A", "components": [{"component": "Holder", "target": {"ref": 77}}]})",
+        BadCase{"dangling ref",
+                R"({"id": 1, "name": "A", "components": [{"component": "Holder", "target": {"ref": 77}}]})",
                 "dangling reference to id 77"},
-        BadCase{"asset leaves assets", R"({"id": 1, "name": "A", "components": [{"component": "Holder", "prefab": "../../etc/passwd"}]})",
+        BadCase{"asset leaves assets",
+                R"({"id": 1, "name": "A", "components": [{"component": "Holder", "prefab": "../../etc/passwd"}]})",
                 "the path leaves the assets folder"},
-        BadCase{"absolute asset", R"({"id": 1, "name": "A", "components": [{"component": "Holder", "prefab": "/etc/passwd"}]})",
+        BadCase{"absolute asset",
+                R"({"id": 1, "name": "A", "components": [{"component": "Holder", "prefab": "/etc/passwd"}]})",
                 "absolute paths are not allowed"},
         BadCase{"missing prefab", R"({"id": 1, "prefab": "prefabs/none.prefab.json"})", "missing prefab"},
         BadCase{"run-time field", R"({"id": 1, "name": "A", "components": [{"component": "Holder", "hits": 3}]})",

@@ -73,7 +73,9 @@ struct Case {
 
 TEST_F(PointerEvents, EachObjectReceivesTheEventsOfItsGesture) {
   const Case cases[] = {
-      {"press and release inside", {{640, 360, 0, true}, {640, 360, 0, false}}, "Panel:Enter Panel:Down Panel:Up Panel:Click"},
+      {"press and release inside",
+       {{640, 360, 0, true}, {640, 360, 0, false}},
+       "Panel:Enter Panel:Down Panel:Up Panel:Click"},
       {"a press on a handlerless child goes to its parent",
        {{540, 360, 0, true}, {540, 360, 0, false}},
        "Panel:Enter Panel:Down Panel:Up Panel:Click"},
@@ -83,10 +85,12 @@ TEST_F(PointerEvents, EachObjectReceivesTheEventsOfItsGesture) {
       {"drag captured by the pressed object while over another",
        {{640, 360, 0, true}, {700, 360}, {1040, 360}, {1040, 360, 0, false}},
        "Panel:Enter Panel:Down Panel:BeginDrag Panel:Drag Panel:Exit Other:Enter Panel:Drag Panel:Up Panel:EndDrag"},
-      {"a small move is not a drag", {{640, 360, 0, true}, {645, 362}, {645, 362, 0, false}},
+      {"a small move is not a drag",
+       {{640, 360, 0, true}, {645, 362}, {645, 362, 0, false}},
        "Panel:Enter Panel:Down Panel:Up Panel:Click"},
       {"press outside, release inside", {{200, 360, 0, true}, {640, 360, 0, false}}, "Panel:Enter"},
-      {"the right button clicks too; hover is reported once", {{1040, 360, 1, true}, {1040, 360, 1, false}},
+      {"the right button clicks too; hover is reported once",
+       {{1040, 360, 1, true}, {1040, 360, 1, false}},
        "Other:Enter Other:Down Other:Up Other:Click"},
   };
   for (const Case& c : cases) {
@@ -108,8 +112,9 @@ TEST_F(PointerEvents, EachFingerIsItsOwnPointerAndLeavesWhenLifted) {
   tw->Step();
   tw->input().QueueTouch(0, TouchPhase::Ended);
   tw->Step();
-  EXPECT_EQ(log.Joined(),
-            "Panel:Enter Panel:Down Other:Enter Other:Down Other:Up Other:Click Other:Exit Panel:Up Panel:Click Panel:Exit");
+  EXPECT_EQ(
+      log.Joined(),
+      "Panel:Enter Panel:Down Other:Enter Other:Down Other:Up Other:Click Other:Exit Panel:Up Panel:Click Panel:Exit");
 }
 
 TEST_F(PointerEvents, GroupsThatDoNotBlockRaycastsLetThePointerThrough) {

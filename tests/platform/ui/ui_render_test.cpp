@@ -51,8 +51,8 @@ class UiRender : public ::testing::Test {
   int w = 0, h = 0;
 };
 
-#define REQUIRE_GPU()                                                                                 \
-  do {                                                                                                \
+#define REQUIRE_GPU()                                                                            \
+  do {                                                                                           \
     if (!tw->world().Get<Renderer>()->hasGpu()) GTEST_SKIP() << "no off-screen GL context here"; \
   } while (0)
 
@@ -61,7 +61,9 @@ TEST_F(UiRender, ScreenSpaceImageShowsItsTexture) {
     {"id": 1, "name": "Camera", "components": [{"component": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
     {"id": 2, "name": "Canvas", "rect": {}, "components": [{"component": "Canvas", "referenceResolution": [160, 120]}]},
     {"id": 3, "name": "Picture", "parent": 2, "rect": {"sizeDelta": [60, 60]}, "components": [{"component": "Image"}]}
-  ]})", "Canvas/Picture") || !tw->world().Get<Renderer>()->hasGpu());
+  ]})",
+                   "Canvas/Picture") ||
+              !tw->world().Get<Renderer>()->hasGpu());
   REQUIRE_GPU();
   Color32 centre = At(80, 60), outside = At(5, 5);
   EXPECT_GT(centre.r, 200);  // white tint times the red texture, not a white square
@@ -85,7 +87,9 @@ TEST_F(UiRender, WorldSpaceCanvasIsDrawnInTheSceneWithDepth) {
      "components": [{"component": "MeshFilter", "mesh": "builtin/cube"}, {"component": "MeshRenderer"}]},
     {"id": 6, "name": "InFront", "position": [0.6, -0.5, -1], "scale": [0.6, 0.6, 0.6],
      "components": [{"component": "MeshFilter", "mesh": "builtin/cube"}, {"component": "MeshRenderer"}]}
-  ]})", "Sign/Picture") || !tw->world().Get<Renderer>()->hasGpu());
+  ]})",
+                   "Sign/Picture") ||
+              !tw->world().Get<Renderer>()->hasGpu());
   REQUIRE_GPU();
   Color32 overBehind = AtWorld(Vector3(-0.6f, -0.5f, 0)), hidden = AtWorld(Vector3(0.6f, -0.5f, -1.3f));
   EXPECT_GT(overBehind.r, 200);  // the canvas in front of the box behind it

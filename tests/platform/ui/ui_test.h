@@ -2,10 +2,10 @@
 // A headless world with the interface registered, a 1280x720 screen and
 // helpers that play the mouse and fingers frame by frame.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/game_object.h"
 #include "platform/reflect/registry.h"

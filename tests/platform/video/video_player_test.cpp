@@ -1,3 +1,5 @@
+#include "platform/video/video_player.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include "platform/render/texture.h"
 #include "platform/testing/test_world.h"
 #include "platform/video/video_classes.h"
-#include "platform/video/video_player.h"
 
 namespace fs = std::filesystem;
 
@@ -24,10 +25,12 @@ class Video : public ::testing::Test {
     fs::create_directories(dir / "video");
     std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 0.5 -c:v mpeg4 " +
                       (dir / "video" / "clip.mp4").string() + " > /dev/null 2>&1";
-    std::string updown = "ffmpeg -loglevel error -y -f lavfi -i \"color=c=red:s=64x24:r=10[a];color=c=blue:s=64x24:r=10[b];"
-                         "[a][b]vstack\" -t 0.5 -c:v mpeg4 " + (dir / "video" / "updown.mp4").string() + " > /dev/null 2>&1";
-    haveClip = std::system(cmd.c_str()) == 0 && fs::exists(dir / "video" / "clip.mp4") &&
-               std::system(updown.c_str()) == 0;
+    std::string updown =
+        "ffmpeg -loglevel error -y -f lavfi -i \"color=c=red:s=64x24:r=10[a];color=c=blue:s=64x24:r=10[b];"
+        "[a][b]vstack\" -t 0.5 -c:v mpeg4 " +
+        (dir / "video" / "updown.mp4").string() + " > /dev/null 2>&1";
+    haveClip =
+        std::system(cmd.c_str()) == 0 && fs::exists(dir / "video" / "clip.mp4") && std::system(updown.c_str()) == 0;
     std::ofstream(dir / "video" / "broken.mp4") << "this is not a video at all";
   }
   static void TearDownTestSuite() { fs::remove_all(dir); }
@@ -186,8 +189,8 @@ TEST_F(Video, CameraPlanesShowThePictureOnlyWhilePlaying) {
 }
 
 TEST_F(Video, MissingBrokenOrOutsideFilesAreLoggedAndNeverPlay) {
-  const char* urls[] = {"video/missing.mp4", "video/broken.mp4", "/etc/passwd", "../outside.mp4",
-                        "http://example.com/v.mp4", "file:///etc/hosts"};
+  const char* urls[] = {"video/missing.mp4", "video/broken.mp4",         "/etc/passwd",
+                        "../outside.mp4",    "http://example.com/v.mp4", "file:///etc/hosts"};
   for (const char* url : urls) {
     SCOPED_TRACE(url);
     tw.log().Clear();
