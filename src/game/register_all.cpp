@@ -1,6 +1,12 @@
 #include "game/register_all.h"
 
+#include "ads/ads_classes.h"
+#include "enemies/kestra/kestra_classes.h"
+#include "enemies/monster_classes.h"
 #include "handlauncher/handlauncher_classes.h"
+#include "menus/title_menu_classes.h"
+#include "menus/window_menu_classes.h"
+#include "platform/ads/ads_classes.h"
 #include "platform/anim/anim_classes.h"
 #include "platform/audio/audio_classes.h"
 #include "platform/core/application.h"
@@ -13,6 +19,9 @@
 #include "platform/ui/ui_classes.h"
 #include "platform/video/video_classes.h"
 #include "player/player_classes.h"
+#include "settings/settings_classes.h"
+#include "world/world_device_classes.h"
+#include "world/world_flow_classes.h"
 
 void RegisterAllClasses(Registry& r) {
   static bool done = false;
@@ -29,8 +38,17 @@ void RegisterAllClasses(Registry& r) {
   RegisterUiClasses(r);
   RegisterNavClasses(r);
   RegisterVideoClasses(r);
+  RegisterPlatformAdsClasses(r);
   // The game.
   RegisterPlayerClasses(r);
   RegisterHandlauncherClasses(r);
+  RegisterKestraClasses(r);
+  RegisterMonsterClasses(r);
+  RegisterSettingsClasses(r);
+  RegisterWindowMenuClasses(r);
+  RegisterTitleMenuClasses(r);
+  RegisterWorldFlowClasses(r);
+  RegisterWorldDeviceClasses(r);
+  RegisterAdsClasses(r);
   r.Finish();
 }

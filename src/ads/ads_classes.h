@@ -1,0 +1,4 @@
+#pragma once
+class Registry;
+// Registers the ad controller and the ad scheduler.
+void RegisterAdsClasses(Registry& r);
