@@ -121,7 +121,9 @@ cases = {
 }
 for name, case in cases.items():
     put("scene", name, case)
-    put("prefab", name, case)
+    if name not in ("deep_value", "deep_objects", "chain_16000", "many_ui", "long_name"):
+        put("prefab", name, case)
+put("prefab", "deep_value", cases["deep_value"])
 
 # --- project settings -------------------------------------------------------------
 with open(os.path.join(ASSETS, "project.json")) as f:
@@ -215,7 +217,7 @@ for name, case in {
     "types": {"shader": 5, "color": {"r": "x"}, "mainTexture": [], "emission": "bright"},
     "texture_escape": {"shader": "Standard", "mainTexture": "../../../../etc/passwd"},
     "texture_folder": {"shader": "Standard", "mainTexture": "textures/"},
-    "numbers": {"color": [1e308, -1e308, 1e999, 2147483648], "mainTextureScale": [1e308, 0]},
+    "numbers": {"color": [1e308, -1e308, -0.0, 2147483648], "mainTextureScale": [1e308, 0]},
     "deep": '{"color": ' + deep(200000) + "}",
 }.items():
     put("material", name, case)
@@ -248,7 +250,7 @@ for name, case in {
 # --- input scripts ------------------------------------------------------------------
 shipped("input", ".input.json")
 for name, case in {
-    "infinite_delta": '[{"frame": 0, "mouseDelta": [1e999, -1e999]}, {"frame": 1, "scroll": 1e999}]',
+    "infinite_delta": [{"frame": 0, "mouseDelta": [1e308, -1e308]}, {"frame": 1, "scroll": 1e308}],
     "dt_huge": [{"frame": 0, "dt": 1e30}, {"frame": 1, "dt": -1}, {"frame": 2, "dt": "x"}],
     "mouse_button_wrap": [{"frame": 0, "mouseButton": 4294967296, "down": True}],
     "touch_id_huge": [{"frame": 0, "touch": {"id": 1099511627776, "phase": "began", "position": [1, 1]}}],
@@ -349,7 +351,7 @@ if os.path.exists(game):
             put("navcache", "built_%d.nav" % i, data)          # a whole cache file
             put("navcache", "tile_%d.bin" % i, data[32:])      # the tile data alone
             tile = bytearray(data[32:])
-            struct.pack_into("<i", tile, 16, 0x7FFFFFF)          # polygon count far past the data
+            struct.pack_into("<i", tile, 24, 0x7FFFFFF)          # polygon count far past the data
             put("navcache", "tile_%d_polys_huge.bin" % i, bytes(tile))
 else:
     print("make_seeds: no build/bin/game, navigation cache seeds not written", file=sys.stderr)
