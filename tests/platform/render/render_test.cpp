@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -497,4 +499,51 @@ TEST(RenderMeshes, BuiltinsAreSharedAndModelsLoadSafely) {
   EXPECT_TRUE(bad->triangles.empty());
   EXPECT_EQ(tw->assets().Load<Mesh>("missing.glb"), nullptr);
   EXPECT_TRUE(tw.Logged("missing.glb"));
+}
+
+// Models with sizes and offsets that overflow naive arithmetic, and node
+// graphs that are not trees, load what is sound and nothing more.
+TEST(RenderMeshes, DamagedModelsLoadBoundedOrNotAtAll) {
+  RegisterRenderClasses(Registry::Default());
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("gltf-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  nlohmann::json base;
+  std::ifstream(GAME_FIXTURES_DIR "/render/triangle.gltf") >> base;
+  auto variant = [&](const std::string& name, auto change) {
+    nlohmann::json doc = base;
+    change(doc);
+    std::ofstream(dir / name) << doc.dump();
+    return name;
+  };
+  const std::string countHuge =
+      variant("count.gltf", [](auto& d) { d["accessors"][0]["count"] = 4611686018427387904ull; });
+  const std::string offsetHuge =
+      variant("offset.gltf", [](auto& d) { d["accessors"][0]["byteOffset"] = 18446744073709551000ull; });
+  const std::string selfChild = variant("self.gltf", [](auto& d) { d["nodes"][0]["children"] = {0}; });
+  const std::string fan = variant("fan.gltf", [](auto& d) {
+    // Each node lists the next twice: 2^40 visits if nodes were not a tree.
+    d["nodes"] = nlohmann::json::array();
+    for (int i = 0; i < 40; ++i) d["nodes"].push_back({{"mesh", 0}, {"children", {i + 1, i + 1}}});
+    d["nodes"].push_back({{"mesh", 0}});
+  });
+  const std::string huge = variant("huge.gltf", [](auto& d) { d["nodes"][0]["translation"] = {1e308, -1e308, 0}; });
+  std::ofstream(dir / "deep.gltf") << R"({"asset": {"version": "2.0"}, "extras": )" << std::string(100000, '[')
+                                   << std::string(100000, ']') << "}";
+
+  TestWorld tw(TestWorld::Options(dir.string()));
+  EXPECT_EQ(tw->assets().Load<Mesh>(countHuge), nullptr);
+  EXPECT_EQ(tw->assets().Load<Mesh>(offsetHuge), nullptr);
+  Mesh* once = tw->assets().Load<Mesh>(selfChild);
+  ASSERT_NE(once, nullptr);
+  EXPECT_EQ(once->vertexCount(), 3);
+  Mesh* fanned = tw->assets().Load<Mesh>(fan);
+  ASSERT_NE(fanned, nullptr);
+  EXPECT_EQ(fanned->vertexCount(), 41 * 3);
+  Mesh* far = tw->assets().Load<Mesh>(huge);
+  ASSERT_NE(far, nullptr);
+  EXPECT_TRUE(std::isfinite(far->bounds().center.x));
+  EXPECT_EQ(tw->assets().Load<Mesh>("deep.gltf"), nullptr);
+  EXPECT_TRUE(tw.Logged("nested deeper"));
+  fs::remove_all(dir);
 }
