@@ -96,11 +96,18 @@ bool NavMesh::ValidateTileData(const unsigned char* data, int size, std::string&
     if (static_cast<long long>(d.vertBase) + d.vertCount > h.detailVertCount ||
         static_cast<long long>(d.triBase) + d.triCount > h.detailTriCount)
       return fail("polygon " + std::to_string(i) + " has detail past the data");
+    // Detour's nearest-point search needs at least one proper triangle per
+    // polygon: it takes the closest triangle edge without checking one exists.
+    if (d.triCount == 0) return fail("polygon " + std::to_string(i) + " has no detail triangles");
     const unsigned char* tris = data + detailTris + 4ll * d.triBase;
-    for (int t = 0; t < d.triCount; ++t)
+    for (int t = 0; t < d.triCount; ++t) {
+      const unsigned char* tri = tris + 4 * t;
       for (int k = 0; k < 3; ++k)
-        if (tris[4 * t + k] >= p.vertCount + d.vertCount)
+        if (tri[k] >= p.vertCount + d.vertCount)
           return fail("polygon " + std::to_string(i) + " has a detail triangle past its vertices");
+      if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
+        return fail("polygon " + std::to_string(i) + " has a degenerate detail triangle");
+    }
   }
   const auto* node = At<dtBVNode>(data, bvNodes);
   for (int i = 0; i < h.bvNodeCount; ++i) {
