@@ -10,6 +10,7 @@
 #include "platform/gui/gui_draw.h"
 #include "platform/gui/gui_gl.h"
 #include "platform/gui/gui_state.h"
+#include "platform/render/font_file.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
@@ -30,7 +31,13 @@ ImFontAtlas* SharedAtlas(World& world) {
   atlas = IM_NEW(ImFontAtlas)();
   std::vector<unsigned char> bytes;
   std::string error;
-  if (world.assets().reader().ReadBytes(kFontPath, bytes, error) && !bytes.empty()) {
+  bool usable = world.assets().reader().ReadBytes(kFontPath, bytes, error);
+  if (usable && !CheckFontFile(bytes.data(), bytes.size(), error)) {
+    world.log().Warning(std::string(kFontPath) + ": " + error + "; using the built-in font");
+    usable = false;
+    error.clear();
+  }
+  if (usable && !bytes.empty()) {
     void* data = IM_ALLOC(bytes.size());
     std::memcpy(data, bytes.data(), bytes.size());
     ImFontConfig cfg;
@@ -41,7 +48,7 @@ ImFontAtlas* SharedAtlas(World& world) {
       atlas->AddFontDefault();
     }
   } else {
-    world.log().Warning(std::string(kFontPath) + ": " + error + "; using the built-in font");
+    if (!error.empty()) world.log().Warning(std::string(kFontPath) + ": " + error + "; using the built-in font");
     atlas->AddFontDefault();
   }
   unsigned char* pixels;

@@ -8,11 +8,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
+#include "platform/render/font_file.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -546,4 +550,60 @@ TEST(RenderMeshes, DamagedModelsLoadBoundedOrNotAtAll) {
   EXPECT_EQ(tw->assets().Load<Mesh>("deep.gltf"), nullptr);
   EXPECT_TRUE(tw.Logged("nested deeper"));
   fs::remove_all(dir);
+}
+
+TEST(FontFiles, TheShippedFontPassesAndDamagedCopiesAreRefused) {
+  std::vector<unsigned char> font;
+  {
+    std::ifstream in(GAME_ASSETS_DIR "/fonts/DejaVuSans.ttf", std::ios::binary);
+    font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string error;
+  ASSERT_TRUE(CheckFontFile(font.data(), font.size(), error)) << error;
+
+  auto u16 = [](const std::vector<unsigned char>& f, size_t at) { return f[at] << 8 | f[at + 1]; };
+  auto u32 = [&](const std::vector<unsigned char>& f, size_t at) {
+    return static_cast<uint32_t>(u16(f, at)) << 16 | static_cast<uint32_t>(u16(f, at + 2));
+  };
+  auto put32 = [](std::vector<unsigned char>& f, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  };
+  auto tableOf = [&](const std::vector<unsigned char>& f, const char* tag) -> size_t {
+    for (int i = 0; i < u16(f, 4); ++i)
+      if (std::memcmp(&f[12 + 16 * i], tag, 4) == 0) return 12 + 16 * i;
+    return 0;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<unsigned char>&)> damage;
+  } cases[] = {
+      {"cut in the directory", [](auto& f) { f.resize(100); }},
+      {"cut in half", [](auto& f) { f.resize(f.size() / 2); }},
+      {"table past the end", [&](auto& f) { put32(f, tableOf(f, "glyf") + 8, static_cast<uint32_t>(f.size())); }},
+      {"huge table length", [&](auto& f) { put32(f, tableOf(f, "cmap") + 12, 0x7fffffff); }},
+      {"no line height",
+       [&](auto& f) {
+         const size_t hhea = u32(f, tableOf(f, "hhea") + 8);
+         f[hhea + 4] = f[hhea + 6];
+         f[hhea + 5] = f[hhea + 7];
+       }},
+      {"location past the glyphs",
+       [&](auto& f) {
+         const size_t loca = u32(f, tableOf(f, "loca") + 8);
+         f[loca + 2] = f[loca + 3] = 0xff;  // short format: glyph 1 starts far out
+       }},
+      {"search values of a character map",
+       [&](auto& f) {
+         const size_t cmap = u32(f, tableOf(f, "cmap") + 8);
+         for (int i = 0; i < u16(f, cmap + 2); ++i) {
+           const size_t sub = cmap + u32(f, cmap + 4 + 8 * i + 4);
+           if (u16(f, sub) == 4) f[sub + 10] = 40;  // entrySelector
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> copy = font;
+    c.damage(copy);
+    EXPECT_FALSE(CheckFontFile(copy.data(), copy.size(), error)) << c.name;
+  }
 }
