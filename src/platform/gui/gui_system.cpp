@@ -126,6 +126,9 @@ void GuiSystem::EnsureContext() {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigInputTextCursorBlink = false;
+  // The renderer honours each command's vertex offset, so a list may pass
+  // the 64K vertices 16-bit indices can reach (thousands of interface objects).
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   static const KeyCode keys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
                                  KeyCode::DownArrow, KeyCode::PageUp,    KeyCode::PageDown,   KeyCode::Home,
                                  KeyCode::End,       KeyCode::Insert,    KeyCode::Delete,     KeyCode::Backspace,
