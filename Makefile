@@ -37,7 +37,7 @@ sanitize: deps
 FUZZ_TIME ?= 60
 fuzz-build: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DGAME_FUZZ=ON > /dev/null
+	  -DCMAKE_CXX_COMPILER=clang++ -DGAME_FUZZ=ON -DGAME_WERROR=OFF > /dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 
 fuzz: fuzz-build
