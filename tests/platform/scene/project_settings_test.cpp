@@ -59,7 +59,7 @@ TEST(Project, GoodValuesAreReadAndTooDeepFilesRefused) {
   ProjectSettings settings;
   settings.Load(nlohmann::json::parse(R"({"layers": {"8": "Player", "31": "Last"}, "fixedDeltaTime": 0.01,
       "quality": [{"name": "Low", "textureLimit": 2}, {"name": "High", "shadows": true, "msaa": 4}],
-      "defaultQuality": 0})"),
+      "defaultQuality": 0, "scenes": ["scenes/A.scene.json"], "collisionMatrix": [["Player", "Last", false]]})"),
                 log);
   EXPECT_EQ(settings.NameToLayer("Player"), 8);
   EXPECT_EQ(settings.NameToLayer("Last"), 31);
@@ -68,6 +68,17 @@ TEST(Project, GoodValuesAreReadAndTooDeepFilesRefused) {
   EXPECT_EQ(settings.quality[0].textureLimit, 2);
   EXPECT_TRUE(settings.quality[1].shadows);
   EXPECT_EQ(settings.defaultQuality, 0);
+  EXPECT_EQ(settings.scenes, std::vector<std::string>{"scenes/A.scene.json"});
+  EXPECT_FALSE(settings.LayersCollide(8, 31));
+  EXPECT_FALSE(settings.LayersCollide(31, 8));
+  EXPECT_TRUE(settings.LayersCollide(8, 8));
+  EXPECT_TRUE(log.lines().empty());
+  // The ends of the fixed step's range are allowed.
+  for (float step : {0.001f, 1.0f}) {
+    ProjectSettings edge;
+    edge.Load(nlohmann::json{{"fixedDeltaTime", step}}, log);
+    EXPECT_FLOAT_EQ(edge.fixedDeltaTime, step);
+  }
   EXPECT_TRUE(log.lines().empty());
 
   nlohmann::json deep = 1;
