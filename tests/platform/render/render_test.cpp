@@ -592,6 +592,27 @@ TEST(FontFiles, TheShippedFontPassesAndDamagedCopiesAreRefused) {
          const size_t loca = u32(f, tableOf(f, "loca") + 8);
          f[loca + 2] = f[loca + 3] = 0xff;  // short format: glyph 1 starts far out
        }},
+      {"more metrics than glyphs",
+       [&](auto& f) {
+         const size_t hhea = u32(f, tableOf(f, "hhea") + 8), maxp = u32(f, tableOf(f, "maxp") + 8);
+         const int glyphs = u16(f, maxp + 4) + 1;
+         f[hhea + 34] = static_cast<unsigned char>(glyphs >> 8);
+         f[hhea + 35] = static_cast<unsigned char>(glyphs);
+       }},
+      {"a composite glyph that contains itself",
+       [&](auto& f) {
+         const size_t head = u32(f, tableOf(f, "head") + 8), loca = u32(f, tableOf(f, "loca") + 8);
+         const size_t glyf = u32(f, tableOf(f, "glyf") + 8), maxp = u32(f, tableOf(f, "maxp") + 8);
+         const bool longLoca = u16(f, head + 50) == 1;
+         for (int g = 0; g < u16(f, maxp + 4); ++g) {
+           const size_t at = glyf + (longLoca ? u32(f, loca + 4 * g) : 2u * u16(f, loca + 2 * g));
+           if (u16(f, at) != 0xffff) continue;
+           f[at + 12] = static_cast<unsigned char>(g >> 8);  // the first part is the glyph itself
+           f[at + 13] = static_cast<unsigned char>(g);
+           return;
+         }
+         FAIL() << "the font has no composite glyph";
+       }},
       {"search values of a character map",
        [&](auto& f) {
          const size_t cmap = u32(f, tableOf(f, "cmap") + 8);
