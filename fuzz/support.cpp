@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "game/register_all.h"
 #include "platform/core/world.h"
@@ -14,11 +16,24 @@ namespace fs = std::filesystem;
 namespace fuzz {
 
 namespace {
+std::vector<fs::path>& MadeFolders() {
+  static std::vector<fs::path> folders;
+  return folders;
+}
+
+void RemoveMadeFolders() {
+  std::error_code ec;
+  for (const fs::path& dir : MadeFolders()) fs::remove_all(dir, ec);
+}
+
+// A folder of this process, removed when it exits.
 std::string MakeTemp(const char* what) {
   fs::path dir = fs::temp_directory_path() / ("game-fuzz-" + std::to_string(::getpid()) + "-" + what);
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir);
+  if (MadeFolders().empty()) std::atexit(RemoveMadeFolders);
+  MadeFolders().push_back(dir);
   return dir.string();
 }
 
