@@ -83,6 +83,8 @@ bool NavMesh::ValidateTileData(const unsigned char* data, int size, std::string&
     const bool offMeshPoly = i >= h.offMeshBase;
     if (p.getType() != (offMeshPoly ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND))
       return fail("polygon " + std::to_string(i) + " has the wrong type");
+    // Area masks are 16 bits wide, one bit per area.
+    if (p.getArea() >= 16) return fail("polygon " + std::to_string(i) + " has an unknown area");
     if (offMeshPoly ? p.vertCount != 2 : (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON))
       return fail("polygon " + std::to_string(i) + " has a bad corner count");
     for (int j = 0; j < p.vertCount; ++j) {
@@ -240,7 +242,7 @@ bool NavMesh::SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDis
   hit.hit = true;
   unsigned char area = 0;
   mesh_->getPolyArea(ref, &area);
-  hit.mask = 1 << area;
+  hit.mask = area < 16 ? 1 << area : 0;
   return true;
 }
 

@@ -265,6 +265,7 @@ TEST(NavTiles, EachDamagedSectionIsFound) {
       {"not finite", [](auto&, dtMeshHeader& h, dtPoly*) { h.bvQuantFactor = std::numeric_limits<float>::infinity(); }},
       {"off-mesh base", [](auto&, dtMeshHeader& h, dtPoly*) { h.offMeshBase = h.polyCount + 1; }},
       {"tile place", [](auto&, dtMeshHeader& h, dtPoly*) { h.x = 7; }},
+      {"area past the masks", [](auto&, dtMeshHeader&, dtPoly* p) { p[0].setArea(40); }},
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> bytes = good;
