@@ -1,6 +1,8 @@
 #include "handlauncher/handlauncher_classes.h"
 
+#include "handlauncher/battery_socket.h"
 #include "handlauncher/powered_door.h"
+#include "handlauncher/right_slot_tools.h"
 #include "handlauncher/vexhookkit.h"
 #include "platform/reflect/registry.h"
 
@@ -10,4 +12,6 @@ void RegisterHandlauncherClasses(Registry& r) {
   done = true;
   RegisterVexhookkit(r);
   RegisterPoweredDoor(r);
+  RegisterBatterySocket(r);
+  RegisterRightSlotTools(r);
 }
