@@ -44,17 +44,28 @@ TEST_F(L, OnlyObjectsOffTheNamedLayersArePulledAtDragSpeed) {
   }
 }
 
-TEST_F(L, APulledObjectHoversAtTheLauncherWhileTheKeyIsHeld) {
-  GameObject* crate = Target("Crate", kCrateLayer, kLeft, 3);
-  Settle();
-  Down(0);
-  tw->StepSeconds(3.0);
-  EXPECT_LT((crate->transform()->position() - player->transform()->position()).Magnitude(),
-            kit->dragSpeed * dt() + 1e-3);
-  Up(0);
-  const Vector3 resting = crate->transform()->position();
-  tw->Step(10);
-  EXPECT_VEC_NEAR(crate->transform()->position(), resting, 1e-6);
+// Pulled into the player's body the object would shove the player back, so
+// it stops within reach of the hand and is held there, a falling body too.
+TEST_F(L, APulledObjectStopsWithinReachAndIsHeldThere) {
+  for (bool falls : {false, true}) {
+    SetUp();
+    SCOPED_TRACE(falls ? "a body under gravity" : "a bare collider");
+    GameObject* crate = Target("Crate", kCrateLayer, kLeft, 3);
+    Settle();
+    Down(0);
+    ASSERT_EQ(kit->leftGrabbed(), crate);
+    tw->StepSeconds(0.7);
+    const Vector3 player0 = player->transform()->position();
+    auto distance = [&] { return (crate->transform()->position() - player->transform()->position()).Magnitude(); };
+    EXPECT_GT(distance(), kit->pullReach + 0.5f) << "still on its way";
+    tw->StepSeconds(2.0);
+    EXPECT_NEAR(distance(), kit->pullReach, 0.02f);
+    EXPECT_TRUE(kit->hasbeengrabbed) << "held within reach still counts as pulled";
+    if (falls) crate->AddComponent<Rigidbody>();  // let go of by physics, not by the hand
+    tw->StepSeconds(1.0);
+    EXPECT_NEAR(distance(), kit->pullReach, 0.02f);
+    EXPECT_VEC_NEAR(player->transform()->position(), player0, 1e-4);
+  }
 }
 
 TEST_F(L, AFlareSlotHandNeverPulls) {
