@@ -190,6 +190,59 @@ TEST_F(TouchControls, TheTouchFieldFollowsItsOwnFingerWhateverTheListOrder) {
   EXPECT_EQ(field->TouchDist, Vector2::zero);
 }
 
+// The look pad on the right half of the screen beside a platform stick (no
+// MyJoystick tells the fingers apart): it follows the finger that went down on it.
+const char* kPadBesideStick = R"({"objects": [
+  {"id": 1, "name": "Canvas", "rect": {}, "components": [{"component": "Canvas", "referenceResolution": [1280, 720]}]},
+  {"id": 2, "name": "Stick", "parent": 1, "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [150, 150], "sizeDelta": [200, 200]},
+   "components": [{"component": "Image"}, {"component": "VirtualJoystick"}]},
+  {"id": 3, "name": "Pad", "parent": 1, "rect": {"anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+   "components": [{"component": "Image"}, {"component": "MyRotationTouchpad", "RotatableH": {"ref": 4}}]},
+  {"id": 4, "name": "Player"}
+]})";
+
+TEST_F(PlayerTest, TheLookPadBesideAPlatformStickFollowsItsOwnFinger) {
+  struct Case {
+    const char* name;
+    bool stickFirst;
+  };
+  for (Case c : {Case{"stick first", true}, Case{"look first", false}}) {
+    SCOPED_TRACE(c.name);
+    tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
+    ASSERT_TRUE(Load(kPadBesideStick));
+    tw->Step();
+    auto* pad = Find("Canvas/Pad")->GetComponent<MyRotationTouchpad>();
+    Transform* yaw = Find("Player")->transform();
+    const int stickId = c.stickFirst ? 0 : 1, lookId = c.stickFirst ? 1 : 0;
+    auto lookDown = [&] {
+      input().QueueTouch(lookId, TouchPhase::Began, Vector2(900, 400));
+      tw->Step();
+      pad->ActivateTouchpad();
+    };
+    auto stickDown = [&] {
+      input().QueueTouch(stickId, TouchPhase::Began, Vector2(150, 150));
+      tw->Step();
+    };
+    if (c.stickFirst) {
+      stickDown();
+      lookDown();
+    } else {
+      lookDown();
+      stickDown();
+    }
+    input().QueueTouch(stickId, TouchPhase::Moved, Vector2(120, 200));
+    input().QueueTouch(lookId, TouchPhase::Moved, Vector2(950, 400));
+    tw->Step();
+    EXPECT_NEAR(yaw->localEulerAngles().y, 5, 1e-3f);  // 50 px of the look finger
+    // With the look finger gone the view stays put while the stick moves on.
+    input().QueueTouch(lookId, TouchPhase::Ended);
+    tw->Step();
+    input().QueueTouch(stickId, TouchPhase::Moved, Vector2(250, 100));
+    tw->Step(2);
+    EXPECT_NEAR(yaw->localEulerAngles().y, 5, 1e-3f);
+  }
+}
+
 // A CharacterController body on a floor with TouchLook and a stick.
 const char* kTouchLook = R"({"objects": [
   {"id": 1, "name": "Floor", "position": [0, -0.5, 0], "components": [{"component": "BoxCollider", "size": [100, 1, 100]}]},
@@ -235,6 +288,26 @@ TEST_F(TouchLookTest, EachLeftHalfFingerWalksOnce) {
   const float two = body->position().z - z1;
   EXPECT_NEAR(one, 30 * 5 / 60.0f + 5 / 60.0f, 0.05f);
   EXPECT_NEAR(two, 2 * 30 * 5 / 60.0f, 0.05f);
+}
+
+// Left of the middle walks, right of it looks, and a finger right on the
+// middle line of the 1280 px screen does neither.
+TEST_F(TouchLookTest, TheMiddleLineNeitherWalksNorLooks) {
+  struct Case {
+    float x;
+    bool walks, looks;
+  };
+  for (Case c : {Case{639, true, false}, Case{640, false, false}, Case{641, false, true}}) {
+    SetUp();
+    SCOPED_TRACE(c.x);
+    const float z0 = body->position().z;
+    input().QueueTouch(0, TouchPhase::Began, Vector2(c.x, 300));
+    tw->Step();
+    input().QueueTouch(0, TouchPhase::Moved, Vector2(c.x, 306));
+    tw->Step();
+    EXPECT_EQ(body->position().z - z0 > 0.1f, c.walks);
+    EXPECT_EQ(std::fabs(FieldOf(look, "RotacionX").get<float>()) > 1, c.looks);
+  }
 }
 
 TEST_F(TouchLookTest, RightHalfFingerLooks) {
