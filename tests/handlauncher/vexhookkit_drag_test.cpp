@@ -125,6 +125,53 @@ TEST_F(Climb, HandleClimbLetsGoOnceAtTheTop) {
   EXPECT_EQ(leftHand->transform()->parent(), leftHome->transform());
 }
 
+// After the let-go at the top nothing climbs until a release by key, but
+// dipping below the handle re-arms the let-go. (The right hand holds on to
+// a fixed post meanwhile, so the held key keeps working on the handle.)
+TEST_F(Climb, DippingBelowTheHandleRearmsTheLetGoWithoutClimbing) {
+  kit->grabbableLayer = kit->grabbableLayer | 1;
+  Target("Post", 0, kRight, 3);
+  Settle();
+  Tap(1);
+  ASSERT_TRUE(kit->rightHandGrabbed);
+  Down(0);
+  for (int i = 0; i < 600 && !kit->hasReleasedOnce(); ++i) tw->Step();
+  ASSERT_TRUE(kit->hasReleasedOnce());
+  body->SetVelocity(Vector3::zero);
+  body->SetPosition(Vector3(0, 2, 1.5f));  // below the handle
+  tw->Step(2);
+  EXPECT_FALSE(kit->hasReleasedOnce()) << "re-armed";
+  const Vector3 held = player->transform()->position();
+  tw->StepSeconds(0.5);
+  EXPECT_VEC_NEAR(player->transform()->position(), held, 1e-5);  // no force and no climbing move
+  EXPECT_NEAR(body->velocity().y, 0, 1e-5);
+  body->SetPosition(Vector3(0, 3.2f, 1.5f));  // level again
+  tw->Step(2);
+  EXPECT_TRUE(kit->hasReleasedOnce());
+  EXPECT_EQ(Sounds(kit->handretract, 1.0f), 2) << "let go a second time";
+}
+
+// Pulling a crate with the other hand blocks handle climbing until that
+// hand lets go by key.
+TEST_F(Climb, APulledCrateBlocksClimbingUntilItsReleaseByKey) {
+  Target("Crate", kCrateLayer, kRight, 3);
+  Settle();
+  Down(1);
+  for (int i = 0; i < 300 && !kit->hasbeengrabbed; ++i) tw->Step();
+  ASSERT_TRUE(kit->hasbeengrabbed);
+  Down(0);
+  ASSERT_EQ(kit->leftGrabbed(), handleObj);
+  const Vector3 start = player->transform()->position();
+  tw->StepSeconds(1.0);
+  EXPECT_VEC_NEAR(player->transform()->position(), start, 1e-5);
+  Up(1);
+  Down(1);  // a press with the slot full lets the crate go
+  EXPECT_FALSE(kit->rightGrabbed());
+  EXPECT_FALSE(kit->hasbeengrabbed);
+  tw->StepSeconds(0.3);
+  EXPECT_GT(player->transform()->position().y, start.y + 0.5f) << "climbing again";
+}
+
 TEST_F(Climb, AFallingBodyStillClimbsToTheHandle) {
   // From the ground, under gravity: fall speed must not outrun the climb.
   GameObject* ground = tw->Create("Ground");
