@@ -51,6 +51,7 @@ TEST_F(FirstPerson, StartFreezesRotationAndLocksTheCursor) {
   EXPECT_EQ(static_cast<int>(body->constraints()) & static_cast<int>(RigidbodyConstraints::FreezeRotation),
             static_cast<int>(RigidbodyConstraints::FreezeRotation));
   EXPECT_EQ(input().cursorLockState, CursorLockMode::Locked);
+  EXPECT_FALSE(input().cursorVisible);
   EXPECT_EQ(FieldOf(player, "originalCameraPosition"), nlohmann::json({0, 0.6f, 0}));
 }
 
@@ -139,6 +140,11 @@ TEST_F(FirstPerson, FallingWithoutInputBobsAndSteps) {
 }
 
 TEST_F(FirstPerson, PitchStopsAtExactlyNinetyDegrees) {
+  input().QueueMouseDelta(Vector2(0, -100));  // 10 units × 2 degrees down, a pure pitch
+  tw->Step();
+  const float a = 20 * 3.14159265f / 180;
+  EXPECT_NEAR((camera->forward() - Vector3(0, -std::sin(a), std::cos(a))).Magnitude(), 0, 1e-4f);
+  EXPECT_NEAR((camera->right() - Vector3(1, 0, 0)).Magnitude(), 0, 1e-4f);
   input().QueueMouseDelta(Vector2(0, 100000));  // mouse up looks up
   tw->Step();
   EXPECT_EQ(FloatOf(player, "verticalRotation"), -90);

@@ -1,6 +1,7 @@
 #include "platform/anim/animation.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/virtual_joystick.h"
 #include "player/jumping.h"
@@ -104,6 +105,15 @@ TEST_F(Movers, JumpNeedsGroundAndWaitsOneSecondForIt) {
   EXPECT_GE(Find("Walker")->transform()->position().y, y);
   tw->StepSeconds(1);
   EXPECT_TRUE(walker->ground);  // Jumpstop, whatever the contacts say
+  // Lifted off the floor onto an untagged crate: leaving the ground ends
+  // the contact, and the crate is no ground.
+  GameObject* crate = tw->Create("Crate");
+  crate->transform()->SetPosition(Vector3(40, 1, 0));
+  crate->AddComponent<BoxCollider>()->SetSize(Vector3(4, 1, 4));
+  tw->StepSeconds(1);
+  Find("Walker")->GetComponent<Rigidbody>()->SetPosition(Vector3(40, 2.2f, 0));
+  tw->StepSeconds(1);
+  EXPECT_FALSE(walker->ground);
 }
 
 TEST_F(Movers, LetsJumpJumpsOncePerDelay) {
@@ -112,12 +122,23 @@ TEST_F(Movers, LetsJumpJumpsOncePerDelay) {
   jump->StartLetsJump();
   tw->Step(3);
   EXPECT_NEAR(body->velocity().y, 3, 1e-3f);
+  EXPECT_NEAR(Vector3(body->velocity().x, 0, body->velocity().z).Magnitude(), 0, 1e-4f) << "straight up";
   body->SetVelocity(Vector3::zero);
   tw->StepSeconds(1);
   jump->StartLetsJump();  // within the delay
   tw->Step(3);
   EXPECT_NEAR(body->velocity().y, 0, 1e-3f);
   tw->StepSeconds(1.2);
+  jump->StartLetsJump();
+  tw->Step(3);
+  EXPECT_NEAR(body->velocity().y, 3, 1e-3f);
+  // The delay counts from each jump, not from when the last one was allowed.
+  body->SetVelocity(Vector3::zero);
+  tw->StepSeconds(1.85);
+  jump->StartLetsJump();
+  tw->Step(3);
+  EXPECT_NEAR(body->velocity().y, 0, 1e-3f);
+  tw->StepSeconds(0.2);
   jump->StartLetsJump();
   tw->Step(3);
   EXPECT_NEAR(body->velocity().y, 3, 1e-3f);

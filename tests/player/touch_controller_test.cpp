@@ -64,6 +64,11 @@ TEST_F(TouchPlayer, TheStickWalksWithGroundFootstepsAndABobbingCamera) {
   Find("Canvas/Stick")->GetComponent<VirtualJoystick>()->OnPointerUp(At(150, 250));
   tw->StepSeconds(1);
   EXPECT_NEAR((Find("Body/Camera")->transform()->localPosition() - Vector3(0, 0.7f, 0)).Magnitude(), 0, 1e-3f);
+  // Sideways on the stick strafes.
+  const float x0 = Find("Body")->transform()->position().x;
+  Find("Canvas/Stick")->GetComponent<VirtualJoystick>()->OnPointerDown(At(250, 150));
+  tw->StepSeconds(1);
+  EXPECT_NEAR(Find("Body")->transform()->position().x - x0, 3.5f, 0.3f);
 }
 
 TEST_F(TouchPlayer, FootstepsFallBackToTheUntaggedSet) {
@@ -84,6 +89,7 @@ TEST_F(TouchPlayer, TheLookPadTurnsAndPitchesWithinTheClamp) {
   input().QueueTouch(0, TouchPhase::Moved, Vector2(950, 5000));
   tw->Step(2);
   EXPECT_FLOAT_EQ(FloatOf(player, "pitch"), -90);
+  EXPECT_NEAR(Find("Body/Camera")->transform()->forward().y, 1, 1e-3f) << "the camera looks straight up";
 }
 
 TEST_F(TouchPlayer, TheJumpButtonJumpsFromTheGroundAndHoldsSpace) {

@@ -170,6 +170,16 @@ TEST_F(TouchControls, TheSimpleStickReachesLengthOneAtItsCorner) {
   EXPECT_EQ(Knob("Canvas/Simple/Knob"), Vector2::zero);
 }
 
+// A stick whose area has collapsed to nothing reads no direction (and no NaN).
+TEST_F(TouchControls, ACollapsedStickReadsNoDirection) {
+  for (const char* path : {"Canvas/Stick", "Canvas/Simple"})
+    dynamic_cast<RectTransform*>(Find(path)->transform())->SetSizeDelta(Vector2::zero);
+  stick->OnPointerDown(At(250, 120));
+  simple->OnPointerDown(At(1100, 300));
+  EXPECT_EQ(stick->inputDirection(), Vector3::zero);
+  EXPECT_EQ(simple->InputDirection, Vector3::zero);
+}
+
 TEST_F(TouchControls, TheTouchFieldFollowsItsOwnFingerWhateverTheListOrder) {
   tw->Step();
   EXPECT_EQ(field->TouchDist, Vector2::zero);
@@ -308,6 +318,20 @@ TEST_F(TouchLookTest, TheMiddleLineNeitherWalksNorLooks) {
     EXPECT_EQ(body->position().z - z0 > 0.1f, c.walks);
     EXPECT_EQ(std::fabs(FieldOf(look, "RotacionX").get<float>()) > 1, c.looks);
   }
+}
+
+TEST_F(TouchLookTest, ItFallsUnderItsOwnGravityAndPitchStopsAtNinety) {
+  body->SetPosition(Vector3(0, 30, 0));
+  tw->Step();
+  const float v0 = FieldOf(look, "caida")[1].get<float>();
+  tw->StepSeconds(0.5);
+  EXPECT_NEAR(FieldOf(look, "caida")[1].get<float>() - v0, -9.8f * 0.5f, 0.05f);
+
+  input().QueueTouch(0, TouchPhase::Began, Vector2(1000, 600));
+  tw->Step();
+  input().QueueTouch(0, TouchPhase::Moved, Vector2(1000, 0));  // far more than 90 degrees down
+  tw->Step();
+  EXPECT_FLOAT_EQ(FieldOf(look, "RotacionX").get<float>(), 90);
 }
 
 TEST_F(TouchLookTest, RightHalfFingerLooks) {
