@@ -27,7 +27,7 @@ TEST_F(L, OnlyObjectsOffTheNamedLayersArePulledAtDragSpeed) {
     Settle();
     Down(0);
     ASSERT_EQ(kit->leftGrabbed(), target);
-    while (kit->delayDrag > 0) tw->Step();
+    for (int i = 0; i < 120 && kit->delayDrag > 0; ++i) tw->Step();
     const Vector3 before = target->transform()->position();
     tw->Step();
     const Vector3 after = target->transform()->position();
@@ -65,6 +65,29 @@ TEST_F(L, APulledObjectStopsWithinReachAndIsHeldThere) {
     tw->StepSeconds(1.0);
     EXPECT_NEAR(distance(), kit->pullReach, 0.02f);
     EXPECT_VEC_NEAR(player->transform()->position(), player0, 1e-4);
+  }
+}
+
+// A second press lets either hand go: the slot empties, the hand is home
+// under its parent and rides its holder again from the next frame.
+TEST_F(L, ASecondPressLetsEitherHandGoHome) {
+  for (int button : {0, 1}) {
+    SetUp();
+    SCOPED_TRACE(button);
+    const float x = button == 0 ? kLeft : kRight;
+    GameObject* crate = Target("Crate", kCrateLayer, x, 3);
+    Settle();
+    Tap(button);
+    ASSERT_EQ(button == 0 ? kit->leftGrabbed() : kit->rightGrabbed(), crate);
+    tw->StepSeconds(0.5);
+    Tap(button);
+    EXPECT_FALSE(button == 0 ? kit->leftGrabbed() : kit->rightGrabbed());
+    EXPECT_FALSE(button == 0 ? kit->leftHandGrabbed : kit->rightHandGrabbed);
+    GameObject* hand = button == 0 ? leftHand : greenHand;
+    EXPECT_EQ(hand->transform()->parent(), (button == 0 ? leftHome : greenHome)->transform());
+    Transform* holder = button == 0 ? kit->ogposleft.Get() : kit->ogposright.Get();
+    EXPECT_VEC_NEAR(hand->transform()->position(), holder->position(), 1e-5);
+    EXPECT_EQ(Sounds(kit->handretract, 0.5f), 1);
   }
 }
 
@@ -196,11 +219,11 @@ TEST_F(Climb, BothKeysClimbTwiceAsFarPerFrame) {
     EXPECT_NEAR(player->transform()->position().z - before.z, expected, 2e-3) << (both ? "both" : "one");
   };
   Down(0);
-  while (kit->delayDrag > 0) tw->Step();
+  for (int i = 0; i < 120 && kit->delayDrag > 0; ++i) tw->Step();
   tw->Step();
   stepAlong(false);
   Down(1);  // the right hand misses; both buttons climb the left hand's handle
-  while (kit->delayDrag > 0) tw->Step();
+  for (int i = 0; i < 120 && kit->delayDrag > 0; ++i) tw->Step();
   tw->Step();
   EXPECT_FLOAT_EQ(kit->upforce, 0.0002f);
   stepAlong(true);

@@ -94,6 +94,14 @@ TEST_F(L, UnparentHandDetachesTheHandsThatAreOut) {
   EXPECT_FALSE(kit->leftHandGrabbed);
   EXPECT_EQ(leftHand->transform()->parent(), nullptr);
   EXPECT_EQ(greenHand->transform()->parent(), greenHome->transform()) << "a hand at home stays";
+
+  Target("Box", kCrateLayer, kRight, 3);
+  Settle();
+  Tap(1);
+  ASSERT_TRUE(kit->rightHandGrabbed);
+  w().CallOperation(kit, "UnparentHand", {});
+  EXPECT_FALSE(kit->rightHandGrabbed);
+  EXPECT_EQ(greenHand->transform()->parent(), nullptr);
 }
 
 }  // namespace

@@ -113,6 +113,11 @@ TEST_F(L, OnlyTheRightGreenHandMovesPower) {
     Down(c.button);
     EXPECT_EQ(c.button == 0 ? kit->leftGrabbed() : kit->rightGrabbed(), target) << "always a grab";
     EXPECT_EQ(kit->canboost, c.acts);
+    if (c.acts) {
+      // Both hands come home 0.4 s after the hit, not sooner.
+      const float timer = kit->retractTimer;
+      EXPECT_NEAR(timer, kit->delayBeforeRetract - dt(), 1e-5f);
+    }
     if (c.receiver) {
       EXPECT_FLOAT_EQ(kit->greenpowerTime, c.acts ? 0.2f : before - dt());
       EXPECT_EQ(Sounds(kit->electricbuzz, 1.1f), c.acts ? 1 : 0);
@@ -240,6 +245,46 @@ TEST_F(L, APoweredReceiverOpensItsDoorOnce) {
   EXPECT_VEC_NEAR(doorObj->transform()->position(), Vector3(12, 1, 3) + door->openOffset, 1e-4);
 }
 
+// The door opens only for the selected, charged green hand holding its receiver.
+TEST_F(L, OnlyTheChargedGreenHandOpensAPoweredDoor) {
+  struct Case {
+    const char* name;
+    KeyCode tool;
+    int button;
+    bool charged, opens;
+  };
+  const Case cases[] = {
+      {"charged green hand", KeyCode::Alpha1, 1, true, true},
+      {"green hand without power", KeyCode::Alpha1, 1, false, false},
+      {"purple hand, power on the launcher", KeyCode::Alpha2, 1, true, false},
+      {"left hand, power on the launcher", KeyCode::Alpha1, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    GameObject* receiver = Target("Receiver", kReceiverLayer, c.button == 0 ? kLeft : kRight, 3);
+    auto* door = receiver->AddComponent<PoweredDoor>();
+    door->launcher = kit;
+    KeyTap(c.tool);
+    Settle();
+    kit->HasGreenPower = c.charged;
+    kit->greenpowerTime = 5;
+    Down(c.button);
+    tw->Step(2);
+    EXPECT_EQ(door->isPowered(), c.opens);
+  }
+}
+
+TEST_F(L, APoweredDoorWithoutALauncherStaysShut) {
+  GameObject* receiver = Target("Receiver", kReceiverLayer, 10, 3);
+  GameObject* doorObj = tw->Create("Door");
+  auto* door = receiver->AddComponent<PoweredDoor>();
+  door->door = doorObj->transform();
+  tw->StepSeconds(0.5);
+  EXPECT_FALSE(door->isPowered());
+  EXPECT_VEC_NEAR(doorObj->transform()->position(), Vector3::zero, 1e-6);
+}
+
 TEST_F(L, ASupplyAndAReceiverInOneShotLeaveAFifthOfASecond) {
   Target("Supply", kSupplyLayer, kRight, 2);
   Target("Receiver", kReceiverLayer, kRight, 4);
@@ -263,7 +308,9 @@ TEST_F(L, BatteryIsCarriedThenTheNextOneIsThrown) {
   EXPECT_TRUE(kit->canboost);
   EXPECT_FALSE(kit->canrealesebattery);
   EXPECT_TRUE(tw->Logged("letgo"));
+  EXPECT_EQ(Sounds(kit->handgrab, 0.7f), 1);
   Up(0);
+  EXPECT_FALSE(kit->canrealesebattery) << "not before a tenth of a second";
 
   KeyTap(KeyCode::Alpha2);
   EXPECT_TRUE(kit->greenhandout) << "tools are locked while carrying";
