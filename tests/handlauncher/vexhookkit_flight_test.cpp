@@ -99,9 +99,12 @@ TEST_F(L, UnparentHandDetachesTheHandsThatAreOut) {
   Settle();
   Tap(1);
   ASSERT_TRUE(kit->rightHandGrabbed);
+  tw->StepSeconds(0.5);
+  const Vector3 there = greenHand->transform()->position();
   w().CallOperation(kit, "UnparentHand", {});
   EXPECT_FALSE(kit->rightHandGrabbed);
   EXPECT_EQ(greenHand->transform()->parent(), nullptr);
+  EXPECT_VEC_NEAR(greenHand->transform()->position(), there, 1e-5);  // detached where it is
 }
 
 }  // namespace
