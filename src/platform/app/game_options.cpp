@@ -96,6 +96,7 @@ std::string GameHelp(const std::vector<std::string>& scenes) {
 }
 
 bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error) {
+  bool help = false;  // the rest is still read: --help may come before --assets
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -175,12 +176,15 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
     } else if (a == "--help" || a == "-h") {
-      error = "";
-      return false;
+      help = true;
     } else {
       error = "unknown option " + a;
       return false;
     }
+  }
+  if (help) {
+    error = "";
+    return false;
   }
   return true;
 }

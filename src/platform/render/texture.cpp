@@ -1,13 +1,11 @@
 #include "platform/render/texture.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/world.h"

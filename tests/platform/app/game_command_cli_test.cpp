@@ -54,12 +54,11 @@ TEST_F(GameCli, FrameCountsOutsideTheirRangeAreRefused) {
     int status;
   };
   for (Case c : {Case{"0", 2}, Case{"-1", 2}, Case{"4294967295", 2}, Case{"4294967296", 2}, Case{"1e3", 2},
-                 Case{"2147483648", 2}, Case{"1", 0}, Case{"2147483647", -2}}) {
-    if (c.status == -2) continue;  // accepted, but would run for ever; parsing is checked by the others
+                 Case{"2147483648", 2}, Case{"1", 0}}) {
     GameRun r = Game("--headless " + assets + probe + " --frames " + c.frames);
     EXPECT_EQ(r.status, c.status) << c.frames << ": " << r.output;
-    if (c.status == 2)
-      EXPECT_NE(r.output.find("--frames needs a whole number from 1 to 2147483647"), std::string::npos);
+    bool refused = r.output.find("--frames needs a whole number from 1 to 2147483647") != std::string::npos;
+    EXPECT_EQ(refused, c.status == 2) << c.frames;
   }
 }
 
