@@ -75,6 +75,7 @@ TEST_F(Controller, ARetryLoadsTheUnitChosenWhileItWaited) {
 
 TEST_F(Controller, StartUpInitialisesOnceAndSetsUpEveryFormatOnce) {
   AdController* c = MakeController("Title Ads");
+  c->setMidInterAdUnitId("1a2b3c4d5e6f7081");
   Seconds(0.5);
   EXPECT_EQ(c->gameObject()->name, "AdController");
   EXPECT_EQ(tw->LogCount("KELDA SDK Initialized"), 1);
@@ -83,12 +84,25 @@ TEST_F(Controller, StartUpInitialisesOnceAndSetsUpEveryFormatOnce) {
   EXPECT_TRUE(tw->Logged("MRec ad loaded"));
   // The placeholder rewarded-interstitial unit is not a real unit.
   EXPECT_TRUE(tw->Logged("Rewarded interstitial ad failed to load with error code: InvalidAdUnitId"));
-  // Setting a format up again subscribes nothing twice: one event, one log line.
-  c->InitializeRewardedAds();
-  c->InitializeRewardedAds();
-  int before = tw->LogCount("Rewarded ad loaded");
-  Seconds(0.3);
-  EXPECT_EQ(tw->LogCount("Rewarded ad loaded"), before + 1);
+  // Setting a format up again subscribes nothing twice: each later event logs one line.
+  struct Case {
+    void (AdController::*setUp)();
+    const char* line;
+  };
+  for (Case k : {Case{&AdController::InitializeInterstitialAds, "Interstitial loaded"},
+                 Case{&AdController::InitializeRewardedAds, "Rewarded ad loaded"},
+                 Case{&AdController::InitializeBannerAds, "Banner ad loaded"},
+                 Case{&AdController::InitializeMRecAds, "MRec ad loaded"}}) {
+    (c->*k.setUp)();
+    Seconds(0.3);
+    int before = tw->LogCount(k.line);
+    (c->*k.setUp)();
+    Seconds(0.3);
+    EXPECT_EQ(tw->LogCount(k.line), before + 1) << k.line;
+  }
+  // So does the SDK's initialised event when the SDK starts again.
+  network->OnSdkInitializedEvent.Invoke(SdkConfiguration{true, "ZZ"});
+  EXPECT_EQ(tw->LogCount("KELDA SDK Initialized"), 2);
   // The banner is black and at the top centre; the rectangle at the bottom centre.
   ASSERT_EQ(network->views().size(), 2u);
   EXPECT_EQ(network->views()[0].position, AdViewPosition::TopCenter);

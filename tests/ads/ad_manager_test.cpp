@@ -53,7 +53,9 @@ TEST_F(Scheduler, MiddleUnitsNeverRepeatAndTheFirstPickIsNeverTheFirstUnit) {
   int last = rotator->lastIndex;
   for (int i = 0; i < 200; ++i) {
     std::string unit = rotator->getMiddleInterData();
-    if (i == 0) EXPECT_NE(rotator->lastIndex, 0);
+    if (i == 0) {
+      EXPECT_NE(rotator->lastIndex, 0);
+    }
     EXPECT_NE(rotator->lastIndex, last) << "pick " << i;
     EXPECT_EQ(unit, kMiddle[rotator->lastIndex]);
     last = rotator->lastIndex;
