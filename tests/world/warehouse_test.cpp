@@ -79,7 +79,9 @@ TEST_F(WorldTest, TheSceneOfEmptyBehavioursLoadsAndDoesNothing) {
   tw->StepSeconds(1);
   for (const auto& line : world().log().lines()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
   for (GameObject* go : world().AllObjects())
-    if (go->name != "Camera") EXPECT_EQ(go->transform()->position().y, 0.0f) << go->name;
+    if (go->name != "Camera") {
+      EXPECT_EQ(go->transform()->position().y, 0.0f) << go->name;
+    }
 }
 
 }  // namespace
