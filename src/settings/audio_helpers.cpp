@@ -1,5 +1,7 @@
 #include "settings/audio_helpers.h"
 
+#include <sstream>
+
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
@@ -33,7 +35,11 @@ void AudioManager::Play(const std::string& name) {
 
 void CheckSFXVolume::Start() {
   float volume = 0;
-  if (Apply(volume)) log().Info("SFX volume: " + std::to_string(volume));
+  if (Apply(volume)) {
+    std::ostringstream line;
+    line << "SFX volume: " << volume;
+    log().Info(line.str());
+  }
 }
 
 void CheckSFXVolume::UpdateVolume() {

@@ -17,11 +17,14 @@ float ArgNumber(const Arg& a) {
 
 }  // namespace
 
-void Settings::Start() {
+void Settings::Awake() {
   // The sound-effects level has no slider of its own yet; a first run gets
-  // full effects instead of the silence an absent key reads as.
+  // full effects instead of the silence an absent key reads as. Written
+  // before any Start, so effect sources of this scene read it too.
   if (!prefs().HasKey(kSfxVolumeKey)) prefs().SetFloat(kSfxVolumeKey, 1);
+}
 
+void Settings::Start() {
   Screen& screen = Screen::Of(world());
   resolutions = screen.resolutions();
   const Resolution now = screen.currentResolution();

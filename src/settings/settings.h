@@ -37,6 +37,7 @@ class Settings : public Behaviour {
   float currentVolume = 0;              // last value given to SetVolume; what SaveSettings stores
   std::vector<Resolution> resolutions;  // the display's modes, read at start
 
+  void Awake() override;
   void Start() override;
 
   void SetVolume(float volume);
