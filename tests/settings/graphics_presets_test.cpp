@@ -8,6 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
+#include "platform/render/renderer.h"
 #include "settings_test.h"
 
 namespace {
@@ -163,6 +164,47 @@ TEST_F(GraphicsPresets, SwitchOffTriggerAddsItsSourceAndActsOnEveryPlayerEntry) 
     EXPECT_FALSE(prop->activeSelf());
     EXPECT_TRUE(source->isPlaying());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the player sees: on a real GPU, the quality list changes the picture
+// of the room (shadows and texture detail), while a frame at the same level repeats.
+TEST_F(GraphicsPresets, QualityListChangesThePicture) {
+  WorldOptions o = TestWorld::Options(GAME_ASSETS_DIR);
+  o.prefsDir = prefsDir.string();
+  o.renderOffscreen = true;
+  o.screenWidth = 320;
+  o.screenHeight = 180;
+  tw = std::make_unique<TestWorld>(o);
+  screen().SetDisplayModes({{320, 180, 60}}, {320, 180, 60});
+  LoadOptions();
+  Renderer* renderer = world().Get<Renderer>();
+  if (renderer->Dump()["render"]["device"] != "gles3") GTEST_SKIP() << "no GPU here";
+  Find("PostFX")->SetActive(false);  // its grain changes every frame
+  Dropdown* list = qualityList();
+  auto frameAt = [&](int level) {
+    list->SetValue(level);
+    tw->Step(2);
+    std::vector<Color32> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer->ReadFrame(px, w, h));
+    return px;
+  };
+  auto changed = [](const std::vector<Color32>& a, const std::vector<Color32>& b) {
+    int n = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+      n += std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) > 12;
+    return n;
+  };
+  const auto low = frameAt(0);
+  const auto high = frameAt(12);
+  const auto highAgain = frameAt(12);
+  ASSERT_FALSE(low.empty());
+  EXPECT_EQ(changed(high, highAgain), 0);
+  EXPECT_GT(changed(low, high), static_cast<int>(low.size() / 100));
 }
 
 }  // namespace
