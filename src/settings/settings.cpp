@@ -125,6 +125,7 @@ void Settings::LoadSettings(int currentResolutionIndex) {
     if (r->value() == before) SetResolution(r->value());
   }
   SetFullscreen(p.HasKey(kFullscreenKey) ? p.GetInt(kFullscreenKey) != 0 : true);
+  ShowFullscreenOnToggles();
   if (Slider* s = volumeSlider.Get()) {
     const float before = s->value();
     s->SetValue(p.GetFloat(kVolumeKey, 0));
@@ -149,6 +150,14 @@ void Settings::WireUnwiredControls() {
     sl->onValueChanged.AddListener([self](const Arg& a) {
       if (Settings* s = self.Get()) s->SetVolume(ArgNumber(a));
     });
+}
+
+void Settings::ShowFullscreenOnToggles() {
+  // The page has no field for its toggle; the one wired to SetFullscreen is it.
+  const bool on = Screen::Of(world()).fullScreen();
+  for (Toggle* t : FindObjectsOfType<Toggle>(true))
+    for (const EventEntry& e : t->onValueChanged.entries)
+      if (e.target.Get() == gameObject() && e.method == "SetFullscreen") t->SetIsOnWithoutNotify(on);
 }
 
 void Settings::Missing(const std::string& field) {

@@ -8,7 +8,8 @@
 // The scene gives the mixer (its exposed "Volume" is the master level, in dB)
 // and the three controls. It normally wires the controls to SetResolution,
 // SetQuality and SetVolume and the toggle to SetFullscreen; a control left
-// without any listener is wired here, so a bare page still works.
+// without any listener is wired here, so a bare page still works. The
+// full-screen toggle wired to SetFullscreen is set to show the restored mode.
 
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ class Settings : public Behaviour {
 
  private:
   void WireUnwiredControls();
+  void ShowFullscreenOnToggles();
   void Missing(const std::string& field);
 };
 

@@ -105,6 +105,7 @@ TEST_F(QualityKeys, StepWithinTheListOnPhones) {
 TEST_F(QualityKeys, DoNothingOnADesktop) {
   Make(false, 5);
   Press(KeyCode::UpArrow);
+  EXPECT_EQ(quality().GetQualityLevel(), 5);
   Press(KeyCode::DownArrow);
   EXPECT_EQ(quality().GetQualityLevel(), 5);
 }

@@ -131,7 +131,10 @@ TEST_F(SettingsPersistence, AnEmptyModeListOrABadIndexLeavesTheScreenAlone) {
 
 TEST_F(SettingsPersistence, StoredWindowedModeAppliesBeforeAnyControlIsTouched) {
   prefs().SetInt("FullscreenPreference", 0);
-  LoadPage();
+  LoadOptions();
+  EXPECT_FALSE(screen().fullScreen());
+  // The page's toggle shows it, without switching anything back.
+  EXPECT_FALSE(Get<Toggle>("OptionsCanvas/VideoPanel/FullscreenToggle")->isOn());
   EXPECT_FALSE(screen().fullScreen());
   NewWorld();
   prefs().SetInt("FullscreenPreference", 5);  // any non-zero value is full screen
@@ -162,6 +165,12 @@ TEST_F(SettingsPersistence, SavedChoicesComeBackInTheNextRunAndUnsavedOnesDoNot)
   EXPECT_EQ(screen().width(), 800);
   EXPECT_FALSE(screen().fullScreen());
   EXPECT_EQ(prefs().GetInt("FullscreenPreference", 9), 0);
+}
+
+TEST_F(SettingsPersistence, AWiredControlIsNotWiredTwice) {
+  LoadOptions();
+  qualityList()->SetValue(9);
+  EXPECT_EQ(tw->LogCount("Quality level 9 ("), 1);
 }
 
 TEST_F(SettingsPersistence, AMissingControlOnlyLosesItsOwnPart) {

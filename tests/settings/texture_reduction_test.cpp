@@ -46,6 +46,22 @@ class TextureReduction : public SettingsTest {
     EXPECT_EQ(at(3 * w / 4, h / 4), kGreen);
     EXPECT_EQ(at(w / 4, 3 * h / 4), kBlue);
     EXPECT_EQ(at(3 * w / 4, 3 * h / 4), kWhite);
+    // The corners too: a copy shifted by a pixel leaves an empty seam at one
+    // edge. (Filtering may blend a corner a little with the far edge.)
+    auto near = [](Color32 a, Color32 b) {
+      return std::abs(a.r - b.r) < 80 && std::abs(a.g - b.g) < 80 && std::abs(a.b - b.b) < 80 && a.a == b.a;
+    };
+    EXPECT_TRUE(near(at(0, 0), kRed));
+    EXPECT_TRUE(near(at(w - 1, 0), kGreen));
+    EXPECT_TRUE(near(at(0, h - 1), kBlue));
+    EXPECT_TRUE(near(at(w - 1, h - 1), kWhite));
+  }
+  // How many scratch targets the renderer's pool has made so far (a new
+  // target is named after its place in the pool).
+  int PoolSize() {
+    RenderTexture* probe = RenderTexture::GetTemporary(world(), 3, 5, 0);
+    RenderTexture::ReleaseTemporary(probe);
+    return std::stoi(probe->name.substr(probe->name.rfind(' ') + 1));
   }
 };
 
@@ -114,6 +130,21 @@ TEST_F(TextureReduction, UnusableSizesKeepTheTexture) {
   EXPECT_EQ(TextureResize::ResizeTexture(world(), nullptr, 4, 4), nullptr);
 }
 
+TEST_F(TextureReduction, ShrinkHandsItsScratchTargetBack) {
+  // The pool gives back a released target of the same size; a shrink that
+  // kept its scratch target would make the pool grow by one each time.
+  RenderTexture* scratch = RenderTexture::GetTemporary(world(), 16, 16, 0);
+  RenderTexture::ReleaseTemporary(scratch);
+  ASSERT_NE(TextureResize::ResizeTexture(world(), Quadrants(32, 32), 16, 16), nullptr);
+  RenderTexture* next = RenderTexture::GetTemporary(world(), 16, 16, 0);
+  EXPECT_EQ(next, scratch);
+  RenderTexture::ReleaseTemporary(next);
+  const int pool = PoolSize();
+  for (int i = 0; i < 5; ++i) TextureResize::ResizeTexture(world(), Quadrants(8, 8), 4, 4);
+  EXPECT_LE(PoolSize(), pool + 1);
+  EXPECT_EQ(RenderTexture::active(world()), nullptr);  // the active target is put back
+}
+
 TEST_F(TextureReduction, ReducerGivesOnlyItsRendererACopy) {
   Texture2D* source = Quadrants(256, 256);
   Material* shared = MaterialWith(source);
@@ -169,6 +200,9 @@ TEST_F(TextureReduction, MapPassOnASmallScene) {
     {"id": 6, "name": "NearSameMaterial", "position": [1, 0, 2], "components": [
       {"component": "MeshFilter", "mesh": "builtin/cube"},
       {"component": "MeshRenderer", "materials": ["materials/concrete.material.json"]}]},
+    {"id": 8, "name": "AtThreshold", "position": [0, 0, 50], "components": [
+      {"component": "MeshFilter", "mesh": "builtin/cube"},
+      {"component": "MeshRenderer", "materials": ["materials/greybox.material.json"]}]},
     {"id": 7, "name": "Optimizer", "components": [{"component": "MobileMapOptimization", "targetResolution": 8}]}
   ]})"));
   tw->Step();
@@ -179,6 +213,7 @@ TEST_F(TextureReduction, MapPassOnASmallScene) {
   EXPECT_FALSE(Get<Collider>("Blocker")->enabled());
   EXPECT_EQ(Get<MeshRenderer>("Far")->shadowCastingMode, ShadowCastingMode::On);
   EXPECT_EQ(texOf("Near")->width(), 64);
+  EXPECT_EQ(texOf("AtThreshold")->width(), 64);  // only farther than the threshold
   EXPECT_EQ(texOf("Far")->width(), 8);
   EXPECT_EQ(texOf("NearSameMaterial"), texOf("Far"));  // the material is shared
   EXPECT_EQ(texOf("Wall")->width(), 64);               // static things keep their size
@@ -207,6 +242,9 @@ TEST_F(TextureReduction, BlurRunsOnEveryPictureOfItsCamera) {
   m->blurAmount = 0.35f;
   tw->Step(2);
   EXPECT_FLOAT_EQ(blur->GetFloat("_BlurAmount"), 0.35f);
+  const int pool = PoolSize();
+  tw->Step(10);
+  EXPECT_LE(PoolSize(), pool + 1);  // the blur's scratch target is handed back each frame
   m->SetEnabled(false);
   m->blurAmount = 0.9f;
   tw->Step();
