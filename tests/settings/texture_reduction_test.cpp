@@ -59,10 +59,12 @@ class TextureReduction : public SettingsTest {
   // How many scratch targets the renderer's pool has made so far (a new
   // target is named after its place in the pool).
   int PoolSize() {
-    RenderTexture* probe = RenderTexture::GetTemporary(world(), 3, 5, 0);
+    // A size never asked for before, so the pool has to make it.
+    RenderTexture* probe = RenderTexture::GetTemporary(world(), 3 + probes_++, 5, 0);
     RenderTexture::ReleaseTemporary(probe);
     return std::stoi(probe->name.substr(probe->name.rfind(' ') + 1));
   }
+  int probes_ = 0;
 };
 
 TEST_F(TextureReduction, ShrinkKeepsEveryQuadrantInPlaceOnBothDevices) {
@@ -141,7 +143,7 @@ TEST_F(TextureReduction, ShrinkHandsItsScratchTargetBack) {
   RenderTexture::ReleaseTemporary(next);
   const int pool = PoolSize();
   for (int i = 0; i < 5; ++i) TextureResize::ResizeTexture(world(), Quadrants(8, 8), 4, 4);
-  EXPECT_LE(PoolSize(), pool + 1);
+  EXPECT_LE(PoolSize(), pool + 2);
   EXPECT_EQ(RenderTexture::active(world()), nullptr);  // the active target is put back
 }
 
@@ -244,7 +246,7 @@ TEST_F(TextureReduction, BlurRunsOnEveryPictureOfItsCamera) {
   EXPECT_FLOAT_EQ(blur->GetFloat("_BlurAmount"), 0.35f);
   const int pool = PoolSize();
   tw->Step(10);
-  EXPECT_LE(PoolSize(), pool + 1);  // the blur's scratch target is handed back each frame
+  EXPECT_LE(PoolSize(), pool + 2);  // the blur's scratch target is handed back each frame
   m->SetEnabled(false);
   m->blurAmount = 0.9f;
   tw->Step();
