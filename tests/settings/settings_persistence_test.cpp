@@ -40,7 +40,7 @@ std::string Page(int qualityValue = 0, float sliderValue = 0) {
          {"name", "Volume"},
          {"parent", 2},
          {"rect", nlohmann::json::object()},
-         {"components", {{{"component", "Slider"}, {"minValue", -80}, {"maxValue", 0}, {"value", sliderValue}}}}}}}};
+         {"components", {{{"component", "Slider"}, {"minValue", -80}, {"maxValue", 10}, {"value", sliderValue}}}}}}}};
   return j.dump();
 }
 
@@ -79,6 +79,9 @@ TEST_F(SettingsPersistence, TheLastModeOfTheCurrentSizeIsChosen) {
   LoadPage();
   EXPECT_EQ(res()->value(), 2);
   EXPECT_EQ(res()->options()[1].text, "1920x1080 50Hz");
+  // No stored volume reads as 0 dB, even where the slider could go higher.
+  EXPECT_EQ(vol()->value(), 0);
+  EXPECT_EQ(MixerVolume(), 0);
 }
 
 TEST_F(SettingsPersistence, StoredValuesEqualToTheAuthoredOnesStillReachTheEngine) {
