@@ -115,7 +115,7 @@ std::string AdManager::getLevelLooseInterData() { return adRotator->getLevelLoos
 void AdManager::firstGameInvoke() { adController->ShowInterstitial(); }
 
 void RegisterAdManager(Registry& r) {
-  r.Enum<GameState>("GameState", {{"Wait", 0}, {"Playing", 1}, {"End", 2}});
+  r.Enum<GameState>();
   r.Class<AdDataRotator, Behaviour>("AdDataRotator")
       .Field("interRotatedData", &AdDataRotator::interRotatedData)
       .Field("levelStartInter", &AdDataRotator::levelStartInter)

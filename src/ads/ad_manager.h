@@ -12,11 +12,13 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/vector2.h"
+#include "platform/reflect/enum_names.h"
 
 class AdController;
 class Registry;
 
 enum class GameState { Wait = 0, Playing = 1, End = 2 };
+GAME_ENUM_NAMES(GameState, Wait, Playing, End)
 
 class AdDataRotator : public Behaviour {
  public:

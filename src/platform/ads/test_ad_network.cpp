@@ -397,5 +397,5 @@ void TestAdOverlay::OnGUI() {
 
 void RegisterTestAdNetwork(Registry& r) {
   r.Class<TestAdOverlay, Behaviour>("TestAdOverlay");
-  RegisterSystem<TestAdNetwork>("Ads", 50);
+  r.System<TestAdNetwork>("Ads", 50);
 }

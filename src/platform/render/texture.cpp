@@ -176,8 +176,9 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool recalc
   if (recalculateMipMaps) BuildMips();
 }
 
-void Texture2D::Apply(bool updateMipmaps, bool) {
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
   if (updateMipmaps) BuildMips();
+  if (makeNoLongerReadable) readable_ = false;
   ++version_;
 }
 
