@@ -363,7 +363,7 @@ void timer2::OnTriggerEnter(Collider* other) {
 }
 
 void RegisterCreatures(Registry& r) {
-  r.Enum<EnemyType>("EnemyType", {{"walking", 0}, {"runner", 1}});
+  r.Enum<EnemyType>();
   r.Class<SimpleZombieAI, Behaviour>("SimpleZombieAI")
       .Field("player", &SimpleZombieAI::player)
       .Field("attractor", &SimpleZombieAI::attractor)

@@ -14,6 +14,7 @@
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/math/vector3.h"
+#include "platform/reflect/enum_names.h"
 
 class Animator;
 class AudioSource;
@@ -23,6 +24,7 @@ class Rigidbody;
 class Transform;
 
 enum class EnemyType { walking = 0, runner = 1 };
+GAME_ENUM_NAMES(EnemyType, walking, runner)
 
 class SimpleZombieAI : public Behaviour {
  public:

@@ -6,6 +6,7 @@
 #include "platform/reflect/registry.h"
 
 void RegisterMonsterClasses(Registry& r) {
+  if (!r.FirstRun(RegisterMonsterClasses)) return;
   RegisterChasers(r);
   RegisterStateBrains(r);
   RegisterCreatures(r);
