@@ -22,6 +22,11 @@
 using Kind = MenuElement::ElementTypes;
 
 class MenuTest : public ::testing::Test {
+ public:
+  World& world() { return tw->world(); }
+  Input& input() { return tw->input(); }
+  Time& time() { return tw->time(); }
+
  protected:
   void SetUp() override {
     RegisterAllClasses(Registry::Default());
@@ -35,11 +40,7 @@ class MenuTest : public ::testing::Test {
     screenHeight = static_cast<float>(height);
     tw = std::make_unique<TestWorld>(o);
   }
-  World& world() { return tw->world(); }
-  Input& input() { return tw->input(); }
-  Time& time() { return tw->time(); }
-
-  // A window on a new object, closed or open as given.
+  // An open window on a new object.
   MenuWindow* Window(const std::string& name, Vector2 size, std::vector<MenuElement> elements = {},
                      bool withSound = false) {
     GameObject* go = tw->Create(name);
@@ -47,6 +48,9 @@ class MenuTest : public ::testing::Test {
     auto* w = go->AddComponent<MenuWindow>();
     w->size = size;
     w->Elements = std::move(elements);
+    // Opened again with its fields set, as a scene would have opened it.
+    w->SetEnabled(false);
+    w->SetEnabled(true);
     return w;
   }
   static MenuElement Element(Kind type, Vector2 position, Vector2 size, float parameterFloat = 0,
