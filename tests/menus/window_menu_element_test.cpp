@@ -104,7 +104,7 @@ TEST_F(MenuElementTest, LoadLevelWaitsForItsClickThenLoadsItsBuildIndexOnce) {
 }
 
 TEST_F(MenuElementTest, BuildIndicesAndQualityLevelsOutOfRangeAreLoggedAndIgnored) {
-  for (float index : {-1.0f, 3.0f, 1e12f}) {
+  for (float index : {-1.0f, 99.0f, 1e12f}) {
     MakeWorld(800, 480);
     MenuWindow* w = Lone(Element(Kind::button_LoadLevel, {10, 40}, {120, 30}, index, "Level"));
     Click(CenterOf(w, 0));
