@@ -47,6 +47,17 @@ void ReloadActiveScene(World& world) {
 
 void MenuElement::SetParent(MenuWindow* parent) { parentElement = parent; }
 
+int MenuElement::StarCount() const {
+  int n = 0;
+  while (n < parameterFloat && n < kMaxStars) ++n;
+  return n;
+}
+
+Rect MenuElement::StarRect(int k) const {
+  const float n = parameterFloat, w = size.x;
+  return Rect(currentPosition.x - (n * w * 1.1f - w) / 2 + k * w * 1.1f, currentPosition.y, w, size.y);
+}
+
 void MenuElement::Init(World& world, Vector2 m) {
   MenuWindow* window = parentElement.Get();
   parentSize = window ? window->size : ScreenSize(world);
@@ -237,15 +248,11 @@ void MenuElement::OnGUI(World& world) {
     case Kind::image:
       if (Texture2D* picture = icon.Get()) GUI::DrawTexture(r, picture, ScaleMode::StretchToFill, true);
       break;
-    case Kind::stars: {
-      Texture2D* picture = icon.Get();
-      const float n = parameterFloat;
-      if (!picture) break;
-      for (int k = 0; k < n && k < kMaxStars; ++k)
-        GUI::DrawTexture(Rect(x - (n * w * 1.1f - w) / 2 + k * w * 1.1f, y, w, h), picture, ScaleMode::StretchToFill,
-                         true);
+    case Kind::stars:
+      if (Texture2D* picture = icon.Get())
+        for (int k = 0, n = StarCount(); k < n; ++k)
+          GUI::DrawTexture(StarRect(k), picture, ScaleMode::StretchToFill, true);
       break;
-    }
     case Kind::scroll_Resolutions:
       if (!locked) DrawResolutions(world);
       break;

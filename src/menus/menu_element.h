@@ -85,6 +85,11 @@ struct MenuElement {
   void OnGUI(World& world);
 
   Rect rect() const { return Rect(currentPosition, size); }
+  // The stars kind: how many pictures it draws (the next whole number of
+  // parameterFloat, none for 0 or less) and where picture k goes — a row
+  // with gaps of a tenth of a picture's width, centred near the element.
+  int StarCount() const;
+  Rect StarRect(int k) const;
 
   // Run-time state (dumped, never read from scenes).
   Ref<MenuWindow> parentElement;

@@ -112,6 +112,13 @@ TEST_F(MenuElementTest, BuildIndicesAndQualityLevelsOutOfRangeAreLoggedAndIgnore
     EXPECT_EQ(loads, 0) << index;
     EXPECT_TRUE(tw->Logged("menu element \"Level\" of Lone: no level at build index")) << index;
   }
+  for (float level : {0.0f, 12.0f}) {  // the first and the last level are levels
+    MakeWorld(800, 480);
+    MenuWindow* w = Lone(Element(Kind::button_SetQuality, {10, 40}, {120, 30}, level, "Preset"));
+    QualitySettings::Of(world()).SetQualityLevel(3);
+    Click(CenterOf(w, 0));
+    EXPECT_EQ(QualitySettings::Of(world()).GetQualityLevel(), static_cast<int>(level));
+  }
   for (float level : {-1.0f, 99.0f}) {
     MakeWorld(800, 480);
     MenuWindow* w = Lone(Element(Kind::button_SetQuality, {10, 40}, {120, 30}, level, "Ultra"));
@@ -174,9 +181,10 @@ TEST_F(MenuElementTest, TheSensitivitySliderSitsRightOfItsLabelAndNeverWiderThan
   // 11 characters x 10 px: the slider spans x = 120..310 of the window.
   MenuWindow* w = Lone(Element(Kind::slider_MouseSens, {10, 40}, {300, 30}, 10, "Sensitivity"));
   Click({300, 55});
-  EXPECT_GT(Only(w).MouseSens, 1.9f);
+  EXPECT_GT(Only(w).MouseSens, 1.95f);
+  EXPECT_LE(Only(w).MouseSens, 2.01f);
   Click({60, 55});  // on the label
-  EXPECT_GT(Only(w).MouseSens, 1.9f);
+  EXPECT_GT(Only(w).MouseSens, 1.95f);
 
   // A label wider than the element leaves no slider at all, not one
   // sticking out to the right.
@@ -190,10 +198,12 @@ TEST_F(MenuElementTest, VolumeSliderAndSoundToggleMuteAndRestore) {
   MenuWindow* w = Window("Sound", {400, 300},
                          {Element(Kind::toggle_Sound, {10, 40}, {200, 30}, 0, "Mute"),
                           Element(Kind::slider_masterVolume, {10, 80}, {300, 30}, 10, "Volume")});
+  AudioListener::SetVolume(world(), 0.2f);
   tw->Step();
   Click({300, 95});
   const float loud = AudioListener::volume(world());
-  EXPECT_GT(loud, 0.9f);
+  EXPECT_GT(loud, 0.95f);
+  EXPECT_LE(loud, 1.0f);
   Click(CenterOf(w, 0));
   EXPECT_EQ(AudioListener::volume(world()), 0);
   EXPECT_TRUE(w->Elements[0].oldMasterVolume == loud);
@@ -242,15 +252,30 @@ TEST_F(MenuElementTest, HoldingAResolutionRowSwitchesAndReloadsOncePerPress) {
   EXPECT_EQ(Only(w).parameterFloat, 20);
   int switches = 0;
   Screen::Of(world()).onChange = [&](int, int, bool) { ++switches; };
-  // Row 1 (800x600) spans y = 60..82 of the window.
-  Frame(50, 65);
-  Frame(50, 65, 0, true);
-  for (int i = 0; i < 10; ++i) Frame(50, 65);
-  Frame(50, 65, 0, false);
+  // Row 0 (640x480) spans y = 40..62 of the window; the screen keeps its
+  // height, so the held pointer stays on the row after the switch.
+  Frame(50, 50);
+  Frame(50, 50, 0, true);
+  for (int i = 0; i < 10; ++i) Frame(50, 50);
+  Frame(50, 50, 0, false);
   EXPECT_EQ(switches, 1);
   EXPECT_EQ(loads, 1);
-  EXPECT_EQ(Screen::Of(world()).width(), 800);
-  EXPECT_EQ(Screen::Of(world()).height(), 600);
+  EXPECT_EQ(Screen::Of(world()).width(), 640);
+  EXPECT_EQ(Screen::Of(world()).height(), 480);
+}
+
+// Three 40-wide stars at x = 100 sit at 54, 98 and 142; fractions round up.
+TEST_F(MenuElementTest, StarsMakeACentredRowWithTenthGaps) {
+  MenuElement e = Element(Kind::stars, {100, 20}, {40, 40}, 3);
+  e.currentPosition = e.position;
+  ASSERT_EQ(e.StarCount(), 3);
+  EXPECT_EQ(e.StarRect(0), Rect(54, 20, 40, 40));
+  EXPECT_NEAR(e.StarRect(1).x, 98, 1e-4f);
+  EXPECT_NEAR(e.StarRect(2).x, 142, 1e-4f);
+  for (auto [n, count] : {std::pair{0.0f, 0}, {-2.0f, 0}, {2.5f, 3}, {1e9f, 100}}) {
+    e.parameterFloat = n;
+    EXPECT_EQ(e.StarCount(), count) << n;
+  }
 }
 
 TEST_F(MenuElementTest, ALockedTextAreaKeepsItsText) {

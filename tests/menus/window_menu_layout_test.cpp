@@ -33,6 +33,23 @@ TEST(MenuLayout, AlignmentTablePlacesABoxInItsParent) {
   for (const Case& c : cases) EXPECT_EQ(AlignBox(c.a, p, box, parent), c.expected) << static_cast<int>(c.a);
 }
 
+// Scenes may name members or give their numbers: the numbers are the
+// members' places in their lists.
+TEST(MenuLayout, EnumerationsAreRegisteredWithTheirNumbers) {
+  RegisterAllClasses(Registry::Default());
+  const std::pair<const char*, int> enums[] = {
+      {"Aligments", 16}, {"StartAnimation", 5}, {"Action", 9}, {"ElementTypes", 28}};
+  for (auto [name, count] : enums) {
+    const EnumInfo* e = Registry::Default().FindEnum(name);
+    ASSERT_NE(e, nullptr) << name;
+    ASSERT_EQ(e->members.size(), static_cast<size_t>(count)) << name;
+    for (int i = 0; i < count; ++i) EXPECT_EQ(e->members[i].second, i) << name << " " << e->members[i].first;
+  }
+  const EnumInfo* kinds = Registry::Default().FindEnum("ElementTypes");
+  EXPECT_EQ(kinds->ValueOf("slider_masterVolume"), static_cast<int>(Kind::slider_masterVolume));
+  EXPECT_EQ(Registry::Default().FindEnum("Aligments")->ValueOf("down"), static_cast<int>(Aligments::down));
+}
+
 TEST(MenuLayout, ParametersThatAreNoIndexTruncateToMinusOne) {
   EXPECT_EQ(TruncateToIndex(2.9f), 2);
   EXPECT_EQ(TruncateToIndex(-0.5f), 0);  // truncation, not floor
@@ -49,7 +66,9 @@ class WindowLayoutTest : public MenuTest {};
 TEST_F(WindowLayoutTest, TheManagerScalesWindowsAndElementsForTheScreen) {
   MakeWorld(1600, 960);
   auto* manager = tw->Create("Menu")->AddComponent<MenuManager>();
-  MenuWindow* scaled = Window("Scaled", {300, 200}, {Element(Kind::label, {10, 20}, {100, 30})});
+  MenuElement centred = Element(Kind::label, {0, 0}, {100, 30});
+  centred.globalAligment = Aligments::center_center;
+  MenuWindow* scaled = Window("Scaled", {300, 200}, {Element(Kind::label, {10, 20}, {100, 30}), centred});
   scaled->globalAligment = Aligments::center_center;
   MenuWindow* fixed = Window("Fixed", {300, 200}, {Element(Kind::label, {10, 20}, {100, 30})});
   fixed->autoAdjustSize = false;
@@ -63,6 +82,7 @@ TEST_F(WindowLayoutTest, TheManagerScalesWindowsAndElementsForTheScreen) {
   // The manager ran first, so the window's first run had the multiplier.
   EXPECT_EQ(scaled->Elements[0].size, Vector2(200, 60));
   EXPECT_EQ(scaled->Elements[0].position, Vector2(20, 40));
+  EXPECT_EQ(scaled->Elements[1].position, Vector2(200, 170));  // placed in the scaled window
 
   fixed->SetEnabled(true);
   tw->Step();

@@ -94,6 +94,35 @@ TEST_F(MenuManagerTest, CloseMenuManagerClosesEverythingUntilTheManagerIsEnabled
   EXPECT_EQ(Open(), "0");  // activeWindow was untouched
 }
 
+TEST_F(MenuManagerTest, DisablingTheManagerClosesItsActiveWindow) {
+  Build();
+  manager->SetEnabled(false);
+  EXPECT_EQ(Open(), "");
+}
+
+// Windows later in the list that have nothing to ask must not wipe out the
+// request of an earlier one.
+TEST_F(MenuManagerTest, ARequestIsServedWhileLaterWindowsAreOpen) {
+  Build();
+  for (MenuWindow* x : w) x->SetEnabled(true);
+  w[0]->SetAction(Action::close);
+  tw->Step(3);
+  EXPECT_EQ(Open(), "12");
+}
+
+// Without a usable reference size nothing is scaled (no infinite sizes).
+TEST_F(MenuManagerTest, AZeroReferenceSizeLeavesTheSizesAlone) {
+  manager = tw->Create("Menu")->AddComponent<MenuManager>();
+  manager->defaultScreenSize = Vector2(0, 0);
+  MenuWindow* lone = Window("Lone", {200, 100}, {Element(Kind::label, {10, 10}, {100, 30})});
+  manager->windows = {lone};
+  tw->Step();
+  EXPECT_EQ(manager->GetScreenSizeMultiplier(), Vector2(0, 0));
+  EXPECT_EQ(lone->size, Vector2(200, 100));
+  EXPECT_EQ(lone->Elements[0].size, Vector2(100, 30));
+  EXPECT_TRUE(tw->Logged("defaultScreenSize must be positive"));
+}
+
 TEST_F(MenuManagerTest, TwoRequestsInOneFrameAreServedEarliestWindowFirst) {
   Build();
   w[2]->SetEnabled(true);

@@ -52,6 +52,7 @@ TEST_F(MenuOpenerTest, EscapeOpensAndPausesThenClosesAndResumes) {
   Release(KeyCode::Escape);
   EXPECT_TRUE(w->enabled());
   EXPECT_EQ(time().timeScale, 1);
+  EXPECT_EQ(input().cursorLockState, CursorLockMode::None);  // freed again at every opening
 }
 
 // Resume closes the window by itself, past the opener: time runs again
