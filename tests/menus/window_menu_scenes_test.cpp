@@ -38,7 +38,10 @@ TEST_F(ShippedMenuTest, TheLevelListLoadsOnlyUnlockedLevelsOncePerClick) {
   MenuWindow* levels = WindowOn("Menu/LevelWindow");
   ASSERT_TRUE(levels && levels->enabled());
   EXPECT_FALSE(WindowOn("Menu/OptionsWindow")->enabled());
+  // Element N is level N: the key "UnlockLevel"+N unlocks it.
   const size_t yard = Find(levels, "1   The yard"), testbed = Find(levels, "2   The testbed");
+  EXPECT_EQ(yard, 0u);
+  EXPECT_EQ(testbed, 1u);
   EXPECT_FALSE(levels->Elements[yard].locked);
   EXPECT_TRUE(levels->Elements[testbed].locked);
 
