@@ -264,6 +264,19 @@ TEST_F(MenuElementTest, HoldingAResolutionRowSwitchesAndReloadsOncePerPress) {
   EXPECT_EQ(Screen::Of(world()).height(), 480);
 }
 
+// A level opened from outside the build list restarts from its file.
+TEST_F(MenuElementTest, RestartReloadsASceneOpenedByItsFile) {
+  ASSERT_TRUE(tw->LoadSceneFile("scenes/extra/render_probe.scene.json"));
+  std::vector<std::string> paths;
+  world().scenes().sceneLoaded.push_back([&](const Scene& s) { paths.push_back(s.path); });
+  MenuWindow* w = Window("Lone", {400, 300}, {Element(Kind::button_Restart, {10, 40}, {120, 30})});
+  tw->Step();
+  Click(CenterOf(w, 0));
+  tw->Step();
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_NE(paths[0].find("render_probe"), std::string::npos);
+}
+
 // Three 40-wide stars at x = 100 sit at 54, 98 and 142; fractions round up.
 TEST_F(MenuElementTest, StarsMakeACentredRowWithTenthGaps) {
   MenuElement e = Element(Kind::stars, {100, 20}, {40, 40}, 3);
