@@ -3,7 +3,7 @@
 // layers, plays each state's clip onto the object tree, cross-fades between
 // states, and calls the states' behaviours (enter, update, exit) and the
 // clips' events. Game code drives it through named parameters.
-// Advanced by the animation system at step 6 of the frame.
+// Advanced by the animation system each frame, after Update and the routines.
 
 #include <functional>
 #include <memory>

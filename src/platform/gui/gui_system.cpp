@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_draw.h"

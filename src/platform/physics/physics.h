@@ -96,3 +96,5 @@ class Physics : public WorldSystem {
  private:
   std::unique_ptr<PhysicsImpl> impl_;
 };
+
+inline Physics& Component::physics() const { return system<Physics>(); }

@@ -131,7 +131,7 @@ void ParticleSystem::OnEnable() {
   if (auto* r = world().Get<Renderer>()) r->Add(this);
   if (!started_) {
     started_ = true;
-    rng_ = static_cast<uint32_t>(GetInstanceID()) * 2654435761u + 12345u;
+    rng_ = random().NextUInt() | 1u;  // xorshift never leaves zero
     if (playOnAwake) Play();
   }
 }
