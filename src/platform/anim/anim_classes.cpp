@@ -12,12 +12,9 @@ void SetSpeed(Animator& a, float s) { a.speed = s; }
 }  // namespace
 
 void RegisterAnimClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  r.Enum<WrapMode>("WrapMode", {{"Default", 0}, {"Once", 1}, {"Loop", 2}, {"PingPong", 4}, {"ClampForever", 8}});
-  r.Enum<AnimatorControllerParameterType>("AnimatorControllerParameterType",
-                                          {{"Float", 1}, {"Int", 3}, {"Bool", 4}, {"Trigger", 9}});
+  if (!r.FirstRun(RegisterAnimClasses)) return;
+  r.Enum<WrapMode>();
+  r.Enum<AnimatorControllerParameterType>();
   r.Class<StateMachineBehaviour>("StateMachineBehaviour");
   r.Class<Animator, Behaviour>("Animator")
       .Field("controller", &Animator::runtimeAnimatorController)
@@ -44,5 +41,5 @@ void RegisterAnimClasses(Registry& r) {
       .Op("Play", &Animation::PlayOp)
       .OpFn("Stop", ArgKind::None, [](Animation& a, const Arg&) { a.Stop(); })
       .Op("Rewind", &Animation::Rewind);
-  RegisterSystem<AnimationSystem>("Animation", 200);
+  r.System<AnimationSystem>("Animation", 200);
 }

@@ -20,6 +20,7 @@
 #include "platform/math/vector2.h"
 #include "platform/math/vector3.h"
 #include "platform/math/vector4.h"
+#include "platform/reflect/enum_names.h"
 #include "platform/reflect/event_list.h"
 
 // Thrown by codecs for a value of the wrong shape; the loader logs it with
@@ -47,9 +48,8 @@ Json WriteFloats(const float* in, size_t n);
 void ReadRecord(std::type_index type, void* record, const Json& v, LoadContext& ctx);
 Json WriteRecord(std::type_index type, const void* record, WriteContext& ctx);
 std::string RecordTypeName(std::type_index type);
-int ReadEnum(std::type_index type, const Json& v);
-Json WriteEnum(std::type_index type, int value);
-std::string EnumTypeName(std::type_index type);
+int ReadEnum(const EnumMembers& e, const Json& v);
+Json WriteEnum(const EnumMembers& e, int value);
 
 int ReadLayerMask(const Json& v, LoadContext& ctx);
 Json WriteLayerMask(int mask, WriteContext& ctx);
@@ -69,21 +69,21 @@ struct Codec {
   // Enumerations and registered records.
   static void Read(T& out, const nlohmann::json& v, LoadContext& ctx) {
     if constexpr (std::is_enum_v<T>) {
-      out = static_cast<T>(codec_detail::ReadEnum(typeid(T), v));
+      out = static_cast<T>(codec_detail::ReadEnum(EnumNamesOf<T>(), v));
     } else {
       codec_detail::ReadRecord(typeid(T), &out, v, ctx);
     }
   }
   static nlohmann::json Write(const T& in, WriteContext& ctx) {
     if constexpr (std::is_enum_v<T>) {
-      return codec_detail::WriteEnum(typeid(T), static_cast<int>(in));
+      return codec_detail::WriteEnum(EnumNamesOf<T>(), static_cast<int>(in));
     } else {
       return codec_detail::WriteRecord(typeid(T), &in, ctx);
     }
   }
   static std::string TypeName() {
     if constexpr (std::is_enum_v<T>)
-      return codec_detail::EnumTypeName(typeid(T));
+      return EnumNamesOf<T>().name;
     else
       return codec_detail::RecordTypeName(typeid(T));
   }

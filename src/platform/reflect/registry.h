@@ -23,14 +23,17 @@
 #include <vector>
 
 #include "platform/core/arg.h"
+#include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/reflect/enum_names.h"
 
 class World;
 class GameObject;
 class Component;
 class Behaviour;
 class Log;
+class Asset;
 
 using Json = nlohmann::json;
 
@@ -91,7 +94,7 @@ struct ClassInfo {
   const ClassInfo* base = nullptr;
   bool isRecord = false;
   bool isComponent = false;
-  std::function<std::unique_ptr<Object>()> create;      // components
+  std::function<std::unique_ptr<Object>()> create;      // components and other objects made by name
   std::function<std::shared_ptr<void>()> createRecord;  // records
   std::function<void*(Object*)> cast;                   // components: to this class
   std::vector<FieldInfo> fields;
@@ -106,16 +109,20 @@ struct ClassInfo {
   std::vector<const ClassInfo*> Chain() const;
 };
 
-struct EnumInfo {
-  std::string name;
+struct EnumInfo : EnumMembers {
   std::type_index type = typeid(void);
-  std::vector<std::pair<std::string, int>> members;
-  const std::string* NameOf(int value) const;
-  std::optional<int> ValueOf(std::string_view member) const;
 };
 
 template <class T>
 class ClassBuilder;
+class WorldSystem;
+
+struct SystemEntry {
+  std::string name;
+  int order = 0;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<WorldSystem>(World&)> make;
+};
 
 class Registry {
  public:
@@ -126,8 +133,18 @@ class Registry {
   ClassBuilder<T> Class(const std::string& name);
   template <class T>
   ClassBuilder<T> Record(const std::string& name);
+  // An enumeration with the member names given beside its declaration.
   template <class E>
-  void Enum(const std::string& name, std::vector<std::pair<std::string, int>> members);
+  void Enum();
+  // An engine system made for every World built on this registry, run in
+  // ascending order.
+  template <class S>
+  void System(const std::string& name, int order);
+  const std::vector<SystemEntry>& systems() const { return systems_; }
+
+  // Registration functions begin with `if (!r.FirstRun(RegisterMyClasses)) return;`:
+  // true the first time the function runs on this registry.
+  bool FirstRun(void (*registration)(Registry&));
 
   const ClassInfo* Find(std::string_view name) const;  // qualified, or a unique short name
   const ClassInfo* FindByType(std::type_index type) const;
@@ -146,6 +163,9 @@ class Registry {
  private:
   ClassInfo& Add(const std::string& name, std::type_index type);
   void LinkBase(ClassInfo& info);
+  void AddEnum(std::type_index type, const EnumMembers& members);
+  std::vector<void (*)(Registry&)> ran_;
+  std::vector<SystemEntry> systems_;
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   std::vector<std::unique_ptr<EnumInfo>> enums_;
   std::unordered_map<std::string, ClassInfo*> byName_;
@@ -373,10 +393,22 @@ ClassBuilder<T> Registry::Class(const std::string& name) {
   info.isComponent = std::is_base_of_v<Component, T>;
   if constexpr (std::is_base_of_v<Object, T>) {
     info.cast = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> && std::is_base_of_v<Component, T>)
-      info.create = [] { return std::unique_ptr<Object>(new T()); };
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+      if constexpr (std::is_base_of_v<Component, T>)
+        info.create = [] { return std::unique_ptr<Object>(MakeComponent<T>().release()); };
+      else if constexpr (!std::is_base_of_v<GameObject, T> && !std::is_base_of_v<Asset, T>)
+        info.create = [] { return std::unique_ptr<Object>(new T()); };
+    }
   }
   return ClassBuilder<T>(*this, info);
+}
+
+template <class S>
+void Registry::System(const std::string& name, int order) {
+  for (const auto& s : systems_)
+    if (s.type == std::type_index(typeid(S))) return;
+  systems_.push_back(
+      {name, order, typeid(S), [](World& w) -> std::unique_ptr<WorldSystem> { return std::make_unique<S>(w); }});
 }
 
 template <class T>
@@ -388,12 +420,6 @@ ClassBuilder<T> Registry::Record(const std::string& name) {
 }
 
 template <class E>
-void Registry::Enum(const std::string& name, std::vector<std::pair<std::string, int>> members) {
-  if (enumsByType_.count(typeid(E))) return;
-  auto e = std::make_unique<EnumInfo>();
-  e->name = name;
-  e->type = typeid(E);
-  e->members = std::move(members);
-  enumsByType_[typeid(E)] = e.get();
-  enums_.push_back(std::move(e));
+void Registry::Enum() {
+  AddEnum(typeid(E), EnumNamesOf<E>());
 }

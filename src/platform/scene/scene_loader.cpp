@@ -193,7 +193,7 @@ void SceneBuilder::CreateObject(size_t index) {
           continue;
         }
         const ClassInfo* info = Registry::Default().Find(type);
-        if (!info || !info->create) {
+        if (!info || !info->create || !info->isComponent) {
           Problem(e.path, "components", "unknown component type \"" + type + "\"");
           continue;
         }

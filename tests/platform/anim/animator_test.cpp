@@ -34,15 +34,14 @@ class Pinged : public Behaviour {
   void Ping(const std::string& arg) { heard.push_back({arg, world().time().time}); }
 };
 
-void Register() {
-  Registry& r = Registry::Default();
+void RegisterTestClasses(Registry& r) {
   RegisterAnimClasses(r);
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterStateMachineBehaviour<RecordingState>(r, "RecordingState").Field("label", &RecordingState::label);
+  if (!r.FirstRun(RegisterTestClasses)) return;
+  r.Class<RecordingState, StateMachineBehaviour>("RecordingState").Field("label", &RecordingState::label);
   r.Class<Pinged, Behaviour>("Pinged").Op("Ping", &Pinged::Ping);
 }
+
+void Register() { RegisterTestClasses(Registry::Default()); }
 
 class Anim : public ::testing::Test {
  protected:
