@@ -213,12 +213,5 @@ void PostProcessVolume::OnDisable() {
 }
 
 void SceneLighting::Awake() {
-  RenderSettings& s = RenderSettings::Of(world());
-  s.fog = fog;
-  s.fogColor = fogColor;
-  s.fogMode = fogMode;
-  s.fogDensity = fogDensity;
-  s.fogStartDistance = fogStartDistance;
-  s.fogEndDistance = fogEndDistance;
-  s.ambientLight = ambientLight;
+  static_cast<SceneLightingValues&>(RenderSettings::Of(world())) = *this;
 }
