@@ -182,34 +182,38 @@ void FrameDriver::AfterStep(int frame, float dt) {
   WriteOutputs(frame);
 }
 
-void FrameDriver::Finish() {
+int FrameDriver::Start() {
+  std::string error;
+  if (!Init(error)) {
+    std::fprintf(stderr, "[error] --input: %s\n", error.c_str());
+    return 2;
+  }
+  std::string scene = options_.scene.empty() ? "0" : options_.scene;
+  return world_.scenes().LoadSceneNow(scene) ? 0 : 1;
+}
+
+void FrameDriver::Quit() {
+  for (auto* b : world_.FindObjectsOfType<Behaviour>())
+    world_.Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
   WriteOutputs(-1);
   if (!options_.recordFile.empty()) {
     std::string error;
     if (!state_->recorder.Save(options_.recordFile, &error)) world_.log().Error("record: " + error);
   }
+  world_.prefs().Save();
 }
 
 int RunHeadless(const GameOptions& options) {
   std::unique_ptr<World> world = MakeWorld(options, true);
   FrameDriver driver(*world, options);
-  std::string error;
-  if (!driver.Init(error)) {
-    std::fprintf(stderr, "[error] --input: %s\n", error.c_str());
-    return 2;
-  }
-  std::string scene = options.scene.empty() ? "0" : options.scene;
-  if (!world->scenes().LoadSceneNow(scene)) return 1;
+  if (int code = driver.Start()) return code;
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     float dt = driver.BeforeStep(frame, options.dt);
     world->Step(dt);
     driver.AfterStep(frame, dt);
     if (world->quitRequested()) break;
   }
-  for (auto* b : world->FindObjectsOfType<Behaviour>())
-    world->Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
-  driver.Finish();
-  world->prefs().Save();
+  driver.Quit();
   return 0;
 }
 

@@ -212,6 +212,4 @@ void PostProcessVolume::OnDisable() {
   if (auto* r = world().Get<Renderer>()) r->Remove(this);
 }
 
-void SceneLighting::Awake() {
-  static_cast<SceneLightingValues&>(RenderSettings::Of(world())) = *this;
-}
+void SceneLighting::Awake() { static_cast<SceneLightingValues&>(RenderSettings::Of(world())) = *this; }
