@@ -5,6 +5,7 @@
 #include "platform/reflect/registry.h"
 #include "platform/scene/instantiate.h"
 #include "platform/scene/project_settings.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 
 struct World::RunningRoutine {
@@ -49,6 +50,7 @@ World::World(WorldOptions options)
       assets_(std::make_unique<AssetDatabase>(*this, options_.assetsDir)),
       project_(std::make_unique<ProjectSettings>()) {
   log_.echo = options_.echoLog;
+  assets_->SetPrefabBuilder(LoadPrefabTemplate);
   if (!registry_->finished()) registry_->Finish();
 
   prefs_.onWarning = [this](const std::string& s) { log_.Warning(s); };
