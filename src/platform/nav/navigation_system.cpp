@@ -28,30 +28,28 @@ constexpr float kArriveEpsilon = 0.05f;
 const float* P(const Vector3& v) { return &v.x; }
 Vector3 V(const float* f) { return Vector3(f[0], f[1], f[2]); }
 
-// A box given in an object's local space, placed by its full matrix (so
+// A piece given in an object's local space, placed by its full matrix (so
 // scale and rotation of the object and its parents apply).
+void AppendPlaced(NavSource& out, const Matrix4x4& m, NavSource piece) {
+  for (size_t i = 0; i < piece.verts.size(); i += 3) {
+    Vector3 p = m.MultiplyPoint3x4(Vector3(piece.verts[i], piece.verts[i + 1], piece.verts[i + 2]));
+    piece.verts[i] = p.x;
+    piece.verts[i + 1] = p.y;
+    piece.verts[i + 2] = p.z;
+  }
+  out.Append(piece);
+}
+
 void AddLocalBox(NavSource& out, const Matrix4x4& m, const Vector3& center, const Vector3& size) {
   NavSource box;
   box.AddBox(center, size);
-  for (size_t i = 0; i < box.verts.size(); i += 3) {
-    Vector3 p = m.MultiplyPoint3x4(Vector3(box.verts[i], box.verts[i + 1], box.verts[i + 2]));
-    box.verts[i] = p.x;
-    box.verts[i + 1] = p.y;
-    box.verts[i + 2] = p.z;
-  }
-  out.Append(box);
+  AppendPlaced(out, m, std::move(box));
 }
 
 void AddLocalQuad(NavSource& out, const Matrix4x4& m, const Vector3& size) {
   NavSource q;
   q.AddQuad(Vector3::zero, size);
-  for (size_t i = 0; i < q.verts.size(); i += 3) {
-    Vector3 p = m.MultiplyPoint3x4(Vector3(q.verts[i], q.verts[i + 1], q.verts[i + 2]));
-    q.verts[i] = p.x;
-    q.verts[i + 1] = p.y;
-    q.verts[i + 2] = p.z;
-  }
-  out.Append(q);
+  AppendPlaced(out, m, std::move(q));
 }
 
 // Built-in meshes as the shapes agents meet: solids by their bounding box.
