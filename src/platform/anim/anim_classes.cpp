@@ -1,5 +1,6 @@
 #include "platform/anim/anim_classes.h"
 
+#include "platform/anim/anim_files.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
@@ -15,7 +16,43 @@ void RegisterAnimClasses(Registry& r) {
   if (!r.FirstRun(RegisterAnimClasses)) return;
   r.Enum<WrapMode>();
   r.Enum<AnimatorControllerParameterType>();
+  r.Enum<AnimatorConditionMode>();
   r.Class<StateMachineBehaviour>("StateMachineBehaviour");
+
+  // The controller file.
+  r.Record<ControllerParameterFile>("ControllerParameter")
+      .Field("name", &ControllerParameterFile::name)
+      .Field("type", &ControllerParameterFile::type)
+      .Field("default", &ControllerParameterFile::defaultValue);
+  r.Record<ControllerConditionFile>("ControllerCondition")
+      .Field("parameter", &ControllerConditionFile::parameter)
+      .Field("mode", &ControllerConditionFile::mode)
+      .Field("threshold", &ControllerConditionFile::threshold);
+  r.Record<ControllerTransitionFile>("ControllerTransition")
+      .Field("from", &ControllerTransitionFile::from)
+      .Field("to", &ControllerTransitionFile::to)
+      .Field("hasExitTime", &ControllerTransitionFile::hasExitTime)
+      .Field("exitTime", &ControllerTransitionFile::exitTime)
+      .Field("duration", &ControllerTransitionFile::duration)
+      .Field("offset", &ControllerTransitionFile::offset)
+      .Field("canTransitionToSelf", &ControllerTransitionFile::canTransitionToSelf)
+      .Field("conditions", &ControllerTransitionFile::conditions);
+  r.Record<ControllerStateFile>("ControllerState")
+      .Field("name", &ControllerStateFile::name)
+      .Field("clip", &ControllerStateFile::clip)
+      .Field("speed", &ControllerStateFile::speed)
+      .Field("loop", &ControllerStateFile::loop)
+      .Field("behaviours", &ControllerStateFile::behaviours)
+      .Field("transitions", &ControllerStateFile::transitions);
+  r.Record<ControllerLayerFile>("ControllerLayer")
+      .Field("name", &ControllerLayerFile::name)
+      .Field("weight", &ControllerLayerFile::weight)
+      .Field("entry", &ControllerLayerFile::entry)
+      .Field("states", &ControllerLayerFile::states)
+      .Field("transitions", &ControllerLayerFile::transitions);
+  r.Record<ControllerFile>("AnimatorControllerFile")
+      .Field("parameters", &ControllerFile::parameters)
+      .Field("layers", &ControllerFile::layers);
   r.Class<Animator, Behaviour>("Animator")
       .Field("controller", &Animator::runtimeAnimatorController)
       .Field("speed", &Animator::speed)

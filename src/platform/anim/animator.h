@@ -3,7 +3,8 @@
 // layers, plays each state's clip onto the object tree, cross-fades between
 // states, and calls the states' behaviours (enter, update, exit) and the
 // clips' events. Game code drives it through named parameters.
-// Advanced by the animation system after the frame's coroutines, before LateUpdate.
+// Advanced by the animation system in the frame's advance phase, after Update
+// and the routines, before LateUpdate.
 
 #include <functional>
 #include <memory>

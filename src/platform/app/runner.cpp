@@ -2,14 +2,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "platform/anim/animation_clip.h"
+#include "platform/anim/animator_controller.h"
 #include "platform/core/world.h"
+#include "platform/gui/gui.h"
 #include "platform/input/scripted_input.h"
 #include "platform/reflect/registry.h"
+#include "platform/render/material.h"
 #include "platform/scene/dump.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_loader.h"
@@ -217,19 +222,49 @@ int RunHeadless(const GameOptions& options) {
   return 0;
 }
 
+namespace {
+
+int ProblemsLogged(const Log& log) {
+  int n = 0;
+  for (const auto& l : log.lines())
+    if (l.level != LogLevel::Info) ++n;
+  return n;
+}
+
+void PrintVerdict(const std::string& file, int problems) {
+  std::printf("%s: %s\n", file.c_str(), problems ? (std::to_string(problems) + " problem(s)").c_str() : "ok");
+}
+
+// Loads every asset file of one kind through its reader; what the reader logs
+// (with the file, the path inside it and the key) is the file's problems.
+template <class T>
+void ValidateAssets(World& world, const std::string& suffix) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& top : fs::directory_iterator(world.options().assetsDir, ec))
+    if (top.is_directory())
+      for (auto& f : world.assets().reader().List(top.path().filename().string(), suffix)) files.push_back(f);
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    int before = ProblemsLogged(world.log());
+    world.assets().Load<T>(file);
+    PrintVerdict(file, ProblemsLogged(world.log()) - before);
+  }
+}
+
+}  // namespace
+
 static int Validate(const GameOptions& options) {
   std::unique_ptr<World> world = MakeWorld(options, true);
-  int problems = 0;
   std::vector<std::string> files = world->project().scenes;
   for (const auto& p : world->assets().reader().List("prefabs", ".prefab.json")) files.push_back(p);
-  for (const auto& file : files) {
-    int n = ValidateSceneFile(*world, file);
-    std::printf("%s: %s\n", file.c_str(), n ? (std::to_string(n) + " problem(s)").c_str() : "ok");
-    problems += n;
-  }
-  for (const auto& l : world->log().lines())
-    if (l.level != LogLevel::Info) ++problems;
-  return problems ? 1 : 0;
+  for (const auto& file : files) PrintVerdict(file, ValidateSceneFile(*world, file));
+  // Clips before the controllers that name them, so each problem counts once.
+  ValidateAssets<AnimationClip>(*world, ".anim.json");
+  ValidateAssets<AnimatorController>(*world, ".controller.json");
+  ValidateAssets<Material>(*world, ".material.json");
+  ValidateAssets<GUISkin>(*world, ".skin.json");
+  return ProblemsLogged(world->log()) ? 1 : 0;
 }
 
 int RunGame(int argc, char** argv) {

@@ -4,6 +4,8 @@
 // Included by registry.h; specialise Codec<T> for a new field type.
 
 #include <array>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -61,6 +63,10 @@ Json WriteObjectRef(const Object* target, WriteContext& ctx);
 Asset* LoadAssetFor(const Json& v, LoadContext& ctx, Asset* (*load)(World&, const std::string&));
 Json WriteAssetRef(const Asset* a, WriteContext& ctx);
 void ReadEventList(EventList& list, const Json& v, LoadContext& ctx);
+// Reads list item i by read(), with "[i]" on the context's path; a FieldError
+// for the item itself goes on with the index in front.
+void ReadItem(LoadContext& ctx, size_t i, const std::function<void()>& read);
+void ReadItem(LoadContext& ctx, const std::string& key, const std::function<void()>& read);
 Json WriteEventList(const EventList& list, WriteContext& ctx);
 }  // namespace codec_detail
 
@@ -219,15 +225,23 @@ struct Codec<EventList> {
   static std::string TypeName() { return "EventList"; }
 };
 
+// Any JSON value, kept as written for the code that knows its shape.
+template <>
+struct Codec<nlohmann::json> {
+  static void Read(nlohmann::json& out, const nlohmann::json& v, LoadContext&) { out = v; }
+  static nlohmann::json Write(const nlohmann::json& in, WriteContext&) { return in; }
+  static std::string TypeName() { return "json"; }
+};
+
 template <class E>
 struct Codec<std::vector<E>> {
   static void Read(std::vector<E>& out, const nlohmann::json& v, LoadContext& ctx) {
     if (!v.is_array()) codec_detail::Fail("a list", v);
     std::vector<E> result;
     result.reserve(v.size());
-    for (const auto& item : v) {
+    for (size_t i = 0; i < v.size(); ++i) {
       E e{};
-      Codec<E>::Read(e, item, ctx);
+      codec_detail::ReadItem(ctx, i, [&] { Codec<E>::Read(e, v[i], ctx); });
       result.push_back(std::move(e));
     }
     out = std::move(result);
@@ -238,6 +252,27 @@ struct Codec<std::vector<E>> {
     return a;
   }
   static std::string TypeName() { return Codec<E>::TypeName() + "[]"; }
+};
+
+// A JSON object of named values; a bad value fails the whole map, with its key.
+template <class V>
+struct Codec<std::map<std::string, V>> {
+  static void Read(std::map<std::string, V>& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_object()) codec_detail::Fail("an object of named values", v);
+    std::map<std::string, V> result;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      V value{};
+      codec_detail::ReadItem(ctx, it.key(), [&] { Codec<V>::Read(value, it.value(), ctx); });
+      result[it.key()] = std::move(value);
+    }
+    out = std::move(result);
+  }
+  static nlohmann::json Write(const std::map<std::string, V>& in, WriteContext& ctx) {
+    nlohmann::json o = nlohmann::json::object();
+    for (const auto& [k, e] : in) o[k] = Codec<V>::Write(e, ctx);
+    return o;
+  }
+  static std::string TypeName() { return "map<" + Codec<V>::TypeName() + ">"; }
 };
 
 template <class E, size_t N>

@@ -12,8 +12,34 @@ void LoadContext::Problem(const std::string& key, const std::string& what) const
   std::string where = file.empty() ? std::string("(scene)") : file;
   if (!objectPath.empty()) where += ": " + objectPath;
   if (!component.empty()) where += ": " + component;
-  if (!key.empty()) where += "." + key;
+  std::string path = valuePath;
+  if (!key.empty()) path += (path.empty() || key.front() == '[' ? "" : ".") + key;
+  if (!path.empty()) where += (component.empty() ? ": " : ".") + path;
   if (world) world->log().Warning(where + ": " + what);
+}
+
+LoadContext::Within::Within(LoadContext& ctx, const std::string& step) : ctx_(ctx), saved_(ctx.valuePath.size()) {
+  ctx.valuePath += (ctx.valuePath.empty() || (!step.empty() && step.front() == '[') ? "" : ".") + step;
+}
+
+LoadContext::Within::~Within() { ctx_.valuePath.resize(saved_); }
+
+bool ReadFileRecord(World& world, const std::string& file, const Json& j, std::type_index type, void* record,
+                    std::string& error) {
+  if (!j.is_object()) {
+    error = "expected a JSON object";
+    return false;
+  }
+  LoadContext ctx;
+  ctx.world = &world;
+  ctx.file = file;
+  try {
+    codec_detail::ReadRecord(type, record, j, ctx);
+  } catch (const FieldError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
 }
 
 // --- classes ---------------------------------------------------------------
@@ -363,6 +389,7 @@ void ReadRecord(std::type_index type, void* record, const Json& v, LoadContext& 
     }
     if (f->runtime) continue;
     try {
+      LoadContext::Within inside(ctx, it.key());
       f->read(record, it.value(), ctx);
     } catch (const FieldError& e) {
       ctx.Problem(it.key(), e.what());
@@ -383,6 +410,19 @@ Json WriteRecord(std::type_index type, const void* record, WriteContext& ctx) {
 std::string RecordTypeName(std::type_index type) {
   const ClassInfo* info = Registry::Default().FindByType(type);
   return info ? info->name : DemangledTypeName(type.name());
+}
+
+void ReadItem(LoadContext& ctx, const std::string& key, const std::function<void()>& read) {
+  try {
+    LoadContext::Within inside(ctx, key);
+    read();
+  } catch (const FieldError& e) {
+    throw FieldError(key + ": " + e.what());
+  }
+}
+
+void ReadItem(LoadContext& ctx, size_t i, const std::function<void()>& read) {
+  ReadItem(ctx, "[" + std::to_string(i) + "]", read);
 }
 
 int ReadEnum(const EnumMembers& e, const Json& v) {

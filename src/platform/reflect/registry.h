@@ -47,8 +47,21 @@ struct LoadContext {
   std::function<GameObject*(const Json& refJson, std::string& error)> resolveObject;
   // {"live": n} (clone format): a live object or asset outside the copy.
   std::function<Object*(const Json& refJson)> resolveLive;
+  // Where in the value being read a nested record or list item sits
+  // ("layers[0].states[2]"); kept by the codecs.
+  std::string valuePath;
   // Reports a problem with the current field; the reader carries on.
   void Problem(const std::string& key, const std::string& what) const;
+  // Extends valuePath by one key or "[i]" for its lifetime.
+  class Within {
+   public:
+    Within(LoadContext& ctx, const std::string& step);
+    ~Within();
+
+   private:
+    LoadContext& ctx_;
+    size_t saved_;
+  };
 };
 
 struct WriteContext {
@@ -176,6 +189,17 @@ class Registry {
 };
 
 #include "platform/reflect/codec.h"
+
+// Reads a whole asset file (a JSON object) into a registered record, the way
+// scenes read components: a bad key or value is logged as
+// "file: path.key: problem" and the rest still loads. False, with error set,
+// if the file is not an object.
+bool ReadFileRecord(World& world, const std::string& file, const Json& j, std::type_index type, void* record,
+                    std::string& error);
+template <class T>
+bool ReadFileRecord(World& world, const std::string& file, const Json& j, T& record, std::string& error) {
+  return ReadFileRecord(world, file, j, typeid(T), &record, error);
+}
 
 // ---------------------------------------------------------------------------
 

@@ -37,7 +37,12 @@ void RegisterRenderClasses(Registry& r) {
       .Field("color", &Material::color)
       .Field("emission", &Material::emission)
       .Field("mainTextureScale", &Material::mainTextureScale)
-      .Field("mainTextureOffset", &Material::mainTextureOffset);
+      .Field("mainTextureOffset", &Material::mainTextureOffset)
+      .Property("mainTexture", &Material::mainTexture2D, &Material::SetMainTexture2D)
+      .Field("renderQueue", &Material::renderQueue)
+      .Field("name", &Material::name)
+      .Property("floats", &Material::floats, &Material::SetFloats)
+      .Property("colors", &Material::colors, &Material::SetColors);
   r.Class<Mesh>("Mesh").ReadOnly("vertexCount", &Mesh::vertexCount);
 
   r.Class<Camera, Behaviour>("Camera")

@@ -296,6 +296,7 @@ void SceneBuilder::ReadFields(Entry& e) {
         continue;
       }
       try {
+        LoadContext::Within inside(ctx, it.key());
         f->read(f->owner->Self(c), it.value(), ctx);
       } catch (const FieldError& err) {
         ++problems_;

@@ -100,6 +100,13 @@ TEST_F(GameCommand, ValidatePassesOnTheGameAndFailsOnBrokenData) {
   GameRun bad = Game(std::string("--validate --assets ") + GAME_FIXTURES_DIR "/app/bad_assets");
   EXPECT_NE(bad.status, 0);
   EXPECT_NE(bad.output.find("NoSuchComponent"), std::string::npos) << bad.output;
+  // Asset files are checked like scenes: the file, the path inside it and the key.
+  for (const char* line :
+       {"anim/door.controller.json: layers[0].states[1].sped: unknown field",
+        "anim/door.controller.json: layers[0].transitions[0].duration: expected",
+        "anim/door.controller.json: 2 problem(s)", "materials/rust.material.json: colour: unknown field",
+        "materials/rust.material.json: floats: _Glossiness: expected", "materials/rust.material.json: 2 problem(s)"})
+    EXPECT_NE(bad.output.find(line), std::string::npos) << line << "\n" << bad.output;
 }
 
 TEST_F(GameCommand, BadUsageAndUnknownScenesFailCleanly) {
