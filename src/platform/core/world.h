@@ -299,7 +299,7 @@ S& Component::system() const {
   S* s = world_->Get<S>();
   // Only a world made before the system was registered lacks it; the
   // caller's callback stops there instead of crashing.
-  if (!s) throw MissingReferenceError(std::string("this world has no ") + typeid(S).name() + " system");
+  if (!s) throw MissingReferenceError("this world has no " + DemangledTypeName(typeid(S).name()) + " system");
   return *s;
 }
 
