@@ -53,6 +53,23 @@ void RegisterAnimClasses(Registry& r) {
   r.Record<ControllerFile>("AnimatorControllerFile")
       .Field("parameters", &ControllerFile::parameters)
       .Field("layers", &ControllerFile::layers);
+
+  // The clip file.
+  r.Record<ClipCurveFile>("ClipCurve")
+      .Field("path", &ClipCurveFile::path)
+      .Field("component", &ClipCurveFile::component)
+      .Field("property", &ClipCurveFile::property)
+      .Field("interpolation", &ClipCurveFile::interpolation)
+      .Field("keys", &ClipCurveFile::keys);
+  r.Record<ClipEventFile>("ClipEvent")
+      .Field("time", &ClipEventFile::time)
+      .Field("function", &ClipEventFile::function)
+      .Field("arg", &ClipEventFile::arg);
+  r.Record<ClipFile>("AnimationClipFile")
+      .Field("length", &ClipFile::length)
+      .Field("loop", &ClipFile::loop)
+      .Field("curves", &ClipFile::curves)
+      .Field("events", &ClipFile::events);
   r.Class<Animator, Behaviour>("Animator")
       .Field("controller", &Animator::runtimeAnimatorController)
       .Field("speed", &Animator::speed)

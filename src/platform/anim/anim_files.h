@@ -1,9 +1,10 @@
 #pragma once
-// The animator controller file as written, one record per JSON object. The
-// registry reads a file into these (reporting a bad key with the file and
-// its path inside it); AnimatorController::FromJson then links names to
-// states and parameters.
+// The animator controller and animation clip files as written, one record
+// per JSON object. The registry reads a file into these (reporting a bad key
+// with the file and its path inside it); AnimatorController::FromJson and
+// AnimationClip::FromJson then check and link what they name.
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -53,4 +54,26 @@ struct ControllerLayerFile {
 struct ControllerFile {
   std::vector<ControllerParameterFile> parameters;
   std::vector<ControllerLayerFile> layers;
+};
+
+// The animation clip file.
+struct ClipCurveFile {
+  std::string path;
+  std::string component;
+  std::string property;
+  std::string interpolation = "linear";  // or "constant"
+  std::vector<nlohmann::json> keys;      // [time, value] or {"time": t, "value": v}
+};
+
+struct ClipEventFile {
+  float time = std::numeric_limits<float>::quiet_NaN();  // required
+  std::string function;
+  nlohmann::json arg;
+};
+
+struct ClipFile {
+  float length = 1;
+  bool loop = false;
+  std::vector<ClipCurveFile> curves;
+  std::vector<ClipEventFile> events;
 };

@@ -202,6 +202,22 @@ TEST_F(Anim, BrokenAssetsAreLoggedAndLeaveTheAnimatorIdle) {
   EXPECT_EQ(State(a), "");
 }
 
+TEST_F(Anim, OnlyRegisteredStateBehavioursAreMadeFromControllersAndNeverAsComponents) {
+  Animator* a = MakeAnimator("anim/strays.controller.json");
+  tw.Step();
+  EXPECT_EQ(State(a), "A");
+  ASSERT_EQ(a->GetBehaviours<RecordingState>().size(), 1u);
+  EXPECT_EQ(a->GetBehaviours<RecordingState>()[0]->label, "A");
+  EXPECT_TRUE(tw.Logged("\"Pinged\" is not a registered state machine behaviour"));
+  EXPECT_TRUE(tw.Logged("\"Nope\" is not a registered state machine behaviour"));
+  EXPECT_TRUE(tw.Logged("RecordingState has no field \"colour\""));
+
+  EXPECT_TRUE(
+      tw.LoadSceneJson(R"({"objects": [{"id": 1, "name": "S", "components": [{"component": "RecordingState"}]}]})"));
+  EXPECT_TRUE(tw.Logged("unknown component type \"RecordingState\""));
+  EXPECT_EQ(tw->Find("S")->components().size(), 1u);  // the transform only
+}
+
 TEST_F(Anim, TweensEaseToTheirEndOnTheirClock) {
   GameObject* go = tw.Create("Panel");
   int done = 0;
