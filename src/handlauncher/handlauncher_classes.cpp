@@ -1,5 +1,6 @@
 #include "handlauncher/handlauncher_classes.h"
 
+#include "handlauncher/hand_devices.h"
 #include "handlauncher/powered_door.h"
 #include "handlauncher/vexhookkit.h"
 #include "platform/reflect/registry.h"
@@ -10,4 +11,5 @@ void RegisterHandlauncherClasses(Registry& r) {
   done = true;
   RegisterVexhookkit(r);
   RegisterPoweredDoor(r);
+  RegisterHandDevices(r);
 }
