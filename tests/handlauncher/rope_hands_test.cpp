@@ -7,6 +7,7 @@
 
 #include "platform/math/mathf.h"
 #include "platform/physics/character_controller.h"
+#include "platform/render/effects.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectables.h"
 #include "rope_world.h"
@@ -109,6 +110,24 @@ TEST_F(GrabHandsTest, AMissFliesToThePreviousTargetWithoutTurningTheHand) {
   EXPECT_NEAR(Vector3::Distance(HandAt(), target), 0, 1e-3f);
   EXPECT_EQ(hand->hitNormal(), Vector3::zero);
   EXPECT_NEAR(Quaternion::Angle(handObject->transform()->rotation(), before), 0, 1e-3f);
+}
+
+TEST_F(GrabHandsTest, TheCableRunsFromTheLauncherToTheHandAndAMissingEndLeavesItAlone) {
+  auto* cable = At("Cable", Vector3::zero)->AddComponent<LineRenderer>();
+  GameObject* launcher = At("Launcher", Vector3(0.2f, -0.3f, 0.1f), eye);
+  hand->lineRender = cable;
+  hand->exitPoint = launcher->transform();
+  hand->enterPoint = handObject->transform();
+  tw->Step();
+  ASSERT_EQ(cable->positionCount(), 2);
+  EXPECT_NEAR(Vector3::Distance(cable->positions[0], launcher->transform()->position()), 0, 1e-4f);
+  EXPECT_NEAR(Vector3::Distance(cable->positions[1], HandAt()), 0, 1e-4f);
+
+  hand->enterPoint.Reset();
+  cable->SetPositions({Vector3(9, 9, 9), Vector3(9, 9, 9)});
+  tw->Step(2);
+  EXPECT_EQ(cable->positions[1], Vector3(9, 9, 9));
+  EXPECT_FALSE(tw->Logged("MissingReference"));
 }
 
 // The player rig of a rope level: a walker and its capsule on a body, two
@@ -294,6 +313,20 @@ TEST_F(VexhookTest, OneClickGrabsAndReleasesAtOnceLeavingTheHookOnWhatItHit) {
   EXPECT_NEAR(Vector3::Distance(hookLeft->transform()->position(), crate->transform()->position()), 0, 1e-4f);
   right->Press();
   EXPECT_EQ(hookRight->transform()->parent(), crate->transform());
+  tw->Step(10);
+  EXPECT_NEAR(Vector3::Distance(hookRight->transform()->position(), crate->transform()->position()), 0, 1e-4f);
+}
+
+TEST_F(VexhookTest, AGrabOnItsOwnReelsTheHookTowardsItsMuzzleEveryFrame) {
+  hook->TryGrabObjectLeft();  // as a scene event may call it, without the release
+  ASSERT_EQ(hookLeft->transform()->parent(), crate->transform());
+  const float before = Vector3::Distance(hookLeft->transform()->position(), hook->handLocationLeft->position());
+  tw->Step();
+  const float after = Vector3::Distance(hookLeft->transform()->position(), hook->handLocationLeft->position());
+  EXPECT_NEAR(after, before * (1 - tw->time().deltaTime * hook->grabSpeed), 1e-3f);
+  hook->ReleaseObjectLeft();
+  tw->Step(3);
+  EXPECT_NEAR(Vector3::Distance(hookLeft->transform()->position(), hook->handLocationLeft->position()), after, 1e-4f);
 }
 
 TEST_F(VexhookTest, AClickWithNothingInReachLeavesTheHookAlone) {
@@ -313,6 +346,22 @@ TEST_F(VexhookTest, MoveVexhookHandBlendsTowardsTheMuzzle) {
   hook->MoveVexhookHand(hookRight->transform(), hook->handLocationRight.Get());
   const float k = Mathf::Clamp(tw->time().deltaTime * hook->grabSpeed, 0.0f, 1.0f);
   EXPECT_NEAR(Vector3::Distance(hookRight->transform()->position(), Vector3::Lerp(from, to, k)), 0, 1e-4f);
+}
+
+TEST_F(RopeTest, GrabsystemWithNothingInReachHoldsNothing) {
+  auto* grab = At("Eye", Vector3(0, 1, 0))->AddComponent<Grabsystem>();
+  grab->grabbableLayer = 1 << 16;
+  GameObject* far = At("Far", Vector3(0, 1, 3.5f));
+  far->layer = 16;
+  far->AddComponent<BoxCollider>();
+  tw->Step();
+  tw->MouseButton(0, true);
+  tw->Step();
+  EXPECT_EQ(grab->held(), nullptr);
+  tw->MouseButton(0, false);
+  tw->Step();
+  EXPECT_EQ(grab->held(), nullptr);
+  EXPECT_FALSE(tw->Logged("Grabsystem"));
 }
 
 TEST_F(RopeTest, GrabsystemHoldsAPropAheadWhileFire1IsHeldAndDropsItOnRelease) {
