@@ -209,6 +209,9 @@ TEST_F(ScannerDoorTest, OnlyTheHandNamedBlueHandScansTheDoorOpenAndLeavingCloses
   tw->Step(3);
   EXPECT_TRUE(Scan());
   EXPECT_TRUE(door->inside());
+  other->transform()->SetPosition(kAway);
+  tw->Step(3);
+  EXPECT_TRUE(Scan()) << "another hand leaving does not close it";
   blue->transform()->SetPosition(kAway);
   tw->Step(3);
   EXPECT_FALSE(Scan());

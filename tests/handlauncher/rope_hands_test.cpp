@@ -130,6 +130,25 @@ TEST_F(GrabHandsTest, TheCableRunsFromTheLauncherToTheHandAndAMissingEndLeavesIt
   EXPECT_FALSE(tw->Logged("MissingReference"));
 }
 
+TEST_F(GrabHandsTest, AForcedReturnEndsOnceTheHandIsWithinAUnitOfHome) {
+  hand->RetractSpeed = 0.1f;  // each step covers about 63% of the way
+  const Vector3 home = handObject->transform()->localPosition();
+  handObject->transform()->SetLocalPosition(home + Vector3(0, 0, 6));
+  hand->usingHand = true;
+  hand->Grabbing = true;
+  hand->ShotPos = Vector3(0, 50, 0);
+  hand->ShootSpeed = 0;
+  hand->NotAction = true;
+  tw->Step();  // 6 -> 2.2 from home: still returning
+  EXPECT_TRUE(hand->NotAction);
+  EXPECT_TRUE(hand->Grabbing);
+  EXPECT_EQ(handObject->transform()->localRotation(), hand->rotationStart);
+  tw->Step();  // 2.2 -> 0.8: done
+  EXPECT_NEAR(Vector3::Distance(handObject->transform()->localPosition(), home), 6 * 0.372f * 0.372f, 0.02f);
+  EXPECT_FALSE(hand->NotAction);
+  EXPECT_FALSE(hand->Grabbing);
+}
+
 // The player rig of a rope level: a walker and its capsule on a body, two
 // hands on the eye, and the manager that weighs the rope.
 class HandsManagerTest : public RopeTest {
