@@ -107,7 +107,9 @@ TEST_F(ControllerTest, GivesUpWhenThePathToThePlayerPassesSixteen) {
   ASSERT_TRUE(AI(100)->playerDetected);
   EXPECT_FLOAT_EQ(FieldOf(AI(100), "retreatDistance").get<float>(), 16);
   Find("Player")->transform()->SetPosition(Vector3(0, 1.5f, -20));  // behind it, out of sight
-  tw->Step(3);
+  // Until the radar's list of what it saw empties (0.5 s), the old sighting
+  // latches the chase again; then the give-up sticks.
+  tw->StepSeconds(1);
   EXPECT_FALSE(AI(100)->playerDetected);
   EXPECT_FALSE(Flag(100, "hasPlayedDetectSound"));
   EXPECT_FLOAT_EQ(Agent(100)->speed, 1.8f);
@@ -176,9 +178,10 @@ TEST_F(ControllerTest, DeathRemovesTheRigAndDropsItemsThatExpireAfterTheLastWrit
   for (int i = 0; i < 4; ++i) AI(100)->enemyTakeDamage();  // 4 x 25
   tw->Step(2);
   EXPECT_EQ(Find("Rig100"), nullptr);
-  GameObject* item = Find("DroppedAmmo(Clone)");
-  if (!item) item = Find("DroppedAmmo");
-  ASSERT_NE(item, nullptr);
+  Ref<GameObject> item;
+  for (GameObject* go : world().AllObjects())
+    if (go->name.rfind("DroppedAmmo", 0) == 0) item = go;
+  ASSERT_TRUE(item);
   EXPECT_NEAR((item->transform()->position() - fell).Magnitude(), 0, 1e-3f);
   // The scream plays apart from the removed rig and carries on.
   EXPECT_EQ(SoundCount("audio/monster_scream.wav"), 1);
@@ -186,11 +189,12 @@ TEST_F(ControllerTest, DeathRemovesTheRigAndDropsItemsThatExpireAfterTheLastWrit
   for (AudioSource* s : world().FindObjectsOfType<AudioSource>())
     screaming |= s->clip.Get() && s->clip->name.find("monster_scream") != std::string::npos && s->isPlaying();
   EXPECT_TRUE(screaming);
-  tw->StepSeconds(4.8);
-  EXPECT_NE(Find(item->name), nullptr);
+  // It took the value the shared delay held when it was dropped: this rig's
+  // own 2, written earlier in the same frame.
+  tw->StepSeconds(1.8);
+  EXPECT_TRUE(item);
   tw->StepSeconds(0.4);
-  EXPECT_EQ(Find("DroppedAmmo(Clone)"), nullptr);
-  EXPECT_EQ(Find("DroppedAmmo"), nullptr);
+  EXPECT_FALSE(item);
 }
 
 TEST_F(ControllerTest, KilledWithADeathAnimationItLiesStillSilentAndBlind) {
@@ -267,19 +271,21 @@ TEST_F(ControllerTest, DrivesTheAnimatorParametersOfItsTriggerMode) {
     Json data = {{"triggerType", c.mode},  {"canHear", false},
                  {"minAttackDistance", 4}, {"maxAttackDistance", 4},
                  {"hasDeathAnim", true},   {"deathAnimations", {"enemies/anim/enemy_death.anim.json"}}};
-    ASSERT_TRUE(Load(Scene(Floor(), Player({0, 1.5f, -36}), Rig(100, data, {{0, 0, 3}}, {0, 1, 0}, 0, c.controller))));
+    ASSERT_TRUE(Load(Scene(Floor(), Player({0, 1.5f, -36}), Rig(100, data, {{0, 0, 12}}, {0, 1, 0}, 0, c.controller))));
     Animator& a = *Find("Rig100/Body")->GetComponent<Animator>();
-    tw->Step(3);
+    tw->Step(15);
     c.check(a, "Idle");  // the first pause at the start point
     tw->StepSeconds(4.2);
     c.check(a, "Walk");
     Find("Player")->transform()->SetPosition(AI(100)->transform()->position() + AI(100)->transform()->forward() * 9);
-    tw->Step(3);
+    tw->Step(15);
     c.check(a, "Run");
-    tw->StepSeconds(3);
+    // Within the attack distance at once (where the run stops is the agent's business).
+    Find("Player")->transform()->SetPosition(AI(100)->transform()->position() + AI(100)->transform()->forward() * 3);
+    tw->Step(15);
     c.check(a, "Shoot");
     AI(100)->currentEnemyHealth = 0;
-    tw->Step(3);
+    tw->Step(15);
     c.check(a, "Death");
   }
 }
