@@ -134,6 +134,27 @@ TEST_F(ControllerTest, GoesBlindForTenSecondsAfterThePlayersDeath) {
   EXPECT_TRUE(AI(100)->playerDetected);
 }
 
+TEST_F(ControllerTest, AResetSendsAPatrollerStraightOnToItsNextWaypointAndAGuardBackToItsPost) {
+  ASSERT_TRUE(Load(Scene(Floor(), Player({0, 1.5f, 9}),
+                         Rig(100, {{"canHear", false}, {"maxPatrolWaitTime", 1}}, {{-6, 0, -6}, {6, 0, -6}}, {0, 1, 0}),
+                         Rig(200, {{"canHear", false}, {"enemyBehavior", "Standing"}}, {}, {3, 1, 0}))));
+  tw->Step(2);
+  EXPECT_FLOAT_EQ(Agent(100)->angularSpeed, 360);
+  EXPECT_FALSE(Agent(100)->autoBraking);
+  ASSERT_TRUE(AI(100)->playerDetected);
+  ASSERT_TRUE(AI(200)->playerDetected);
+  const int next = AI(100)->nextWaypoint();
+  AI(100)->setResetPatrolBool();
+  AI(200)->setResetPatrolBool();
+  tw->Step();
+  const float x = next == 0 ? -6 : 6;
+  EXPECT_NEAR(Agent(100)->destination().x, x, 0.3f);  // no pause first
+  EXPECT_NEAR(Agent(100)->destination().z, -6, 0.3f);
+  EXPECT_EQ(AI(100)->nextWaypoint(), 1 - next);
+  EXPECT_NEAR(Agent(200)->destination().x, 3, 0.3f);
+  EXPECT_NEAR(Agent(200)->destination().z, 0, 0.3f);
+}
+
 TEST_F(ControllerTest, WithoutAPlayerHealthTheFirstRigGoesBlindOnceAndRestoresTheHealth) {
   Json standing = {{"enemyBehavior", "Standing"}, {"canHear", false}};
   ASSERT_TRUE(Load(Scene(Floor(), Player({0, 1.5f, 9}, false), Rig(100, standing, {}, {0, 1, 0}),
