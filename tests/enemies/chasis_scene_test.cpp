@@ -5,6 +5,7 @@
 
 #include "enemies/gun_and_targets.h"
 #include "enemy_test.h"
+#include "platform/audio/audio_source.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/ui/graphic.h"
 
@@ -74,6 +75,17 @@ TEST_F(Chasis, BulletsFromThePlayersCameraBringTheGuardDownIntoItsDeathAnimation
   EXPECT_TRUE(Guard()->killed());
   EXPECT_NE(Find("HallGuard"), nullptr);  // it lies where it fell
   EXPECT_EQ(Find("HallGuard/Enemy")->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).name, "Death");
+}
+
+TEST_F(Chasis, EachEnemySpeaksThroughItsOwnPositionedSourceAtTheRigsVolume) {
+  tw->Step(2);
+  for (const char* body : {"HallGuard/Enemy", "ChassisPatrol/Enemy", "BayProwler/Enemy"}) {
+    SCOPED_TRACE(body);
+    std::vector<AudioSource*> sources = Find(body)->GetComponents<AudioSource>();
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_FLOAT_EQ(sources[0]->volume, 0.6f);
+    EXPECT_FLOAT_EQ(sources[0]->spatialBlend, 1);
+  }
 }
 
 TEST_F(Chasis, ThePistolShowsItsCartridgesOnTheHud) {

@@ -63,14 +63,17 @@ TEST_F(ControllerTest, RandomPatrolNeverPicksTheSamePointTwiceAndCopesWithOnePoi
   ASSERT_TRUE(Load(Scene(
       Floor(), Player({0, 1.5f, -36}),
       Rig(100, {{"randomPatroler", true}, {"maxPatrolWaitTime", 1}}, {{5, 0, 0}, {0, 0, 5}, {-5, 0, 0}}, {0, 1, 0}),
-      Rig(200, {{"randomPatroler", true}, {"maxPatrolWaitTime", 1}}, {{3, 0, -3}}, {3, 1, 0}))));
-  int changes = 0;
+      Rig(200, {{"randomPatroler", true}, {"maxPatrolWaitTime", 1}}, {{3, 0, -3}}, {3, 1, 0}),
+      Rig(300, {{"randomPatroler", true}, {"maxPatrolWaitTime", 1}}, {{-8, 0, -8}, {-8, 0, -2}}, {-8, 1, -5}))));
+  int changes = 0, pairChanges = 0;
   for (int f = 0; f < 60 * 30; ++f) {
-    const int before = AI(100)->nextWaypoint();
+    const int before = AI(100)->nextWaypoint(), pairBefore = AI(300)->nextWaypoint();
     tw->Step();
     if (AI(100)->nextWaypoint() != before) ++changes;
+    if (AI(300)->nextWaypoint() != pairBefore) ++pairChanges;
   }
-  EXPECT_GE(changes, 4);  // each change is to another point by construction of the counter
+  EXPECT_GE(changes, 4);      // each change is to another point by construction of the counter
+  EXPECT_GE(pairChanges, 4);  // with two points it goes back and forth
   // The single-point patroller keeps its index and walks to its point.
   EXPECT_EQ(AI(200)->nextWaypoint(), 0);
   EXPECT_NEAR(Agent(200)->destination().x, 3, 0.3f);
