@@ -94,13 +94,19 @@ TEST_F(RadarTest, HearsAPlayingPlayerSoundLouderThanTheThreshold) {
   struct Case {
     float volume;
     bool playing, heard;
-  } cases[] = {{0.5f, true, true}, {0.35f, true, false}, {0.2f, true, false}, {0.9f, false, false}};
+    float behind = 5;
+  } cases[] = {{0.5f, true, true},
+               {0.35f, true, false},
+               {0.2f, true, false},
+               {0.9f, false, false},
+               {0.9f, true, false, 16}};  // out of the hearing radius of 15
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "volume " << c.volume << (c.playing ? " playing" : " silent"));
+    SCOPED_TRACE(testing::Message() << "volume " << c.volume << (c.playing ? " playing" : " silent") << " at "
+                                    << c.behind);
     tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
     // Behind the guard and out of sight; the rig's own colliders and a wall
     // come after the player in the overlap results.
-    ASSERT_TRUE(LoadGuard({0, 1.5f, -5}, {}, {Box(60, "Wall", {1, 1.5f, -2}, {0.3f, 3, 2})}));
+    ASSERT_TRUE(LoadGuard({0, 1.5f, -c.behind}, {}, {Box(60, "Wall", {1, 1.5f, -2}, {0.3f, 3, 2})}));
     tw->Step(1);
     PlayerSound(c.volume, c.playing);
     AI(100)->isSeeking = !c.heard;
