@@ -88,6 +88,22 @@ TEST_F(Chasis, EachEnemySpeaksThroughItsOwnPositionedSourceAtTheRigsVolume) {
   }
 }
 
+TEST_F(Chasis, AKilledPatrolDropsItsItemsWhichFadeAfterThreeSeconds) {
+  tw->Step(2);
+  EnemyAI* patrol = Find("BayProwler/Enemy")->GetComponent<EnemyAI>();
+  const Vector3 fell = patrol->transform()->position();
+  for (int i = 0; i < 4; ++i) patrol->enemyTakeDamage();
+  tw->Step(2);
+  EXPECT_EQ(Find("BayProwler"), nullptr);
+  std::vector<Ref<GameObject>> drops;
+  for (GameObject* go : world().AllObjects())
+    if (go->CompareTag("Item") && !go->isTemplate()) drops.push_back(go);
+  ASSERT_EQ(drops.size(), 2u);  // the ammunition and the card
+  for (const auto& d : drops) EXPECT_LT(Vector3::Distance(d->transform()->position(), fell), 1e-3f);
+  tw->StepSeconds(3.1);
+  for (const auto& d : drops) EXPECT_FALSE(d);
+}
+
 TEST_F(Chasis, ThePistolShowsItsCartridgesOnTheHud) {
   tw->Step(3);
   Text* count = Find("HUD/Cartridges")->GetComponent<Text>();
