@@ -247,6 +247,17 @@ TEST_F(ControllerTest, WithoutAPlayerItSaysSoAndStops) {
   EXPECT_EQ(tw->LogCount("MissingReference"), 0);
 }
 
+TEST_F(ControllerTest, ABodyOutsideARigSaysWhatItMissesAndStops) {
+  std::vector<Json> rig = Rig(100, {}, {}, {0, 1, 0});
+  rig[1].erase("parent");  // the body without its rig root
+  ASSERT_TRUE(Load(Scene(Floor(), Player({0, 1.5f, 5}), rig[1])));
+  tw->Step(5);
+  EXPECT_TRUE(tw->Logged("needs the rig's AIData on its parent"));
+  EXPECT_FALSE(tw->Logged("No player found"));
+  EXPECT_FALSE(Find("Body")->GetComponent<EnemyAI>()->enabled());
+  EXPECT_EQ(tw->LogCount("MissingReference"), 0);
+}
+
 TEST_F(ControllerTest, DrivesTheAnimatorParametersOfItsTriggerMode) {
   struct Case {
     const char* mode;

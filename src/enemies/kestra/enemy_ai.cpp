@@ -58,8 +58,9 @@ void EnemyAI::MarkPlayer() {
 }
 
 void EnemyAI::Start() {
+  if (!info) log().Error(Path() + ": an enemy body needs the rig's AIData on its parent; it stays idle");
   if (!player || !info) {
-    log().Info("No player found. Please attach aplayer ot target");
+    if (!player) log().Info("No player found. Please attach aplayer ot target");
     // Without a player there is nothing to hunt; stop here rather than fail every frame.
     if (GameObject* r = sightObject.Get()) r->SetActive(false);
     SetEnabled(false);
