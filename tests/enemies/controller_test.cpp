@@ -293,11 +293,21 @@ TEST_F(ControllerTest, DrivesTheAnimatorParametersOfItsTriggerMode) {
       {"Int", "enemies/anim/enemy_int_defaults.controller.json",
        [&](Animator& a, const char* stage) {
          const std::string s = stage;
-         if (s == "Idle") EXPECT_EQ(a.GetInteger("idle"), 4);
-         if (s == "Walk") EXPECT_EQ(a.GetInteger("walk"), 0);
-         if (s == "Run") EXPECT_EQ(a.GetInteger("run"), 1);
-         if (s == "Shoot") EXPECT_EQ(a.GetInteger("shoot"), 3);
-         if (s == "Death") EXPECT_EQ(a.GetInteger("die"), 5);
+         if (s == "Idle") {
+           EXPECT_EQ(a.GetInteger("idle"), 4);
+         }
+         if (s == "Walk") {
+           EXPECT_EQ(a.GetInteger("walk"), 0);
+         }
+         if (s == "Run") {
+           EXPECT_EQ(a.GetInteger("run"), 1);
+         }
+         if (s == "Shoot") {
+           EXPECT_EQ(a.GetInteger("shoot"), 3);
+         }
+         if (s == "Death") {
+           EXPECT_EQ(a.GetInteger("die"), 5);
+         }
        }},
   };
   for (const Case& c : cases) {

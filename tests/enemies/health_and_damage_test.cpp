@@ -147,9 +147,11 @@ TEST_F(BulletTest, HoldingTheKeyFiresABulletEachFrameThatIgnoresTheShooterAndExp
   tw->Step();
   EXPECT_EQ(Bullets(), 60);
   Collider* shooter = Find("Shooter")->GetComponent<Collider>();
-  for (GameObject* go : world().AllObjects())
-    if (go->GetComponent<PlayerBullet>())
+  for (GameObject* go : world().AllObjects()) {
+    if (go->GetComponent<PlayerBullet>()) {
       EXPECT_TRUE(world().Get<Physics>()->GetIgnoreCollision(go->GetComponent<Collider>(), shooter));
+    }
+  }
   tw->StepSeconds(3);
   EXPECT_EQ(Bullets(), 0);
 }
