@@ -38,9 +38,9 @@ float AIData::delayB4DestroyValue() const { return gameObject() ? delayB4Destroy
 
 void RegisterAIData(Registry& r) {
   using namespace Tarnel::Kestra::Enemy;
-  r.Enum<AnimationType>("Tarnel.Kestra.Enemy.AnimationType", {{"Vorlic", 0}, {"Legacy", 1}});
-  r.Enum<VorlicTriggerType>("Tarnel.Kestra.Enemy.VorlicTriggerType", {{"Trigger", 0}, {"Bool", 1}, {"Int", 2}});
-  r.Enum<AIData::EnemyType>("Tarnel.Kestra.Enemy.AIData.EnemyType", {{"Patroling", 0}, {"Standing", 1}});
+  r.Enum<AnimationType>();
+  r.Enum<VorlicTriggerType>();
+  r.Enum<AIData::EnemyType>();
   r.Record<IntTrigger>("Tarnel.Kestra.Enemy.IntTrigger")
       .Field("triggerName", &IntTrigger::triggerName)
       .Field("intValue", &IntTrigger::intValue);

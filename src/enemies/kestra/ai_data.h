@@ -18,10 +18,14 @@
 class Registry;
 void RegisterAIData(Registry& r);
 
+#include "platform/reflect/enum_names.h"
+
 namespace Tarnel::Kestra::Enemy {
 
 enum class AnimationType : int { Vorlic = 0, Legacy = 1 };
 enum class VorlicTriggerType : int { Trigger = 0, Bool = 1, Int = 2 };
+GAME_ENUM_NAMES_AS(AnimationType, "Tarnel.Kestra.Enemy.AnimationType", Vorlic, Legacy)
+GAME_ENUM_NAMES_AS(VorlicTriggerType, "Tarnel.Kestra.Enemy.VorlicTriggerType", Trigger, Bool, Int)
 
 // An integer parameter of the enemy's animation state machine and the value
 // one action sets it to.
@@ -120,6 +124,7 @@ class AIData : public Behaviour {
  private:
   void RefreshDerived();
 };
+GAME_ENUM_NAMES_AS(AIData::EnemyType, "Tarnel.Kestra.Enemy.AIData.EnemyType", Patroling, Standing)
 
 }  // namespace Tarnel::Kestra::Enemy
 
