@@ -6,9 +6,7 @@
 #include "platform/reflect/registry.h"
 
 void RegisterHandlauncherClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!r.FirstRun(RegisterHandlauncherClasses)) return;
   RegisterVexhookkit(r);
   RegisterPoweredDoor(r);
   RegisterHandDevices(r);

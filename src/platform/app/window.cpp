@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,18 @@ int RunWindowed(const GameOptions& options) {
     std::fprintf(stderr, "[error] cannot open a window: %s (use --headless without a display)\n", SDL_GetError());
     return 3;
   }
+  // Without a display SDL quietly falls back to its off-screen driver, and the game would
+  // play where nobody sees it. Only a driver asked for by name may run without one.
+  const char* videoDriver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (videoDriver && (!asked || !*asked) &&
+      (std::string(videoDriver) == "offscreen" || std::string(videoDriver) == "dummy")) {
+    std::fprintf(stderr,
+                 "[error] cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                 "run with --headless to play without a window\n");
+    SDL_Quit();
+    return 3;
+  }
   Window win;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -152,7 +165,7 @@ int RunWindowed(const GameOptions& options) {
     return 2;
   }
   std::string scene = options.scene.empty() ? "0" : options.scene;
-  if (!world->scenes().LoadSceneNow(scene)) return 1;
+  if (!LoadStartScene(*world, scene)) return 1;
 
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -227,5 +240,5 @@ int RunWindowed(const GameOptions& options) {
   world->prefs().Save();
   screen.onChange = nullptr;
   world.reset();  // GL resources go while the context is still alive
-  return 0;
+  return driver.failed() ? 1 : 0;
 }

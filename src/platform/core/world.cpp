@@ -7,11 +7,6 @@
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_manager.h"
 
-std::vector<SystemRegistration>& SystemRegistry() {
-  static std::vector<SystemRegistration> systems;
-  return systems;
-}
-
 struct World::RunningRoutine {
   int id = 0;
   Behaviour* owner = nullptr;
@@ -50,12 +45,13 @@ long long gInvokeSeq = 0;
 
 World::World(WorldOptions options)
     : options_(std::move(options)),
+      registry_(options_.registry ? options_.registry : &Registry::Default()),
       prefs_(options_.prefsDir),
       random_(options_.seed),
       assets_(std::make_unique<AssetDatabase>(*this, options_.assetsDir)),
       project_(std::make_unique<ProjectSettings>()) {
   log_.echo = options_.echoLog;
-  if (!Registry::Default().finished()) Registry::Default().Finish();
+  if (!registry_->finished()) registry_->Finish();
 
   prefs_.onWarning = [this](const std::string& s) { log_.Warning(s); };
   prefs_.onInfo = [this](const std::string& s) { log_.Info(s); };
@@ -80,7 +76,7 @@ World::World(WorldOptions options)
 
   scenes_ = std::make_unique<SceneManager>(*this);
 
-  auto regs = SystemRegistry();
+  auto regs = registry_->systems();
   std::stable_sort(regs.begin(), regs.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
   for (const auto& r : regs) {
     auto sys = r.make(*this);
@@ -133,7 +129,7 @@ void World::Step(float realDelta) {
 
   // 4. Update.
   RunStarts();
-  Dispatch<Behaviour::kUpdateBit>(updateList_, "Update", [](Behaviour* b) { b->Update(); });
+  Dispatch(updateList_, "Update", [](Behaviour* b) { b->Update(); });
 
   // 5. Routines and delayed calls.
   ResumeRoutines(WaitKind::NextFrame);
@@ -144,7 +140,7 @@ void World::Step(float realDelta) {
   for (auto& s : systems_) s->DispatchEvents();
 
   // 8. LateUpdate.
-  Dispatch<Behaviour::kLateUpdateBit>(lateUpdateList_, "LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
+  Dispatch(lateUpdateList_, "LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
 
   // 9. Render and the interface pass.
   for (auto& s : systems_) s->Render();
@@ -176,7 +172,7 @@ void World::FixedSteps() {
     time_.fixedTime += step;
     time_.inFixedTimeStep = true;
     time_.deltaTime = step;
-    Dispatch<Behaviour::kFixedUpdateBit>(fixedUpdateList_, "FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
+    Dispatch(fixedUpdateList_, "FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
     for (auto& s : systems_) s->FixedStep(step);
     ResumeRoutines(WaitKind::FixedUpdate);
     time_.inFixedTimeStep = false;
@@ -202,7 +198,7 @@ void World::RunStarts() {
 void World::CallOnGUI() {
   if (inGuiPass_) return;
   inGuiPass_ = true;
-  Dispatch<Behaviour::kOnGUIBit>(guiList_, "OnGUI", [](Behaviour* b) { b->OnGUI(); });
+  Dispatch(guiList_, "OnGUI", [](Behaviour* b) { b->OnGUI(); });
   inGuiPass_ = false;
 }
 
@@ -450,10 +446,11 @@ void World::RegisterObject(GameObject* go, std::unique_ptr<GameObject> owned) {
 void World::RegisterBehaviour(Behaviour* b) {
   b->creationIndex_ = nextCreationIndex();
   behaviours_.push_back(b);
-  updateList_.push_back(b);
-  lateUpdateList_.push_back(b);
-  fixedUpdateList_.push_back(b);
-  guiList_.push_back(b);
+  // Only the callbacks its class overrides (see MakeComponent).
+  if (!(b->runFlags_ & Behaviour::kUpdateBit)) updateList_.push_back(b);
+  if (!(b->runFlags_ & Behaviour::kLateUpdateBit)) lateUpdateList_.push_back(b);
+  if (!(b->runFlags_ & Behaviour::kFixedUpdateBit)) fixedUpdateList_.push_back(b);
+  if (!(b->runFlags_ & Behaviour::kOnGUIBit)) guiList_.push_back(b);
 }
 
 void World::ComponentAdded(Component* c) {

@@ -27,6 +27,7 @@
 
 class SceneManager;
 class ProjectSettings;
+class Registry;
 struct ClassInfo;
 class World;
 
@@ -40,10 +41,12 @@ struct WorldOptions {
   int screenWidth = 1280;
   int screenHeight = 720;
   bool echoLog = true;
+  Registry* registry = nullptr;  // classes and systems; null: Registry::Default()
 };
 
 // An engine facility run by the world at fixed points of the frame. Systems
-// are registered once per process with their order and made for each world.
+// are registered on the Registry with their order and made for each world
+// built on it.
 class WorldSystem {
  public:
   explicit WorldSystem(World& world) : world_(world) {}
@@ -67,22 +70,6 @@ class WorldSystem {
   World& world_;
 };
 
-struct SystemRegistration {
-  std::string name;
-  int order;
-  std::type_index type;
-  std::function<std::unique_ptr<WorldSystem>(World&)> make;
-};
-
-// Process-wide list of system kinds, filled by the registration list.
-std::vector<SystemRegistration>& SystemRegistry();
-template <class T>
-void RegisterSystem(const std::string& name, int order) {
-  for (auto& r : SystemRegistry())
-    if (r.type == std::type_index(typeid(T))) return;
-  SystemRegistry().push_back({name, order, typeid(T), [](World& w) { return std::make_unique<T>(w); }});
-}
-
 class World {
  public:
   static constexpr int kDontDestroyOnLoadScene = -1;
@@ -92,6 +79,7 @@ class World {
   World(const World&) = delete;
 
   const WorldOptions& options() const { return options_; }
+  Registry& registry() const { return *registry_; }
   Time& time() { return time_; }
   Input& input() { return input_; }
   Prefs& prefs() { return prefs_; }
@@ -188,7 +176,7 @@ class World {
   struct Watch;
 
   void FixedSteps();
-  template <unsigned Bit, class F>
+  template <class F>
   void Dispatch(std::vector<Behaviour*>& list, const char* name, F call);
   void RunStarts();
   void ResumeRoutines(WaitKind kind);
@@ -203,6 +191,7 @@ class World {
                           std::vector<Behaviour*>& disabled, std::vector<Behaviour*>& awake);
 
   WorldOptions options_;
+  Registry* registry_;
   Time time_;
   Input input_;
   Prefs prefs_;
@@ -246,10 +235,9 @@ void World::Guard(Behaviour* b, const char* callback, F&& fn) {
   }
 }
 
-// Calls one frame callback on every behaviour that may implement it.
-template <unsigned Bit, class F>
+// Calls one frame callback on every runnable behaviour of its list.
+template <class F>
 void World::Dispatch(std::vector<Behaviour*>& list, const char* name, F call) {
-  bool prune = false;
   const size_t n = list.size();
   size_t i = 0;
   // The handler sits outside the loop so the loop itself stays a plain run
@@ -260,17 +248,12 @@ void World::Dispatch(std::vector<Behaviour*>& list, const char* name, F call) {
         Behaviour* b = list[i];
         if (!(b->runFlags_ & Behaviour::kRunnableBit)) continue;
         call(b);
-        // The base class's empty callback marks itself; such behaviours leave the list.
-        prune |= (b->runFlags_ & Bit) != 0;
       }
     } catch (const MissingReferenceError& e) {
       ReportError(list[i], name, e.what());
       ++i;
     }
   }
-  if (prune)
-    list.erase(std::remove_if(list.begin(), list.end(), [](Behaviour* b) { return (b->runFlags_ & Bit) != 0; }),
-               list.end());
 }
 
 template <class T>

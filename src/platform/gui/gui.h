@@ -22,11 +22,13 @@
 #include "platform/math/color.h"
 #include "platform/math/rect.h"
 #include "platform/math/vector2.h"
+#include "platform/reflect/enum_names.h"
 #include "platform/render/render_types.h"
 
 class Texture2D;
 
 enum class ScaleMode { StretchToFill, ScaleAndCrop, ScaleToFit };
+GAME_ENUM_NAMES(ScaleMode, StretchToFill, ScaleAndCrop, ScaleToFit)
 
 // A picture the interface can draw: a GL texture name (0 when there is no
 // GPU, which draws nothing) and its size in pixels.

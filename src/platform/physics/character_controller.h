@@ -6,8 +6,10 @@
 // surfaces by skinWidth. Writing its transform's position teleports it.
 
 #include "platform/physics/collider.h"
+#include "platform/reflect/enum_names.h"
 
 enum class CollisionFlags { None = 0, Sides = 1, Above = 2, Below = 4 };
+GAME_ENUM_NAMES(CollisionFlags, None, Sides, Above, Below)
 inline CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
   return static_cast<CollisionFlags>(static_cast<int>(a) | static_cast<int>(b));
 }

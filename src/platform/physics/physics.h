@@ -21,12 +21,14 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/ray.h"
+#include "platform/reflect/enum_names.h"
 
 class Collider;
 class Collider2D;
 struct PhysicsImpl;
 
 enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
+GAME_ENUM_NAMES(QueryTriggerInteraction, UseGlobal, Ignore, Collide)
 
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr int kAllLayers = -1;

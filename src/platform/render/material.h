@@ -34,9 +34,9 @@ class Material : public Asset {
   // A copy with every property (the renderer's own material, instantiated materials).
   std::unique_ptr<Material> Clone() const;
   static std::unique_ptr<Material> LoadAsset(World& world, const std::string& path, std::string& error);
-  // Reads the file format's keys; unknown keys and bad values are reported
-  // through problem and skipped.
-  void ReadJson(World* world, const nlohmann::json& j, const std::function<void(const std::string&)>& problem);
+  // Reads the file format's keys (the registered fields of Material); an
+  // unknown key or a bad value is reported through ctx and skipped.
+  void ReadJson(const nlohmann::json& j, LoadContext& ctx);
 
   // Properties by the shader names games use ("_Color", "_MainTex", "_EmissionColor").
   void SetFloat(const std::string& property, float value);
@@ -46,6 +46,14 @@ class Material : public Asset {
   void SetTexture(const std::string& property, Texture* texture);
   Texture* GetTexture(const std::string& property) const;
   bool HasProperty(const std::string& property) const;
+  // The named properties as the file lists them ("floats", "colors"); setting adds to them.
+  const std::map<std::string, float>& floats() const { return floats_; }
+  void SetFloats(const std::map<std::string, float>& values);
+  const std::map<std::string, Color>& colors() const { return colors_; }
+  void SetColors(const std::map<std::string, Color>& values);
+  // The file's "mainTexture": an image file.
+  Ref<Texture2D> mainTexture2D() const;
+  void SetMainTexture2D(const Ref<Texture2D>& texture);
 
   bool isUnlit() const { return shader == "Unlit" || shader.rfind("Unlit/", 0) == 0; }
   bool isTransparent() const;

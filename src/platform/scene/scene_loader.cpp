@@ -193,7 +193,7 @@ void SceneBuilder::CreateObject(size_t index) {
           continue;
         }
         const ClassInfo* info = Registry::Default().Find(type);
-        if (!info || !info->create) {
+        if (!info || !info->create || !info->isComponent) {
           Problem(e.path, "components", "unknown component type \"" + type + "\"");
           continue;
         }
@@ -296,6 +296,7 @@ void SceneBuilder::ReadFields(Entry& e) {
         continue;
       }
       try {
+        LoadContext::Within inside(ctx, it.key());
         f->read(f->owner->Self(c), it.value(), ctx);
       } catch (const FieldError& err) {
         ++problems_;

@@ -18,6 +18,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/vector2.h"
+#include "platform/reflect/enum_names.h"
 #include "platform/reflect/event_list.h"
 
 class GameObject;
@@ -100,6 +101,8 @@ enum class EventTriggerType {
   BeginDrag = 13,
   EndDrag = 14
 };
+GAME_ENUM_NAMES(EventTriggerType, PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, Drag,
+                InitializePotentialDrag, BeginDrag, EndDrag)
 
 // One binding of an EventTrigger: scene event list plus code listeners
 // that receive the pointer data.
