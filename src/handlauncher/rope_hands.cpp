@@ -253,7 +253,7 @@ void Grabsystem::Update() {
 // --- registration ----------------------------------------------------------------------
 
 void RegisterRopeHands(Registry& r) {
-  r.Enum<Hands>("Hands", {{"Right", 0}, {"Left", 1}, {"Booth", 2}});
+  r.Enum<Hands>();
   r.Class<GrabHands, Behaviour>("GrabHands")
       .Field("Cam", &GrabHands::Cam)
       .Field("hand", &GrabHands::hand)

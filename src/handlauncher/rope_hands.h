@@ -27,6 +27,7 @@
 #include "platform/input/keycode.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
+#include "platform/reflect/enum_names.h"
 #include "platform/ui/event_system.h"
 
 class Registry;
@@ -38,6 +39,7 @@ class Button;
 
 // Which hand a device accepts or a hand shooter is; Booth is either.
 enum class Hands { Right = 0, Left = 1, Booth = 2 };
+GAME_ENUM_NAMES(Hands, Right, Left, Booth)
 
 class GrabHands : public Behaviour {
  public:
