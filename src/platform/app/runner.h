@@ -27,6 +27,8 @@ class FrameDriver {
   // Ends the run: OnApplicationQuit on every behaviour, the dumps and
   // screenshots "at exit", the recording, and the preferences saved.
   void Quit();
+  // True once a requested output could not be written (the run then exits non-zero).
+  bool failed() const;
 
  private:
   bool Init(std::string& error);  // loads --input
@@ -43,4 +45,10 @@ int RunHeadless(const GameOptions& options);
 int RunWindowed(const GameOptions& options);
 // Makes a world for the options (assets folder, prefs folder, seed, size).
 std::unique_ptr<World> MakeWorld(const GameOptions& options, bool headless);
+// Loads the scene named on the command line: a build name or index, an asset path, or any
+// scene file on disk (relative to the working folder or absolute).
+bool LoadStartScene(World& world, const std::string& scene);
+// SIGINT and SIGTERM end the run the way quitting does (outputs and prefs are saved).
+void InstallQuitSignals();
+bool QuitSignalled();
 bool WriteJsonFile(const std::string& path, const std::string& text, std::string& error);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,18 @@ int RunWindowed(const GameOptions& options) {
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "[error] cannot open a window: %s (use --headless without a display)\n", SDL_GetError());
+    return 3;
+  }
+  // Without a display SDL quietly falls back to its off-screen driver, and the game would
+  // play where nobody sees it. Only a driver asked for by name may run without one.
+  const char* videoDriver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (videoDriver && (!asked || !*asked) &&
+      (std::string(videoDriver) == "offscreen" || std::string(videoDriver) == "dummy")) {
+    std::fprintf(stderr,
+                 "[error] cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                 "run with --headless to play without a window\n");
+    SDL_Quit();
     return 3;
   }
   Window win;
@@ -219,5 +232,5 @@ int RunWindowed(const GameOptions& options) {
   driver.Quit();
   screen.onChange = nullptr;
   world.reset();  // GL resources go while the context is still alive
-  return 0;
+  return driver.failed() ? 1 : 0;
 }

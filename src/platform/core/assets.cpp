@@ -132,6 +132,14 @@ void AssetDatabase::Clear() {
   owned_.clear();
 }
 
+bool AssetDatabase::Release(Asset* asset) {
+  if (!asset) return false;
+  auto it = std::find_if(owned_.begin(), owned_.end(), [asset](const auto& a) { return a.get() == asset; });
+  if (it == owned_.end()) return false;
+  owned_.erase(it);
+  return true;
+}
+
 Asset* AssetDatabase::Cached(std::type_index type, const std::string& path, bool& found) {
   auto it = cache_.find({type, path});
   found = it != cache_.end();

@@ -59,6 +59,10 @@ class AssetDatabase {
     owned_.push_back(std::move(asset));
     return raw;
   }
+  // Frees an asset kept by Add (a run-time picture replaced by a smaller
+  // one); references to it read as null from then on. Assets loaded from
+  // files are never freed here: false.
+  bool Release(Asset* asset);
   // The template object tree of a prefab file (never active, never found).
   GameObject* LoadPrefab(const std::string& path);
   // Prefab files are built by scene loading, which stands on this database;

@@ -327,6 +327,9 @@ bool NavigationSystem::SetDestination(NavMeshAgent* a, const Vector3& target) {
   a->destination_ = V(end);
   a->arrived_ = false;
   ++a->pathVersion_;
+  // The corners still lead to the old end until the crowd's next update; left
+  // there, the arrival test would read them and stop the agent for good.
+  ag->ncorners = 0;
   // A target that moved a little (a chased player) slides the end of the
   // current path along the surface instead of searching again.
   if (a->hasPath_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0) {
