@@ -1,13 +1,13 @@
 #include "handlauncher/handlauncher_classes.h"
 
+#include "handlauncher/hand_devices.h"
 #include "handlauncher/powered_door.h"
 #include "handlauncher/vexhookkit.h"
 #include "platform/reflect/registry.h"
 
 void RegisterHandlauncherClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!r.FirstRun(RegisterHandlauncherClasses)) return;
   RegisterVexhookkit(r);
   RegisterPoweredDoor(r);
+  RegisterHandDevices(r);
 }

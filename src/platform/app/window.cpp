@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,18 @@ int RunWindowed(const GameOptions& options) {
     std::fprintf(stderr, "[error] cannot open a window: %s (use --headless without a display)\n", SDL_GetError());
     return 3;
   }
+  // Without a display SDL quietly falls back to its off-screen driver, and the game would
+  // play where nobody sees it. Only a driver asked for by name may run without one.
+  const char* videoDriver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (videoDriver && (!asked || !*asked) &&
+      (std::string(videoDriver) == "offscreen" || std::string(videoDriver) == "dummy")) {
+    std::fprintf(stderr,
+                 "[error] cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                 "run with --headless to play without a window\n");
+    SDL_Quit();
+    return 3;
+  }
   Window win;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -149,12 +162,7 @@ int RunWindowed(const GameOptions& options) {
   };
 
   FrameDriver driver(*world, options);
-  if (!driver.Init(error)) {
-    std::fprintf(stderr, "[error] --input: %s\n", error.c_str());
-    return 2;
-  }
-  std::string scene = options.scene.empty() ? "0" : options.scene;
-  if (!world->scenes().LoadSceneNow(scene)) return 1;
+  if (int code = driver.Start()) return code;
 
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -223,11 +231,8 @@ int RunWindowed(const GameOptions& options) {
     SDL_GL_SwapWindow(win.window);
     if (world->quitRequested()) running = false;
   }
-  for (Behaviour* b : world->FindObjectsOfType<Behaviour>())
-    world->Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
-  driver.Finish();
-  world->prefs().Save();
+  driver.Quit();
   screen.onChange = nullptr;
   world.reset();  // GL resources go while the context is still alive
-  return 0;
+  return driver.failed() ? 1 : 0;
 }
