@@ -28,6 +28,9 @@ function(game_tests name dir)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # GCC 12 reports std::string concatenation inlined into long test bodies as overlapping
+  # copies of 2^63 bytes (a known false positive); it says nothing about our code.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   target_compile_definitions(${name} PRIVATE
     GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GAME_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets"
     GAME_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" GAME_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

@@ -1,5 +1,10 @@
 #include "ads/ads_classes.h"
 
+#include "ads/ad_controller.h"
+#include "ads/ad_manager.h"
 #include "platform/reflect/registry.h"
 
-void RegisterAdsClasses(Registry& r) { (void)r; }
+void RegisterAdsClasses(Registry& r) {
+  RegisterAdController(r);
+  RegisterAdManager(r);
+}

@@ -24,9 +24,7 @@
 #include "world/world_flow_classes.h"
 
 void RegisterAllClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!r.FirstRun(RegisterAllClasses)) return;
   // Engine facilities.
   RegisterCoreClasses(r);
   RegisterApplicationClasses(r);

@@ -11,9 +11,7 @@
 #include "player/view_effects.h"
 
 void RegisterPlayerClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!r.FirstRun(RegisterPlayerClasses)) return;
   RegisterFirstPersonController(r);
   RegisterTouchButtons(r);
   RegisterTouchLook(r);

@@ -8,8 +8,10 @@
 
 #include "platform/anim/animation_clip.h"
 #include "platform/core/component.h"
+#include "platform/reflect/enum_names.h"
 
 enum class WrapMode { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
+GAME_ENUM_NAMES(WrapMode, Default, Once, Loop, PingPong, ClampForever)
 
 class Animation : public Behaviour {
  public:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/anim/anim_files.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/math/quaternion.h"
@@ -68,99 +69,97 @@ bool ReadValue(const Json& v, int width, float out[3]) {
 std::unique_ptr<AnimationClip> AnimationClip::LoadAsset(World& world, const std::string& path, std::string& error) {
   Json j;
   if (!world.assets().reader().ReadJson(path, j, error)) return nullptr;
-  std::vector<std::string> problems;
-  auto clip = FromJson(j, path, error, problems);
-  for (auto& p : problems) world.log().Warning(p);
-  if (clip) clip->path = path;
-  return clip;
+  return FromJson(world, j, path, error);
 }
 
-std::unique_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std::string& file, std::string& error,
-                                                       std::vector<std::string>& problems) {
-  if (!j.is_object()) {
-    error = "a clip must be a JSON object";
-    return nullptr;
+namespace {
+
+// Which transform property or component field a curve drives; false for an unknown name.
+bool ReadTarget(const ClipCurveFile& c, ClipCurve& curve) {
+  curve.path = c.path;
+  curve.component = c.component;
+  const std::string& prop = c.property;
+  if (!curve.component.empty() && curve.component != "Transform" && curve.component != "GameObject") {
+    curve.property = CurveProperty::ComponentFloat;
+    curve.field = prop;
+  } else if (prop == "localPosition" || prop == "position") {
+    curve.property = CurveProperty::LocalPosition;
+  } else if (prop == "localRotation" || prop == "localEulerAngles" || prop == "rotation") {
+    curve.property = CurveProperty::LocalRotation;
+  } else if (prop == "localScale" || prop == "scale") {
+    curve.property = CurveProperty::LocalScale;
+  } else if (prop == "active" || prop == "m_IsActive") {
+    curve.property = CurveProperty::Active;
+  } else {
+    return false;
   }
+  return true;
+}
+
+bool ReadKey(const Json& k, int width, ClipKey& key) {
+  bool ok = false;
+  if (k.is_array() && k.size() == 2 && k[0].is_number()) {
+    key.time = k[0].get<float>();
+    ok = ReadValue(k[1], width, key.value);
+  } else if (k.is_object() && k.contains("time") && k["time"].is_number() && k.contains("value")) {
+    key.time = k["time"].get<float>();
+    ok = ReadValue(k["value"], width, key.value);
+  }
+  return ok && std::isfinite(key.time);
+}
+
+}  // namespace
+
+std::unique_ptr<AnimationClip> AnimationClip::FromJson(World& world, const Json& j, const std::string& file,
+                                                       std::string& error) {
+  ClipFile in;
+  if (!ReadFileRecord(world, file, j, in, error)) return nullptr;
+  Log& log = world.log();
   auto clip = std::make_unique<AnimationClip>();
   clip->path = file;
-  if (auto it = j.find("length"); it != j.end()) {
-    if (it->is_number() && it->get<double>() > 0 && std::isfinite(it->get<double>()))
-      clip->length = it->get<float>();
-    else
-      problems.push_back(file + ": length must be a positive number; using 1");
-  }
-  if (auto it = j.find("loop"); it != j.end() && it->is_boolean()) clip->loop = it->get<bool>();
-  if (auto it = j.find("curves"); it != j.end() && it->is_array()) {
-    int index = 0;
-    for (const Json& c : *it) {
-      std::string where = file + ": curves[" + std::to_string(index++) + "]";
-      if (!c.is_object()) {
-        problems.push_back(where + " is not an object");
-        continue;
-      }
-      ClipCurve curve;
-      curve.path = c.value("path", "");
-      std::string prop = c.value("property", "");
-      curve.component = c.value("component", "");
-      if (!curve.component.empty() && curve.component != "Transform" && curve.component != "GameObject") {
-        curve.property = CurveProperty::ComponentFloat;
-        curve.field = prop;
-      } else if (prop == "localPosition" || prop == "position") {
-        curve.property = CurveProperty::LocalPosition;
-      } else if (prop == "localRotation" || prop == "localEulerAngles" || prop == "rotation") {
-        curve.property = CurveProperty::LocalRotation;
-      } else if (prop == "localScale" || prop == "scale") {
-        curve.property = CurveProperty::LocalScale;
-      } else if (prop == "active" || prop == "m_IsActive") {
-        curve.property = CurveProperty::Active;
-      } else {
-        problems.push_back(where + ": unknown property \"" + prop + "\" (a component float needs \"component\")");
-        continue;
-      }
-      curve.constant = c.value("interpolation", "linear") == "constant";
-      if (auto keys = c.find("keys"); keys != c.end() && keys->is_array()) {
-        for (const Json& k : *keys) {
-          ClipKey key;
-          bool ok = false;
-          if (k.is_array() && k.size() == 2 && k[0].is_number()) {
-            key.time = k[0].get<float>();
-            ok = ReadValue(k[1], curve.Width(), key.value);
-          } else if (k.is_object() && k.contains("time") && k["time"].is_number() && k.contains("value")) {
-            key.time = k["time"].get<float>();
-            ok = ReadValue(k["value"], curve.Width(), key.value);
-          }
-          if (!ok || !std::isfinite(key.time)) {
-            problems.push_back(where + ": a key is not [time, value] of the right kind: " + k.dump());
-            continue;
-          }
-          curve.keys.push_back(key);
-        }
-      }
-      std::stable_sort(curve.keys.begin(), curve.keys.end(),
-                       [](const ClipKey& a, const ClipKey& b) { return a.time < b.time; });
-      if (curve.keys.empty()) {
-        problems.push_back(where + " has no keys");
-        continue;
-      }
-      clip->curves.push_back(std::move(curve));
+  if (in.length > 0)
+    clip->length = in.length;
+  else
+    log.Warning(file + ": length: must be a positive number; using 1");
+  clip->loop = in.loop;
+  for (size_t i = 0; i < in.curves.size(); ++i) {
+    const ClipCurveFile& c = in.curves[i];
+    std::string where = file + ": curves[" + std::to_string(i) + "]";
+    ClipCurve curve;
+    if (!ReadTarget(c, curve)) {
+      log.Warning(where + ": unknown property \"" + c.property + "\" (a component float needs \"component\")");
+      continue;
     }
-  }
-  if (auto it = j.find("events"); it != j.end() && it->is_array()) {
-    for (const Json& e : *it) {
-      if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("function") ||
-          !e["function"].is_string() || e["function"].get<std::string>().empty()) {
-        problems.push_back(file + ": an event needs a numeric \"time\" and a \"function\": " + e.dump());
-        continue;
-      }
-      ClipEvent ev;
-      ev.time = e["time"].get<float>();
-      ev.function = e["function"].get<std::string>();
-      if (e.contains("arg")) ev.arg = ArgOf(e["arg"]);
-      clip->events.push_back(std::move(ev));
+    curve.constant = c.interpolation == "constant";
+    for (const Json& k : c.keys) {
+      ClipKey key;
+      if (ReadKey(k, curve.Width(), key))
+        curve.keys.push_back(key);
+      else
+        log.Warning(where + ": a key is not [time, value] of the right kind: " + k.dump());
     }
-    std::stable_sort(clip->events.begin(), clip->events.end(),
-                     [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+    std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                     [](const ClipKey& a, const ClipKey& b) { return a.time < b.time; });
+    if (curve.keys.empty()) {
+      log.Warning(where + " has no keys");
+      continue;
+    }
+    clip->curves.push_back(std::move(curve));
   }
+  for (size_t i = 0; i < in.events.size(); ++i) {
+    const ClipEventFile& e = in.events[i];
+    if (!std::isfinite(e.time) || e.function.empty()) {
+      log.Warning(file + ": events[" + std::to_string(i) + "]: an event needs a numeric \"time\" and a \"function\"");
+      continue;
+    }
+    ClipEvent ev;
+    ev.time = e.time;
+    ev.function = e.function;
+    ev.arg = ArgOf(e.arg);
+    clip->events.push_back(std::move(ev));
+  }
+  std::stable_sort(clip->events.begin(), clip->events.end(),
+                   [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
   return clip;
 }
 

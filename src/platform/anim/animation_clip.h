@@ -60,8 +60,9 @@ class AnimationClip : public Asset {
   std::vector<ClipEvent> events;  // sorted by time
 
   static std::unique_ptr<AnimationClip> LoadAsset(World& world, const std::string& path, std::string& error);
-  static std::unique_ptr<AnimationClip> FromJson(const nlohmann::json& j, const std::string& file, std::string& error,
-                                                 std::vector<std::string>& problems);
+  // Problems are logged with the file and the path inside it; what is sound still loads.
+  static std::unique_ptr<AnimationClip> FromJson(World& world, const nlohmann::json& j, const std::string& file,
+                                                 std::string& error);
   // The clip's name: its file name without ".anim.json".
   std::string ClipName() const;
 

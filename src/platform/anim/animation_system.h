@@ -1,6 +1,7 @@
 #pragma once
-// Advances every enabled Animator and Animation, and the running tweens, at
-// step 6 of the frame. Order 200: before navigation (300), so a state
+// Advances every enabled Animator and Animation, and the running tweens, in
+// the frame's advance phase (after Update and the routines, before pointer
+// events and LateUpdate). Order 200: before navigation (300), so a state
 // callback's SetDestination moves the agent in the same frame.
 
 #include <vector>

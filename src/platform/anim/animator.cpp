@@ -7,23 +7,16 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 
-namespace {
-std::map<std::type_index, std::function<std::unique_ptr<StateMachineBehaviour>()>>& Factories() {
-  static std::map<std::type_index, std::function<std::unique_ptr<StateMachineBehaviour>()>> f;
-  return f;
-}
-}  // namespace
-
-void AddStateMachineBehaviourFactory(std::type_index type,
-                                     std::function<std::unique_ptr<StateMachineBehaviour>()> make) {
-  Factories()[type] = std::move(make);
-}
-
-std::unique_ptr<StateMachineBehaviour> CreateStateMachineBehaviour(const std::string& className) {
-  const ClassInfo* info = Registry::Default().Find(className);
-  if (!info) return nullptr;
-  auto it = Factories().find(info->type);
-  return it == Factories().end() ? nullptr : it->second();
+std::unique_ptr<StateMachineBehaviour> CreateStateMachineBehaviour(const Registry& registry,
+                                                                   const std::string& className) {
+  const ClassInfo* info = registry.Find(className);
+  const ClassInfo* base = registry.FindByType(typeid(StateMachineBehaviour));
+  if (!info || !info->create || !base || info == base || !info->IsA(base)) return nullptr;
+  std::unique_ptr<Object> made = info->create();
+  auto* b = dynamic_cast<StateMachineBehaviour*>(made.get());
+  if (!b) return nullptr;
+  made.release();
+  return std::unique_ptr<StateMachineBehaviour>(b);
 }
 
 void Animator::Awake() { Ready(); }
@@ -61,7 +54,7 @@ void Animator::Setup() {
     run.behaviours.resize(layer.states.size());
     for (size_t s = 0; s < layer.states.size(); ++s)
       for (const StateBehaviourEntry& entry : layer.states[s].behaviours) {
-        auto b = CreateStateMachineBehaviour(entry.className);
+        auto b = CreateStateMachineBehaviour(world_->registry(), entry.className);
         if (!b) {
           world_->log().Once("anim-smb:" + setupFor_->path + ":" + entry.className, LogLevel::Warning,
                              setupFor_->path + ": state \"" + layer.states[s].name + "\": \"" + entry.className +
@@ -69,7 +62,7 @@ void Animator::Setup() {
           continue;
         }
         b->name = entry.className;
-        const ClassInfo* info = Registry::Default().Find(entry.className);
+        const ClassInfo* info = world_->registry().Find(entry.className);
         LoadContext ctx;
         ctx.world = world_;
         ctx.file = setupFor_->path;

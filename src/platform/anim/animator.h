@@ -3,7 +3,8 @@
 // layers, plays each state's clip onto the object tree, cross-fades between
 // states, and calls the states' behaviours (enter, update, exit) and the
 // clips' events. Game code drives it through named parameters.
-// Advanced by the animation system at step 6 of the frame.
+// Advanced by the animation system in the frame's advance phase, after Update
+// and the routines, before LateUpdate.
 
 #include <functional>
 #include <memory>
@@ -33,7 +34,7 @@ struct AnimatorStateInfo {
 
 // Game code that lives in a controller's state: one instance per animator
 // and state, keeping its fields from one entry to the next. Register
-// subclasses with RegisterStateMachineBehaviour.
+// subclasses as r.Class<MyState, StateMachineBehaviour>("MyState").
 class StateMachineBehaviour : public Object {
  public:
   virtual void OnStateEnter(Animator* animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
@@ -41,14 +42,14 @@ class StateMachineBehaviour : public Object {
   virtual void OnStateExit(Animator* animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
 };
 
-// Makes state behaviours by class name (the registry only makes components).
-std::unique_ptr<StateMachineBehaviour> CreateStateMachineBehaviour(const std::string& className);
-void AddStateMachineBehaviourFactory(std::type_index type,
-                                     std::function<std::unique_ptr<StateMachineBehaviour>()> make);
+// Makes a registered state behaviour by class name (null for anything else).
+std::unique_ptr<StateMachineBehaviour> CreateStateMachineBehaviour(const Registry& registry,
+                                                                   const std::string& className);
 
+// The same as r.Class<T, StateMachineBehaviour>(name).
 template <class T>
 ClassBuilder<T> RegisterStateMachineBehaviour(Registry& r, const std::string& name) {
-  AddStateMachineBehaviourFactory(typeid(T), [] { return std::unique_ptr<StateMachineBehaviour>(new T()); });
+  static_assert(std::is_base_of_v<StateMachineBehaviour, T>, "a state behaviour derives from StateMachineBehaviour");
   return r.Class<T, StateMachineBehaviour>(name);
 }
 

@@ -23,12 +23,15 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/object.h"
+#include "platform/reflect/enum_names.h"
 
 class AnimationClip;
 class World;
 
 enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
+GAME_ENUM_NAMES(AnimatorControllerParameterType, Float, Int, Bool, Trigger)
 enum class AnimatorConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equals = 6, NotEqual = 7 };
+GAME_ENUM_NAMES(AnimatorConditionMode, If, IfNot, Greater, Less, Equals, NotEqual)
 
 struct AnimatorParameter {
   std::string name;

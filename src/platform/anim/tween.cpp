@@ -129,7 +129,7 @@ int Tween::Running(World& world) {
   return n;
 }
 
-// Steps every tween; called by the animation system at step 6.
+// Steps every tween; called by the animation system in the frame's advance phase.
 void StepTweens(World& world, float scaledDt, float unscaledDt) {
   auto& st = world.Shared<TweenState>();
   // Index loop: a completion callback may start new tweens.

@@ -28,10 +28,75 @@ std::string GameUsage() {
   return "usage: game [--headless] [--scene NAME|INDEX|PATH] [--frames N] [--dt SECONDS] [--seed N]\n"
          "            [--input FILE] [--record FILE] [--screenshot FILE[@FRAME]] [--dump FILE[@FRAME]]\n"
          "            [--prefs-dir DIR] [--assets DIR] [--log FILE] [--size WxH] [--fullscreen]\n"
-         "            [--mouse-touch] [--list-classes] [--validate]\n";
+         "            [--mouse-touch] [--list-classes] [--validate] [--help]\n";
+}
+
+std::string GameHelp(const std::vector<std::string>& scenes) {
+  std::string s = GameUsage();
+  s += "\n"
+       "Plays the game in a window from build index 0, or runs it headless for tests and automated play.\n"
+       "\n"
+       "Options:\n"
+       "  --headless             no window and no audio device; fixed steps of --dt. Without --frames it\n"
+       "                         plays until the game quits or it receives SIGINT/SIGTERM.\n"
+       "  --scene NAME|INDEX|PATH  the scene to start in: a build-list name, a build index, or a scene\n"
+       "                         file (relative to the working folder, absolute, or under the assets folder).\n"
+       "  --frames N             stop after N frames (1 to 2147483647; default: until quit).\n"
+       "  --dt SECONDS           headless frame time (default 1/60; 0 to 10).\n"
+       "  --seed N               seed of the game's random numbers (default 0).\n"
+       "  --input FILE           scripted input, applied at the start of the frames it names (see below).\n"
+       "  --record FILE          writes this session's input in the same format, so it replays headless.\n"
+       "  --screenshot FILE[@FRAME]  writes a PNG at that frame (default: at exit); may be repeated.\n"
+       "                         Headless runs render off-screen for it.\n"
+       "  --dump FILE[@FRAME]    writes the game's state as JSON at that frame (default: at exit); may be\n"
+       "                         repeated.\n"
+       "  --prefs-dir DIR        where prefs.json (saved progress and settings) lives. Windowed default: the\n"
+       "                         per-user data folder; headless default: kept in memory only.\n"
+       "  --assets DIR           the assets folder (default: ./assets, or the one beside the build).\n"
+       "  --log FILE             also appends every log line to FILE.\n"
+       "  --size WxH             window or off-screen size in pixels (default 1280x720).\n"
+       "  --fullscreen           opens the window full screen.\n"
+       "  --mouse-touch          the mouse acts as touch 0 (to try the on-screen buttons on a desktop).\n"
+       "  --list-classes         prints every registered class with its fields and operations as JSON.\n"
+       "  --validate             checks every scene, prefab and asset file; exits non-zero on any problem.\n"
+       "  --help, -h             this text.\n"
+       "\n"
+       "Any requested output (screenshot, dump, record) that could not be written is an error and the\n"
+       "game exits non-zero.\n"
+       "\n"
+       "Controls:\n"
+       "  keyboard and mouse  W A S D or arrows walk, the mouse looks, Space jumps, Left Shift runs,\n"
+       "                      Left Ctrl crouches; left and right mouse buttons fire the left and right\n"
+       "                      hands (hold to pull), 1 2 3 pick the right-hand tool (green power hand,\n"
+       "                      purple scanner hand, flare launcher); F switches the flashlight, Tab shows\n"
+       "                      the watch, R reloads; Escape opens the pause menu; F1 opens the inspector.\n"
+       "  gamepad             left stick walks, right stick looks.\n"
+       "  touch               the on-screen joystick walks, drag on the right half of the screen to look,\n"
+       "                      and the on-screen buttons jump, fire and switch tools.\n"
+       "\n"
+       "Input script (--input): a JSON list of entries, each applied at the start of its frame (from 0):\n"
+       "  {\"frame\": 10, \"key\": \"w\", \"down\": true}             a key by name or key code\n"
+       "  {\"frame\": 12, \"mouseButton\": 0, \"down\": true}          0 left, 1 right, 2 middle\n"
+       "  {\"frame\": 12, \"mouseDelta\": [5, -2]}                 pixels, right and up positive\n"
+       "  {\"frame\": 13, \"mousePosition\": [400, 300]}            pixels, origin at the bottom left\n"
+       "  {\"frame\": 14, \"scroll\": 1}                            vertical, or [x, y]\n"
+       "  {\"frame\": 15, \"touch\": {\"id\": 0, \"phase\": \"began\", \"position\": [100, 200]}}\n"
+       "                                                        phases: began, moved, stationary, ended, canceled\n"
+       "  {\"frame\": 16, \"joystickAxis\": 0, \"value\": 0.5}\n"
+       "  {\"frame\": 20, \"call\": {\"object\": \"Keypad\", \"component\": \"Keypad\", \"method\": \"Number\", "
+       "\"arg\": 1}}\n"
+       "  {\"frame\": 0, \"dt\": 0.0166}                            frame time from here on\n"
+       "Key names: A..Z, Alpha0..Alpha9, Space, Escape, Tab, Return, LeftShift, LeftControl, UpArrow,\n"
+       "F1.., Mouse0..Mouse6 (case-insensitive), or a single character.\n";
+  if (!scenes.empty()) {
+    s += "\nScenes in this build:\n";
+    for (size_t i = 0; i < scenes.size(); ++i) s += "  " + std::to_string(i) + "  " + scenes[i] + "\n";
+  }
+  return s;
 }
 
 bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error) {
+  bool help = false;  // the rest is still read: --help may come before --assets
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -58,8 +123,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
     } else if (a == "--frames") {
       long long n = 0;
       if (!value(v)) return false;
-      if (!ParseInt(v, n) || n < 0) {
-        error = "--frames needs a whole number >= 0, got " + v;
+      if (!ParseInt(v, n) || n < 1 || n > 2147483647LL) {
+        error = "--frames needs a whole number from 1 to 2147483647 (leave it out to play until quit), got " + v;
         return false;
       }
       o.frames = static_cast<int>(n);
@@ -111,12 +176,15 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
     } else if (a == "--help" || a == "-h") {
-      error = "";
-      return false;
+      help = true;
     } else {
       error = "unknown option " + a;
       return false;
     }
+  }
+  if (help) {
+    error = "";
+    return false;
   }
   return true;
 }

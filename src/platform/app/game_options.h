@@ -29,3 +29,5 @@ struct GameOptions {
 // Parses argv; false with a message for bad usage.
 bool ParseGameOptions(int argc, char** argv, GameOptions& out, std::string& error);
 std::string GameUsage();
+// The full --help text: every option, the controls, the input-script format and the build's scenes.
+std::string GameHelp(const std::vector<std::string>& scenes);

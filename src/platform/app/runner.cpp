@@ -1,15 +1,23 @@
 #include "platform/app/runner.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
+#include "platform/anim/animation_clip.h"
+#include "platform/anim/animator_controller.h"
 #include "platform/core/world.h"
+#include "platform/gui/gui.h"
 #include "platform/input/scripted_input.h"
 #include "platform/reflect/registry.h"
+#include "platform/render/material.h"
 #include "platform/scene/dump.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_loader.h"
@@ -36,6 +44,21 @@ std::string FindAssetsDir(const GameOptions& o) {
   return "assets";
 }
 
+// Build-list scene names for --help, read straight from project.json (no World needed).
+std::vector<std::string> BuildSceneNames(const GameOptions& o) {
+  std::vector<std::string> names;
+  std::ifstream f(fs::path(FindAssetsDir(o)) / "project.json");
+  Json project = Json::parse(f, nullptr, false);
+  if (!project.is_object() || !project.contains("scenes") || !project["scenes"].is_array()) return names;
+  for (const Json& s : project["scenes"]) {
+    if (!s.is_string()) continue;
+    std::string name = fs::path(s.get<std::string>()).filename().string();
+    if (auto dot = name.find(".scene.json"); dot != std::string::npos) name.resize(dot);
+    names.push_back(name);
+  }
+  return names;
+}
+
 GameObject* FindForCall(World& world, const std::string& nameOrPath) {
   if (GameObject* go = world.Find(nameOrPath)) return go;
   for (GameObject* go : world.AllObjects())
@@ -43,7 +66,45 @@ GameObject* FindForCall(World& world, const std::string& nameOrPath) {
   return nullptr;
 }
 
+volatile std::sig_atomic_t gQuitSignal = 0;
+extern "C" void OnQuitSignal(int) { gQuitSignal = 1; }
+
 }  // namespace
+
+void InstallQuitSignals() {
+  gQuitSignal = 0;
+  std::signal(SIGINT, OnQuitSignal);
+  std::signal(SIGTERM, OnQuitSignal);
+}
+
+bool QuitSignalled() { return gQuitSignal != 0; }
+
+bool LoadStartScene(World& world, const std::string& scene) {
+  // A scene file given on the command line is the user's own: it may sit anywhere. Files
+  // under the assets folder load as assets (so they keep their asset path); others are read
+  // directly, while the paths written inside them stay confined to the assets folder.
+  std::error_code ec;
+  const std::string suffix = ".scene.json";
+  bool looksLikeFile =
+      scene.size() > suffix.size() && scene.compare(scene.size() - suffix.size(), suffix.size(), suffix) == 0;
+  if (looksLikeFile && !world.assets().reader().Exists(scene) && fs::is_regular_file(scene, ec)) {
+    fs::path file = fs::weakly_canonical(fs::absolute(scene, ec), ec);
+    fs::path root = fs::weakly_canonical(fs::absolute(world.assets().reader().root(), ec), ec);
+    fs::path rel = file.lexically_relative(root);
+    if (!rel.empty() && *rel.begin() != ".." && world.assets().reader().Exists(rel.generic_string()))
+      return world.scenes().LoadSceneNow(rel.generic_string());
+    std::ifstream f(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (!f.good() && !f.eof()) {
+      world.log().Error("Scene '" + scene + "' couldn't be loaded: cannot read the file");
+      return false;
+    }
+    std::string name = file.filename().string();
+    name.resize(name.size() - suffix.size());
+    return world.scenes().LoadSceneFromJson(name, text);
+  }
+  return world.scenes().LoadSceneNow(scene);
+}
 
 bool WriteJsonFile(const std::string& path, const std::string& text, std::string& error) {
   std::error_code ec;
@@ -74,6 +135,14 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
   WorldOptions w;
   w.assetsDir = FindAssetsDir(o);
   w.prefsDir = o.prefsDir;
+  // A player's progress must outlive the window: without --prefs-dir it goes to the
+  // per-user data folder. Headless runs keep prefs in memory unless given a folder.
+  if (!headless && !o.prefsDirGiven) {
+    if (char* dir = SDL_GetPrefPath("HandsInTheDark", "HandsInTheDark")) {
+      w.prefsDir = dir;
+      SDL_free(dir);
+    }
+  }
   w.headless = headless;
   w.renderOffscreen = headless && !o.screenshots.empty();
   w.audioDevice = !headless;
@@ -101,6 +170,8 @@ struct FrameDriver::State {
   bool hasScript = false;
   InputRecorder recorder;
   float dt = 1.0f / 60.0f;
+  int lastFrame = -1;  // the last frame whose outputs were written
+  bool failed = false;
 };
 
 FrameDriver::FrameDriver(World& world, const GameOptions& options)
@@ -162,79 +233,152 @@ float FrameDriver::BeforeStep(int frame, float realDt) {
   return dt;
 }
 
-// Dumps and screenshots asked for at this frame (-1: at exit).
+// Dumps and screenshots asked for at this frame (-1: at exit). Each one not written is
+// one error line and makes the run fail.
 void FrameDriver::WriteOutputs(int frame) {
+  auto errorCount = [this] {
+    int n = 0;
+    for (const auto& l : world_.log().lines()) n += l.level == LogLevel::Error;
+    return n;
+  };
   for (const auto& [file, at] : options_.screenshots)
     if (at == frame) {
+      int errorsBefore = errorCount();
       bool taken = false;
       for (auto& s : world_.systems()) taken = taken || s->Screenshot(file);
-      if (!taken) world_.log().Error("screenshot: no renderer could write " + file);
+      if (!taken) {
+        // The renderer says why when it tried; only a run without one needs a line here.
+        if (errorCount() == errorsBefore) world_.log().Error("screenshot: no renderer could write " + file);
+        state_->failed = true;
+      }
     }
   for (const auto& [file, at] : options_.dumps)
     if (at == frame) {
       std::string error;
-      if (!WriteJsonFile(file, DumpWorld(world_).dump(1), error)) world_.log().Error(error);
+      if (!WriteJsonFile(file, DumpWorld(world_).dump(1), error)) {
+        world_.log().Error("dump: " + error);
+        state_->failed = true;
+      }
     }
 }
 
 void FrameDriver::AfterStep(int frame, float dt) {
   if (!options_.recordFile.empty()) state_->recorder.CaptureFrame(frame, dt, world_.input());
   WriteOutputs(frame);
+  state_->lastFrame = frame;
 }
 
-void FrameDriver::Finish() {
+int FrameDriver::Start() {
+  std::string error;
+  if (!Init(error)) {
+    std::fprintf(stderr, "[error] --input: %s\n", error.c_str());
+    return 2;
+  }
+  std::string scene = options_.scene.empty() ? "0" : options_.scene;
+  return LoadStartScene(world_, scene) ? 0 : 1;
+}
+
+void FrameDriver::Quit() {
+  for (auto* b : world_.FindObjectsOfType<Behaviour>())
+    world_.Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
   WriteOutputs(-1);
+  auto neverReached = [this](const char* option, const std::vector<std::pair<std::string, int>>& outputs) {
+    for (const auto& [file, at] : outputs)
+      if (at > state_->lastFrame) {
+        world_.log().Error(std::string(option) + " " + file + "@" + std::to_string(at) +
+                           ": the run ended after frame " + std::to_string(state_->lastFrame) +
+                           ", so nothing was written");
+        state_->failed = true;
+      }
+  };
+  neverReached("--screenshot", options_.screenshots);
+  neverReached("--dump", options_.dumps);
   if (!options_.recordFile.empty()) {
     std::string error;
-    if (!state_->recorder.Save(options_.recordFile, &error)) world_.log().Error("record: " + error);
+    if (!state_->recorder.Save(options_.recordFile, &error)) {
+      world_.log().Error("record: " + error);
+      state_->failed = true;
+    }
   }
+  world_.prefs().Save();
 }
+
+bool FrameDriver::failed() const { return state_->failed; }
 
 int RunHeadless(const GameOptions& options) {
   std::unique_ptr<World> world = MakeWorld(options, true);
   FrameDriver driver(*world, options);
-  std::string error;
-  if (!driver.Init(error)) {
-    std::fprintf(stderr, "[error] --input: %s\n", error.c_str());
-    return 2;
-  }
-  std::string scene = options.scene.empty() ? "0" : options.scene;
-  if (!world->scenes().LoadSceneNow(scene)) return 1;
+  if (int code = driver.Start()) return code;
+  InstallQuitSignals();
+  if (options.frames < 0)
+    world->log().Info("headless: playing until the game quits or SIGINT/SIGTERM (--frames N stops after N frames)");
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     float dt = driver.BeforeStep(frame, options.dt);
     world->Step(dt);
     driver.AfterStep(frame, dt);
-    if (world->quitRequested()) break;
+    if (world->quitRequested() || QuitSignalled()) break;
   }
-  for (auto* b : world->FindObjectsOfType<Behaviour>())
-    world->Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
-  driver.Finish();
-  world->prefs().Save();
-  return 0;
+  driver.Quit();
+  return driver.failed() ? 1 : 0;
 }
+
+namespace {
+
+int ProblemsLogged(const Log& log) {
+  int n = 0;
+  for (const auto& l : log.lines())
+    if (l.level != LogLevel::Info) ++n;
+  return n;
+}
+
+void PrintVerdict(const std::string& file, int problems) {
+  std::printf("%s: %s\n", file.c_str(), problems ? (std::to_string(problems) + " problem(s)").c_str() : "ok");
+}
+
+// Loads every asset file of one kind through its reader; what the reader logs
+// (with the file, the path inside it and the key) is the file's problems.
+template <class T>
+void ValidateAssets(World& world, const std::string& suffix) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& top : fs::directory_iterator(world.options().assetsDir, ec))
+    if (top.is_directory())
+      for (auto& f : world.assets().reader().List(top.path().filename().string(), suffix)) files.push_back(f);
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    int before = ProblemsLogged(world.log());
+    world.assets().Load<T>(file);
+    PrintVerdict(file, ProblemsLogged(world.log()) - before);
+  }
+}
+
+}  // namespace
 
 static int Validate(const GameOptions& options) {
   std::unique_ptr<World> world = MakeWorld(options, true);
-  int problems = 0;
   std::vector<std::string> files = world->project().scenes;
   for (const auto& p : world->assets().reader().List("prefabs", ".prefab.json")) files.push_back(p);
-  for (const auto& file : files) {
-    int n = ValidateSceneFile(*world, file);
-    std::printf("%s: %s\n", file.c_str(), n ? (std::to_string(n) + " problem(s)").c_str() : "ok");
-    problems += n;
-  }
-  for (const auto& l : world->log().lines())
-    if (l.level != LogLevel::Info) ++problems;
-  return problems ? 1 : 0;
+  for (const auto& file : files) PrintVerdict(file, ValidateSceneFile(*world, file));
+  // Clips before the controllers that name them, so each problem counts once.
+  ValidateAssets<AnimationClip>(*world, ".anim.json");
+  ValidateAssets<AnimatorController>(*world, ".controller.json");
+  ValidateAssets<Material>(*world, ".material.json");
+  ValidateAssets<GUISkin>(*world, ".skin.json");
+  return ProblemsLogged(world->log()) ? 1 : 0;
 }
 
 int RunGame(int argc, char** argv) {
   GameOptions options;
   std::string error;
   if (!ParseGameOptions(argc, argv, options, error)) {
-    if (!error.empty()) std::fprintf(stderr, "game: %s\n", error.c_str());
-    std::fputs(GameUsage().c_str(), error.empty() ? stdout : stderr);
-    return error.empty() ? 0 : 2;
+    if (error.empty()) {
+      std::fputs(GameHelp(BuildSceneNames(options)).c_str(), stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "game: %s\n", error.c_str());
+    std::fputs(GameUsage().c_str(), stderr);
+    std::fputs("game --help explains every option.\n", stderr);
+    return 2;
   }
   if (options.listClasses) {
     std::cout << Registry::Default().ListClasses().dump(1) << "\n";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +56,10 @@ struct Window {
   }
 
   void ApplyCursor(const Input& input) {
-    bool lock = input.cursorLockState == CursorLockMode::Locked;
-    bool confine = input.cursorLockState == CursorLockMode::Confined;
+    // With the mouse standing in for a finger there is no cursor to lock or
+    // hide: a finger points anywhere on the screen, the tester must see where.
+    bool lock = input.cursorLockState == CursorLockMode::Locked && !input.mouseAsTouch;
+    bool confine = input.cursorLockState == CursorLockMode::Confined && !input.mouseAsTouch;
     if (lock != relativeMouse) {
       SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
       relativeMouse = lock;
@@ -65,7 +68,7 @@ struct Window {
       SDL_SetWindowGrab(window, confine ? SDL_TRUE : SDL_FALSE);
       grabbed = confine;
     }
-    bool show = input.cursorVisible && !lock;
+    bool show = (input.cursorVisible || input.mouseAsTouch) && !lock;
     if (show != cursorShown) {
       SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
       cursorShown = show;
@@ -87,6 +90,18 @@ int RunWindowed(const GameOptions& options) {
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "[error] cannot open a window: %s (use --headless without a display)\n", SDL_GetError());
+    return 3;
+  }
+  // Without a display SDL quietly falls back to its off-screen driver, and the game would
+  // play where nobody sees it. Only a driver asked for by name may run without one.
+  const char* videoDriver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (videoDriver && (!asked || !*asked) &&
+      (std::string(videoDriver) == "offscreen" || std::string(videoDriver) == "dummy")) {
+    std::fprintf(stderr,
+                 "[error] cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                 "run with --headless to play without a window\n");
+    SDL_Quit();
     return 3;
   }
   Window win;
@@ -147,12 +162,7 @@ int RunWindowed(const GameOptions& options) {
   };
 
   FrameDriver driver(*world, options);
-  if (!driver.Init(error)) {
-    std::fprintf(stderr, "[error] --input: %s\n", error.c_str());
-    return 2;
-  }
-  std::string scene = options.scene.empty() ? "0" : options.scene;
-  if (!world->scenes().LoadSceneNow(scene)) return 1;
+  if (int code = driver.Start()) return code;
 
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -221,11 +231,8 @@ int RunWindowed(const GameOptions& options) {
     SDL_GL_SwapWindow(win.window);
     if (world->quitRequested()) running = false;
   }
-  for (Behaviour* b : world->FindObjectsOfType<Behaviour>())
-    world->Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
-  driver.Finish();
-  world->prefs().Save();
+  driver.Quit();
   screen.onChange = nullptr;
   world.reset();  // GL resources go while the context is still alive
-  return 0;
+  return driver.failed() ? 1 : 0;
 }

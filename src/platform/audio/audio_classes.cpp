@@ -9,11 +9,9 @@
 #include "platform/reflect/registry.h"
 
 void RegisterAudioClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!r.FirstRun(RegisterAudioClasses)) return;
 
-  r.Enum<AudioRolloffMode>("AudioRolloffMode", {{"Logarithmic", 0}, {"Linear", 1}, {"Custom", 2}});
+  r.Enum<AudioRolloffMode>();
 
   r.Class<AudioClip>("AudioClip")
       .ReadOnly("length", &AudioClip::length)
@@ -59,5 +57,5 @@ void RegisterAudioClasses(Registry& r) {
       .OpFn("SetPause", ArgKind::Bool,
             [](AudioListener& l, const Arg& a) { AudioListener::SetPause(l.world(), reflect_detail::ArgToBool(a)); });
 
-  RegisterSystem<AudioSystem>("Audio", 800);
+  r.System<AudioSystem>("Audio", 800);
 }

@@ -18,6 +18,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/vector3.h"
+#include "platform/reflect/enum_names.h"
 
 class World;
 class AudioSystem;
@@ -25,6 +26,7 @@ class AudioSystem;
 // How a 3D source fades with distance between minDistance and maxDistance.
 // Custom curves are not drawn by this engine and fade like Logarithmic.
 enum class AudioRolloffMode { Logarithmic = 0, Linear = 1, Custom = 2 };
+GAME_ENUM_NAMES(AudioRolloffMode, Logarithmic, Linear, Custom)
 
 // One playing sound of a source: the clip itself or a one-shot.
 struct AudioVoice {

@@ -115,9 +115,7 @@ void ApplicationControl::Quit() { ApplicationOf(world()).Quit(); }
 void ApplicationControl::OpenURL(const std::string& address) { ApplicationOf(world()).OpenURL(address); }
 
 void RegisterApplicationClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!r.FirstRun(RegisterApplicationClasses)) return;
   r.Class<ApplicationControl, Behaviour>("ApplicationControl")
       .Field("url", &ApplicationControl::url)
       .Op("Quit", &ApplicationControl::Quit)

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/game_object.h"
 #include "platform/core/json_limits.h"
 #include "platform/core/world.h"
-#include "platform/scene/scene_loader.h"
 
 namespace fs = std::filesystem;
 
@@ -183,6 +183,14 @@ void AssetDatabase::Clear() {
   owned_.clear();
 }
 
+bool AssetDatabase::Release(Asset* asset) {
+  if (!asset) return false;
+  auto it = std::find_if(owned_.begin(), owned_.end(), [asset](const auto& a) { return a.get() == asset; });
+  if (it == owned_.end()) return false;
+  owned_.erase(it);
+  return true;
+}
+
 Asset* AssetDatabase::Cached(std::type_index type, const std::string& path, bool& found) {
   auto it = cache_.find({type, path});
   found = it != cache_.end();
@@ -205,7 +213,7 @@ GameObject* AssetDatabase::LoadPrefab(const std::string& path) {
   }
   if (auto it = prefabs_.find(normalized); it != prefabs_.end()) return it->second;
   prefabs_[normalized] = nullptr;  // guards against a prefab that contains itself
-  GameObject* root = LoadPrefabTemplate(world_, normalized);
+  GameObject* root = prefabBuilder_ ? prefabBuilder_(world_, normalized) : nullptr;
   prefabs_[normalized] = root;
   return root;
 }

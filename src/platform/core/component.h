@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/arg.h"
@@ -42,7 +43,11 @@ class Component : public Object {
   Log& log() const;
   Random& random() const;
   SceneManager& scenes() const;
-  Physics& physics() const;  // defined by the physics facility
+  Physics& physics() const;  // system<Physics>(), inline in physics.h
+  // An engine system of this world (renderer, audio, …); a world without it
+  // stops the calling callback with a MissingReferenceError.
+  template <class S>
+  S& system() const;
 
   template <class T>
   T* GetComponent() const;
@@ -93,10 +98,10 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() { runFlags_ |= kFixedUpdateBit; }
-  virtual void Update() { runFlags_ |= kUpdateBit; }
-  virtual void LateUpdate() { runFlags_ |= kLateUpdateBit; }
-  virtual void OnGUI() { runFlags_ |= kOnGUIBit; }
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnGUI() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
@@ -137,8 +142,11 @@ class Behaviour : public Component {
                                  std::vector<GameObject*>&);
   friend class World;
   friend class GameObject;
-  // runFlags_: the callbacks this class leaves empty (learnt on the first
-  // call), and whether the frame loop should call it at all.
+  template <class T, class... Args>
+  friend std::unique_ptr<T> MakeComponent(Args&&... args);
+  // runFlags_: the frame callbacks this class leaves to Behaviour (known
+  // from its type when it is made), and whether the frame loop should call
+  // it at all.
   static constexpr unsigned kUpdateBit = 1, kFixedUpdateBit = 2, kLateUpdateBit = 4, kOnGUIBit = 8;
   static constexpr unsigned kRunnableBit = 16;  // active, enabled and started
   void SetActiveAndEnabled(bool v) {
@@ -162,3 +170,38 @@ class Behaviour : public Component {
   bool startQueued_ = false;
   int creationIndex_ = 0;
 };
+
+namespace component_detail {
+// Inherits<Name><T>: T leaves the callback to Behaviour. &T::Update names
+// Behaviour's own member unless T or a class between declares one; an
+// override we cannot name from here (private) counts as declared.
+#define GAME_INHERITED_CALLBACK(NAME)                                                                   \
+  template <class T, class = void>                                                                      \
+  struct Inherits##NAME : std::false_type {};                                                           \
+  template <class T>                                                                                    \
+  struct Inherits##NAME<T, std::enable_if_t<std::is_same_v<decltype(&T::NAME), void (Behaviour::*)()>>> \
+      : std::true_type {};
+GAME_INHERITED_CALLBACK(Update)
+GAME_INHERITED_CALLBACK(FixedUpdate)
+GAME_INHERITED_CALLBACK(LateUpdate)
+GAME_INHERITED_CALLBACK(OnGUI)
+#undef GAME_INHERITED_CALLBACK
+}  // namespace component_detail
+
+// Makes a component. For a behaviour, the frame callbacks its class does
+// not override are decided here, from the type, so the frame loop never
+// calls them; one it overrides is always called, whatever its body does
+// (calling the base included).
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    unsigned unused = 0;
+    if (component_detail::InheritsUpdate<T>::value) unused |= Behaviour::kUpdateBit;
+    if (component_detail::InheritsFixedUpdate<T>::value) unused |= Behaviour::kFixedUpdateBit;
+    if (component_detail::InheritsLateUpdate<T>::value) unused |= Behaviour::kLateUpdateBit;
+    if (component_detail::InheritsOnGUI<T>::value) unused |= Behaviour::kOnGUIBit;
+    static_cast<Behaviour*>(c.get())->runFlags_ |= unused;
+  }
+  return c;
+}

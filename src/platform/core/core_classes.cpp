@@ -9,9 +9,7 @@ bool GetActive(const GameObject& g) { return g.activeSelf(); }
 }  // namespace
 
 void RegisterCoreClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!r.FirstRun(RegisterCoreClasses)) return;
   r.Class<GameObject>("GameObject")
       .Op("SetActive", &GameObject::SetActive)
       .OpFn("SetActiveToggle", ArgKind::None, [](GameObject& g, const Arg&) { g.SetActive(!GetActive(g)); })

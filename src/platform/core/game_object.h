@@ -86,7 +86,7 @@ class GameObject : public Object {
 
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
-  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  auto c = MakeComponent<T>(std::forward<Args>(args)...);
   T* raw = c.get();
   AddComponent(std::move(c));
   return raw;

@@ -6,19 +6,9 @@
 #include "platform/reflect/registry.h"
 
 void RegisterGuiClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  r.Enum<ScaleMode>("ScaleMode", {{"StretchToFill", 0}, {"ScaleAndCrop", 1}, {"ScaleToFit", 2}});
-  r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
-                                    {"UpperCenter", 1},
-                                    {"UpperRight", 2},
-                                    {"MiddleLeft", 3},
-                                    {"MiddleCenter", 4},
-                                    {"MiddleRight", 5},
-                                    {"LowerLeft", 6},
-                                    {"LowerCenter", 7},
-                                    {"LowerRight", 8}});
+  if (!r.FirstRun(RegisterGuiClasses)) return;
+  r.Enum<ScaleMode>();
+  r.Enum<TextAnchor>();
   // Late in the frame's system order: the interface pass draws over everything.
-  RegisterSystem<GuiSystem>("Gui", 900);
+  r.System<GuiSystem>("Gui", 900);
 }

@@ -26,14 +26,6 @@ GUIStyle Style(const char* name, Color normal, Color hover, Color active, TextAn
   return s;
 }
 
-std::optional<TextAnchor> AnchorByName(const std::string& n) {
-  static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
-                                "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
-  for (int i = 0; i < 9; ++i)
-    if (n == names[i]) return static_cast<TextAnchor>(i);
-  return std::nullopt;
-}
-
 bool ReadColor(const nlohmann::json& v, Color& out) { return ColorFromJson(v, out); }
 
 void ReadState(const Json& j, GUIStyleState& st, const std::string& where, std::vector<std::string>& problems) {
@@ -85,9 +77,9 @@ void ReadStyle(const Json& j, GUIStyle& st, const std::string& where, std::vecto
       problems.push_back(where + ".fontSize: expected a whole number >= 0");
   }
   if (auto it = j.find("alignment"); it != j.end()) {
-    auto a = it->is_string() ? AnchorByName(it->get<std::string>()) : std::nullopt;
+    auto a = it->is_string() ? EnumNamesOf<TextAnchor>().ValueOf(it->get<std::string>()) : std::nullopt;
     if (a)
-      st.alignment = *a;
+      st.alignment = static_cast<TextAnchor>(*a);
     else
       problems.push_back(where + ".alignment: expected a name like \"MiddleCenter\"");
   }

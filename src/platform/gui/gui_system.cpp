@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_draw.h"
@@ -20,15 +21,23 @@ namespace {
 constexpr const char* kFontPath = "fonts/DejaVuSans.ttf";
 constexpr float kFontPixels = 24;  // raster size; text of any size scales from it
 
-GuiSystem* gCurrent = nullptr;
-GuiPassState gPass;
+// The system whose pass is running on this thread. Set only for the length
+// of a pass (and put back after it), so nothing of one world's interface
+// outlives its pass or reaches another world.
+thread_local GuiSystem* tRunning = nullptr;
 
-// One atlas for every world of the process: building it is the expensive
-// part of a context, and every world draws with the same font.
-ImFontAtlas* SharedAtlas(World& world) {
-  static ImFontAtlas* atlas = nullptr;
-  if (atlas) return atlas;
-  atlas = IM_NEW(ImFontAtlas)();
+// The keys the interface hears, in ImGui's key-map order.
+const KeyCode kGuiKeys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
+                            KeyCode::DownArrow, KeyCode::PageUp,    KeyCode::PageDown,   KeyCode::Home,
+                            KeyCode::End,       KeyCode::Insert,    KeyCode::Delete,     KeyCode::Backspace,
+                            KeyCode::Space,     KeyCode::Return,    KeyCode::Escape,     KeyCode::KeypadEnter,
+                            KeyCode::A,         KeyCode::C,         KeyCode::V,          KeyCode::X,
+                            KeyCode::Y,         KeyCode::Z};
+constexpr int kGuiKeyCount = static_cast<int>(sizeof kGuiKeys / sizeof kGuiKeys[0]);
+
+// The font atlas of one world, from that world's assets.
+ImFontAtlas* BuildAtlas(World& world) {
+  ImFontAtlas* atlas = IM_NEW(ImFontAtlas)();
   std::vector<unsigned char> bytes;
   std::string error;
   bool usable = world.assets().reader().ReadBytes(kFontPath, bytes, error);
@@ -62,7 +71,9 @@ using gui_draw::ContextScope;
 
 }  // namespace
 
-GuiPassState* CurrentGuiPass() { return gCurrent && gCurrent->inPass() ? &gPass : nullptr; }
+GuiPassState* CurrentGuiPass() { return tRunning ? tRunning->pass_.get() : nullptr; }
+
+GuiPassSettings* CurrentGuiSettings() { return tRunning ? &tRunning->pass_->settings : nullptr; }
 
 Vector2 ScreenSize(World& world) {
   if (auto* r = world.Get<Renderer>())
@@ -70,18 +81,23 @@ Vector2 ScreenSize(World& world) {
   return Vector2(static_cast<float>(world.options().screenWidth), static_cast<float>(world.options().screenHeight));
 }
 
-GuiSystem* GuiSystem::Current() { return gCurrent && gCurrent->inPass_ ? gCurrent : nullptr; }
+GuiSystem* GuiSystem::Current() { return tRunning; }
 
-GuiSystem::GuiSystem(World& world) : WorldSystem(world) {}
+GuiSystem::GuiSystem(World& world) : WorldSystem(world), pass_(std::make_unique<GuiPassState>()) {}
 
 GuiSystem::~GuiSystem() {
-  if (gCurrent == this) gCurrent = nullptr;
   scratch_.reset();
   if (context_) {
     ContextScope scope(context_);
     if (gl_) gl_->Shutdown();
     ImGui::DestroyContext(context_);
   }
+  if (atlas_) IM_DELETE(atlas_);
+}
+
+ImFontAtlas* GuiSystem::Atlas() {
+  if (!atlas_) atlas_ = BuildAtlas(world_);
+  return atlas_;
 }
 
 void GuiSystem::HookOverlay() {
@@ -100,7 +116,7 @@ unsigned int GuiSystem::FontTextureName() {
   Renderer* r = world_.Get<Renderer>();
   if (!r || !r->hasGpu()) return 0;
   if (!fontTexture_) {
-    ImFontAtlas* atlas = SharedAtlas(world_);
+    ImFontAtlas* atlas = Atlas();
     unsigned char* pixels;
     int w, h;
     atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -120,7 +136,7 @@ unsigned int GuiSystem::FontTextureName() {
 
 void GuiSystem::EnsureContext() {
   if (context_) return;
-  context_ = ImGui::CreateContext(SharedAtlas(world_));
+  context_ = ImGui::CreateContext(Atlas());
   ContextScope scope(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
@@ -129,13 +145,7 @@ void GuiSystem::EnsureContext() {
   // The renderer honours each command's vertex offset, so a list may pass
   // the 64K vertices 16-bit indices can reach (thousands of interface objects).
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-  static const KeyCode keys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
-                                 KeyCode::DownArrow, KeyCode::PageUp,    KeyCode::PageDown,   KeyCode::Home,
-                                 KeyCode::End,       KeyCode::Insert,    KeyCode::Delete,     KeyCode::Backspace,
-                                 KeyCode::Space,     KeyCode::Return,    KeyCode::Escape,     KeyCode::KeypadEnter,
-                                 KeyCode::A,         KeyCode::C,         KeyCode::V,          KeyCode::X,
-                                 KeyCode::Y,         KeyCode::Z};
-  for (int i = 0; i < static_cast<int>(sizeof keys / sizeof keys[0]); ++i) io.KeyMap[i] = i;
+  for (int i = 0; i < kGuiKeyCount; ++i) io.KeyMap[i] = i;
   ImGui::StyleColorsDark();
   // Draw lists made before the first frame need the font's white texel.
   ImGui::SetCurrentFont(io.Fonts->Fonts[0]);
@@ -223,13 +233,7 @@ void GuiSystem::FeedInput() {
   io.MouseWheel = in.mouseScrollDelta().y;
   io.MouseWheelH = in.mouseScrollDelta().x;
 
-  static const KeyCode keys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
-                                 KeyCode::DownArrow, KeyCode::PageUp,    KeyCode::PageDown,   KeyCode::Home,
-                                 KeyCode::End,       KeyCode::Insert,    KeyCode::Delete,     KeyCode::Backspace,
-                                 KeyCode::Space,     KeyCode::Return,    KeyCode::Escape,     KeyCode::KeypadEnter,
-                                 KeyCode::A,         KeyCode::C,         KeyCode::V,          KeyCode::X,
-                                 KeyCode::Y,         KeyCode::Z};
-  for (int i = 0; i < static_cast<int>(sizeof keys / sizeof keys[0]); ++i) io.KeysDown[i] = in.GetKey(keys[i]);
+  for (int i = 0; i < kGuiKeyCount; ++i) io.KeysDown[i] = in.GetKey(kGuiKeys[i]);
   bool shift = in.GetKey(KeyCode::LeftShift) || in.GetKey(KeyCode::RightShift);
   io.KeyShift = shift;
   io.KeyCtrl = in.GetKey(KeyCode::LeftControl) || in.GetKey(KeyCode::RightControl);
@@ -251,14 +255,13 @@ void GuiSystem::FeedInput() {
 }
 
 void GuiSystem::GuiPass() {
-  GUI::ResetState();
   ContextScope scope(context_);
-  GuiSystem* outer = gCurrent;
-  gCurrent = this;
+  GuiSystem* outer = tRunning;
+  tRunning = this;
   inPass_ = true;
   frameOpen_ = false;
-  gPass.Reset();
-  gPass.focusedName = focusedName_;
+  pass_->Reset();
+  pass_->focusedName = focusedName_;
   BindToGpu();
 
   std::vector<GuiPainter*> painters;
@@ -275,7 +278,7 @@ void GuiSystem::GuiPass() {
 
   if (inspectorOpen && frameOpen_) DrawInspector();
   if (frameOpen_) {
-    FinishGuiPass(gPass);
+    FinishGuiPass(*pass_);
     wantsTextInput_ = ImGui::GetIO().WantTextInput;
     ImGui::Render();
   } else {
@@ -284,11 +287,11 @@ void GuiSystem::GuiPass() {
   // Text typed while no interface was up has nowhere to go.
   pendingText_.clear();
   frameDrawn_ = frameOpen_;
-  focusedName_ = gPass.focusedName;
+  focusedName_ = pass_->focusedName;
+  pass_->Reset();
   inPass_ = false;
   frameOpen_ = false;
-  gCurrent = outer;
-  GUI::ResetState();
+  tRunning = outer;
 }
 
 void GuiSystem::DrawOverlay() {

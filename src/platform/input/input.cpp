@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace {
@@ -60,6 +61,19 @@ void Input::BeginFrame(float unscaledDeltaTime, double realTime) {
   UpdateKeyAxes(unscaledDeltaTime);
   touches_.clear();
   for (const TouchState& state : touchStates_) touches_.push_back(state.touch);
+}
+
+void Input::Swallow() {
+  std::fill(held_.begin(), held_.end(), 0);
+  std::fill(wentDown_.begin(), wentDown_.end(), 0);
+  std::fill(wentUp_.begin(), wentUp_.end(), 0);
+  anyDown_ = false;
+  mouseDelta_ = Vector2();
+  scrollDelta_ = Vector2();
+  std::fill(joystickAxes_.begin(), joystickAxes_.end(), 0.0f);
+  touchStates_.clear();
+  touches_.clear();
+  for (Axis& a : axes_) a.value = 0;
 }
 
 void Input::QueueKey(KeyCode key, bool down) {

@@ -7,7 +7,7 @@
 // stable, and "went down/up" holds for exactly that frame.
 
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -73,6 +73,10 @@ class Input {
   void QueueJoystickAxis(int axis, float value);
   void QueueJoystickButton(int button, bool down);
   // Behaviours pressing keys themselves (on-screen buttons); not recorded.
+  // Takes this frame's input away from the game: held keys and buttons are let go, deltas
+  // and touches vanish. For engine overlays that own the screen (a full-screen ad); what
+  // was queued is still recorded, so a replay swallows the same input.
+  void Swallow();
   void SimulateKey(KeyCode key, bool down);
   void SimulateMouseButton(int button, bool down);
 

@@ -10,10 +10,8 @@
 #include "platform/reflect/registry.h"
 
 void RegisterNavClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  r.Enum<NavMeshPathStatus>("NavMeshPathStatus", {{"PathComplete", 0}, {"PathPartial", 1}, {"PathInvalid", 2}});
+  if (!r.FirstRun(RegisterNavClasses)) return;
+  r.Enum<NavMeshPathStatus>();
   r.Class<NavMeshAgent, Behaviour>("NavMeshAgent")
       .Field("speed", &NavMeshAgent::speed)
       .Field("angularSpeed", &NavMeshAgent::angularSpeed)
@@ -62,5 +60,5 @@ void RegisterNavClasses(Registry& r) {
             })
       .Op("ResetPath", &NavMeshAgent::ResetPath)
       .Op("set_isStopped", &NavMeshAgent::SetIsStopped);
-  RegisterSystem<NavigationSystem>("Navigation", 300);
+  r.System<NavigationSystem>("Navigation", 300);
 }

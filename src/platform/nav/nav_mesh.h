@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/math/vector3.h"
+#include "platform/reflect/enum_names.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -18,6 +19,7 @@ class dtQueryFilter;
 class World;
 
 enum class NavMeshPathStatus { PathComplete = 0, PathPartial = 1, PathInvalid = 2 };
+GAME_ENUM_NAMES(NavMeshPathStatus, PathComplete, PathPartial, PathInvalid)
 
 // The corners of a path from its start to its end, both included.
 class NavMeshPath {

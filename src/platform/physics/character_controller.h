@@ -1,13 +1,15 @@
 #pragma once
 // A capsule that game code moves directly: Move sweeps it through the world
 // and slides it along what it hits, climbing steps up to stepOffset and
-// slopes up to slopeLimit. It is not pushed by anything, raises trigger
-// events, and stays clear of surfaces by skinWidth. Writing its transform's
-// position teleports it.
+// slopes up to slopeLimit. It is not pushed by anything (a Rigidbody on its
+// own object never blocks it), raises trigger events, and stays clear of
+// surfaces by skinWidth. Writing its transform's position teleports it.
 
 #include "platform/physics/collider.h"
+#include "platform/reflect/enum_names.h"
 
 enum class CollisionFlags { None = 0, Sides = 1, Above = 2, Below = 4 };
+GAME_ENUM_NAMES(CollisionFlags, None, Sides, Above, Below)
 inline CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
   return static_cast<CollisionFlags>(static_cast<int>(a) | static_cast<int>(b));
 }

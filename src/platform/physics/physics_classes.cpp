@@ -10,24 +10,13 @@
 #include "platform/reflect/registry.h"
 
 void RegisterPhysicsClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterSystem<Physics>("Physics", 100);
+  if (!r.FirstRun(RegisterPhysicsClasses)) return;
+  r.System<Physics>("Physics", 100);
 
-  r.Enum<ForceMode>("ForceMode", {{"Force", 0}, {"Impulse", 1}, {"VelocityChange", 2}, {"Acceleration", 5}});
-  r.Enum<RigidbodyConstraints>("RigidbodyConstraints", {{"None", 0},
-                                                        {"FreezePositionX", 2},
-                                                        {"FreezePositionY", 4},
-                                                        {"FreezePositionZ", 8},
-                                                        {"FreezeRotationX", 16},
-                                                        {"FreezeRotationY", 32},
-                                                        {"FreezeRotationZ", 64},
-                                                        {"FreezePosition", 14},
-                                                        {"FreezeRotation", 112},
-                                                        {"FreezeAll", 126}});
-  r.Enum<CollisionFlags>("CollisionFlags", {{"None", 0}, {"Sides", 1}, {"Above", 2}, {"Below", 4}});
-  r.Enum<QueryTriggerInteraction>("QueryTriggerInteraction", {{"UseGlobal", 0}, {"Ignore", 1}, {"Collide", 2}});
+  r.Enum<ForceMode>();
+  r.Enum<RigidbodyConstraints>();
+  r.Enum<CollisionFlags>();
+  r.Enum<QueryTriggerInteraction>();
   r.Record<JointLimits>("JointLimits").Field("min", &JointLimits::min).Field("max", &JointLimits::max);
 
   r.Class<Rigidbody, Behaviour>("Rigidbody")

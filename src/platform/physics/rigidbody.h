@@ -9,11 +9,13 @@
 #include "platform/core/component.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
+#include "platform/reflect/enum_names.h"
 
 class Collider;
 struct PhysicsImpl;
 
 enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
+GAME_ENUM_NAMES(ForceMode, Force, Impulse, VelocityChange, Acceleration)
 
 enum class RigidbodyConstraints {
   None = 0,
@@ -27,6 +29,8 @@ enum class RigidbodyConstraints {
   FreezeRotation = 112,
   FreezeAll = 126,
 };
+GAME_ENUM_NAMES(RigidbodyConstraints, None, FreezePositionX, FreezePositionY, FreezePositionZ, FreezeRotationX,
+                FreezeRotationY, FreezeRotationZ, FreezePosition, FreezeRotation, FreezeAll)
 inline RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
   return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
 }

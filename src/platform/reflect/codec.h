@@ -4,6 +4,8 @@
 // Included by registry.h; specialise Codec<T> for a new field type.
 
 #include <array>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,7 @@
 #include "platform/math/vector2.h"
 #include "platform/math/vector3.h"
 #include "platform/math/vector4.h"
+#include "platform/reflect/enum_names.h"
 #include "platform/reflect/event_list.h"
 
 // Thrown by codecs for a value of the wrong shape; the loader logs it with
@@ -47,9 +50,8 @@ Json WriteFloats(const float* in, size_t n);
 void ReadRecord(std::type_index type, void* record, const Json& v, LoadContext& ctx);
 Json WriteRecord(std::type_index type, const void* record, WriteContext& ctx);
 std::string RecordTypeName(std::type_index type);
-int ReadEnum(std::type_index type, const Json& v);
-Json WriteEnum(std::type_index type, int value);
-std::string EnumTypeName(std::type_index type);
+int ReadEnum(const EnumMembers& e, const Json& v);
+Json WriteEnum(const EnumMembers& e, int value);
 
 int ReadLayerMask(const Json& v, LoadContext& ctx);
 Json WriteLayerMask(int mask, WriteContext& ctx);
@@ -61,6 +63,10 @@ Json WriteObjectRef(const Object* target, WriteContext& ctx);
 Asset* LoadAssetFor(const Json& v, LoadContext& ctx, Asset* (*load)(World&, const std::string&));
 Json WriteAssetRef(const Asset* a, WriteContext& ctx);
 void ReadEventList(EventList& list, const Json& v, LoadContext& ctx);
+// Reads list item i by read(), with "[i]" on the context's path; a FieldError
+// for the item itself goes on with the index in front.
+void ReadItem(LoadContext& ctx, size_t i, const std::function<void()>& read);
+void ReadItem(LoadContext& ctx, const std::string& key, const std::function<void()>& read);
 Json WriteEventList(const EventList& list, WriteContext& ctx);
 }  // namespace codec_detail
 
@@ -69,21 +75,21 @@ struct Codec {
   // Enumerations and registered records.
   static void Read(T& out, const nlohmann::json& v, LoadContext& ctx) {
     if constexpr (std::is_enum_v<T>) {
-      out = static_cast<T>(codec_detail::ReadEnum(typeid(T), v));
+      out = static_cast<T>(codec_detail::ReadEnum(EnumNamesOf<T>(), v));
     } else {
       codec_detail::ReadRecord(typeid(T), &out, v, ctx);
     }
   }
   static nlohmann::json Write(const T& in, WriteContext& ctx) {
     if constexpr (std::is_enum_v<T>) {
-      return codec_detail::WriteEnum(typeid(T), static_cast<int>(in));
+      return codec_detail::WriteEnum(EnumNamesOf<T>(), static_cast<int>(in));
     } else {
       return codec_detail::WriteRecord(typeid(T), &in, ctx);
     }
   }
   static std::string TypeName() {
     if constexpr (std::is_enum_v<T>)
-      return codec_detail::EnumTypeName(typeid(T));
+      return EnumNamesOf<T>().name;
     else
       return codec_detail::RecordTypeName(typeid(T));
   }
@@ -219,15 +225,23 @@ struct Codec<EventList> {
   static std::string TypeName() { return "EventList"; }
 };
 
+// Any JSON value, kept as written for the code that knows its shape.
+template <>
+struct Codec<nlohmann::json> {
+  static void Read(nlohmann::json& out, const nlohmann::json& v, LoadContext&) { out = v; }
+  static nlohmann::json Write(const nlohmann::json& in, WriteContext&) { return in; }
+  static std::string TypeName() { return "json"; }
+};
+
 template <class E>
 struct Codec<std::vector<E>> {
   static void Read(std::vector<E>& out, const nlohmann::json& v, LoadContext& ctx) {
     if (!v.is_array()) codec_detail::Fail("a list", v);
     std::vector<E> result;
     result.reserve(v.size());
-    for (const auto& item : v) {
+    for (size_t i = 0; i < v.size(); ++i) {
       E e{};
-      Codec<E>::Read(e, item, ctx);
+      codec_detail::ReadItem(ctx, i, [&] { Codec<E>::Read(e, v[i], ctx); });
       result.push_back(std::move(e));
     }
     out = std::move(result);
@@ -238,6 +252,27 @@ struct Codec<std::vector<E>> {
     return a;
   }
   static std::string TypeName() { return Codec<E>::TypeName() + "[]"; }
+};
+
+// A JSON object of named values; a bad value fails the whole map, with its key.
+template <class V>
+struct Codec<std::map<std::string, V>> {
+  static void Read(std::map<std::string, V>& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_object()) codec_detail::Fail("an object of named values", v);
+    std::map<std::string, V> result;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      V value{};
+      codec_detail::ReadItem(ctx, it.key(), [&] { Codec<V>::Read(value, it.value(), ctx); });
+      result[it.key()] = std::move(value);
+    }
+    out = std::move(result);
+  }
+  static nlohmann::json Write(const std::map<std::string, V>& in, WriteContext& ctx) {
+    nlohmann::json o = nlohmann::json::object();
+    for (const auto& [k, e] : in) o[k] = Codec<V>::Write(e, ctx);
+    return o;
+  }
+  static std::string TypeName() { return "map<" + Codec<V>::TypeName() + ">"; }
 };
 
 template <class E, size_t N>

@@ -12,8 +12,34 @@ void LoadContext::Problem(const std::string& key, const std::string& what) const
   std::string where = file.empty() ? std::string("(scene)") : file;
   if (!objectPath.empty()) where += ": " + objectPath;
   if (!component.empty()) where += ": " + component;
-  if (!key.empty()) where += "." + key;
+  std::string path = valuePath;
+  if (!key.empty()) path += (path.empty() || key.front() == '[' ? "" : ".") + key;
+  if (!path.empty()) where += (component.empty() ? ": " : ".") + path;
   if (world) world->log().Warning(where + ": " + what);
+}
+
+LoadContext::Within::Within(LoadContext& ctx, const std::string& step) : ctx_(ctx), saved_(ctx.valuePath.size()) {
+  ctx.valuePath += (ctx.valuePath.empty() || (!step.empty() && step.front() == '[') ? "" : ".") + step;
+}
+
+LoadContext::Within::~Within() { ctx_.valuePath.resize(saved_); }
+
+bool ReadFileRecord(World& world, const std::string& file, const Json& j, std::type_index type, void* record,
+                    std::string& error) {
+  if (!j.is_object()) {
+    error = "expected a JSON object";
+    return false;
+  }
+  LoadContext ctx;
+  ctx.world = &world;
+  ctx.file = file;
+  try {
+    codec_detail::ReadRecord(type, record, j, ctx);
+  } catch (const FieldError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
 }
 
 // --- classes ---------------------------------------------------------------
@@ -45,13 +71,13 @@ std::vector<const ClassInfo*> ClassInfo::Chain() const {
   return chain;
 }
 
-const std::string* EnumInfo::NameOf(int value) const {
+const std::string* EnumMembers::NameOf(int value) const {
   for (const auto& [n, v] : members)
     if (v == value) return &n;
   return nullptr;
 }
 
-std::optional<int> EnumInfo::ValueOf(std::string_view member) const {
+std::optional<int> EnumMembers::ValueOf(std::string_view member) const {
   for (const auto& [n, v] : members)
     if (n == member) return v;
   return std::nullopt;
@@ -62,7 +88,40 @@ Registry& Registry::Default() {
   return registry;
 }
 
+bool Registry::FirstRun(void (*registration)(Registry&)) {
+  if (std::find(ran_.begin(), ran_.end(), registration) != ran_.end()) return false;
+  ran_.push_back(registration);
+  return true;
+}
+
+void Registry::AddEnum(std::type_index type, const EnumMembers& members) {
+  if (enumsByType_.count(type)) return;
+  auto e = std::make_unique<EnumInfo>();
+  static_cast<EnumMembers&>(*e) = members;
+  e->type = type;
+  enumsByType_[type] = e.get();
+  enums_.push_back(std::move(e));
+}
+
+namespace reflect_detail {
+EnumMembers MakeEnumMembers(const char* enumName, const char* names, std::vector<int> values) {
+  EnumMembers out;
+  out.name = enumName;
+  std::string_view rest(names);
+  for (int value : values) {
+    size_t comma = rest.find(',');
+    std::string_view item = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    out.members.emplace_back(std::string(item), value);
+  }
+  return out;
+}
+}  // namespace reflect_detail
+
 ClassInfo& Registry::Add(const std::string& name, std::type_index type) {
+  // Registering a class again adds to its description.
   if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
   auto info = std::make_unique<ClassInfo>();
   info->name = name;
@@ -120,7 +179,7 @@ const EnumInfo* Registry::FindEnum(std::string_view name) const {
 
 std::unique_ptr<Component> Registry::Create(std::string_view name) const {
   const ClassInfo* info = Find(name);
-  if (!info || !info->create) return nullptr;
+  if (!info || !info->create || !info->isComponent) return nullptr;
   std::unique_ptr<Object> o = info->create();
   return std::unique_ptr<Component>(static_cast<Component*>(o.release()));
 }
@@ -330,6 +389,7 @@ void ReadRecord(std::type_index type, void* record, const Json& v, LoadContext& 
     }
     if (f->runtime) continue;
     try {
+      LoadContext::Within inside(ctx, it.key());
       f->read(record, it.value(), ctx);
     } catch (const FieldError& e) {
       ctx.Problem(it.key(), e.what());
@@ -352,26 +412,29 @@ std::string RecordTypeName(std::type_index type) {
   return info ? info->name : DemangledTypeName(type.name());
 }
 
-int ReadEnum(std::type_index type, const Json& v) {
-  const EnumInfo* e = Registry::Default().FindEnum(type);
-  if (v.is_number_integer()) return v.get<int>();
-  if (v.is_string() && e) {
-    if (auto value = e->ValueOf(v.get<std::string>())) return *value;
-    Fail("a member of " + e->name, v);
+void ReadItem(LoadContext& ctx, const std::string& key, const std::function<void()>& read) {
+  try {
+    LoadContext::Within inside(ctx, key);
+    read();
+  } catch (const FieldError& e) {
+    throw FieldError(key + ": " + e.what());
   }
-  Fail(e ? "a member of " + e->name : std::string("an enumeration value"), v);
 }
 
-Json WriteEnum(std::type_index type, int value) {
-  const EnumInfo* e = Registry::Default().FindEnum(type);
-  if (e)
-    if (const std::string* n = e->NameOf(value)) return *n;
+void ReadItem(LoadContext& ctx, size_t i, const std::function<void()>& read) {
+  ReadItem(ctx, "[" + std::to_string(i) + "]", read);
+}
+
+int ReadEnum(const EnumMembers& e, const Json& v) {
+  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_string())
+    if (auto value = e.ValueOf(v.get<std::string>())) return *value;
+  Fail("a member of " + e.name, v);
+}
+
+Json WriteEnum(const EnumMembers& e, int value) {
+  if (const std::string* n = e.NameOf(value)) return *n;
   return value;
-}
-
-std::string EnumTypeName(std::type_index type) {
-  const EnumInfo* e = Registry::Default().FindEnum(type);
-  return e ? e->name : DemangledTypeName(type.name());
 }
 
 int ReadLayerMask(const Json& given, LoadContext& ctx) {

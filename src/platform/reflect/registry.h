@@ -23,14 +23,17 @@
 #include <vector>
 
 #include "platform/core/arg.h"
+#include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/reflect/enum_names.h"
 
 class World;
 class GameObject;
 class Component;
 class Behaviour;
 class Log;
+class Asset;
 
 using Json = nlohmann::json;
 
@@ -44,8 +47,21 @@ struct LoadContext {
   std::function<GameObject*(const Json& refJson, std::string& error)> resolveObject;
   // {"live": n} (clone format): a live object or asset outside the copy.
   std::function<Object*(const Json& refJson)> resolveLive;
+  // Where in the value being read a nested record or list item sits
+  // ("layers[0].states[2]"); kept by the codecs.
+  std::string valuePath;
   // Reports a problem with the current field; the reader carries on.
   void Problem(const std::string& key, const std::string& what) const;
+  // Extends valuePath by one key or "[i]" for its lifetime.
+  class Within {
+   public:
+    Within(LoadContext& ctx, const std::string& step);
+    ~Within();
+
+   private:
+    LoadContext& ctx_;
+    size_t saved_;
+  };
 };
 
 struct WriteContext {
@@ -91,7 +107,7 @@ struct ClassInfo {
   const ClassInfo* base = nullptr;
   bool isRecord = false;
   bool isComponent = false;
-  std::function<std::unique_ptr<Object>()> create;      // components
+  std::function<std::unique_ptr<Object>()> create;      // components and other objects made by name
   std::function<std::shared_ptr<void>()> createRecord;  // records
   std::function<void*(Object*)> cast;                   // components: to this class
   std::vector<FieldInfo> fields;
@@ -106,16 +122,20 @@ struct ClassInfo {
   std::vector<const ClassInfo*> Chain() const;
 };
 
-struct EnumInfo {
-  std::string name;
+struct EnumInfo : EnumMembers {
   std::type_index type = typeid(void);
-  std::vector<std::pair<std::string, int>> members;
-  const std::string* NameOf(int value) const;
-  std::optional<int> ValueOf(std::string_view member) const;
 };
 
 template <class T>
 class ClassBuilder;
+class WorldSystem;
+
+struct SystemEntry {
+  std::string name;
+  int order = 0;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<WorldSystem>(World&)> make;
+};
 
 class Registry {
  public:
@@ -126,8 +146,18 @@ class Registry {
   ClassBuilder<T> Class(const std::string& name);
   template <class T>
   ClassBuilder<T> Record(const std::string& name);
+  // An enumeration with the member names given beside its declaration.
   template <class E>
-  void Enum(const std::string& name, std::vector<std::pair<std::string, int>> members);
+  void Enum();
+  // An engine system made for every World built on this registry, run in
+  // ascending order.
+  template <class S>
+  void System(const std::string& name, int order);
+  const std::vector<SystemEntry>& systems() const { return systems_; }
+
+  // Registration functions begin with `if (!r.FirstRun(RegisterMyClasses)) return;`:
+  // true the first time the function runs on this registry.
+  bool FirstRun(void (*registration)(Registry&));
 
   const ClassInfo* Find(std::string_view name) const;  // qualified, or a unique short name
   const ClassInfo* FindByType(std::type_index type) const;
@@ -146,6 +176,9 @@ class Registry {
  private:
   ClassInfo& Add(const std::string& name, std::type_index type);
   void LinkBase(ClassInfo& info);
+  void AddEnum(std::type_index type, const EnumMembers& members);
+  std::vector<void (*)(Registry&)> ran_;
+  std::vector<SystemEntry> systems_;
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   std::vector<std::unique_ptr<EnumInfo>> enums_;
   std::unordered_map<std::string, ClassInfo*> byName_;
@@ -156,6 +189,17 @@ class Registry {
 };
 
 #include "platform/reflect/codec.h"
+
+// Reads a whole asset file (a JSON object) into a registered record, the way
+// scenes read components: a bad key or value is logged as
+// "file: path.key: problem" and the rest still loads. False, with error set,
+// if the file is not an object.
+bool ReadFileRecord(World& world, const std::string& file, const Json& j, std::type_index type, void* record,
+                    std::string& error);
+template <class T>
+bool ReadFileRecord(World& world, const std::string& file, const Json& j, T& record, std::string& error) {
+  return ReadFileRecord(world, file, j, typeid(T), &record, error);
+}
 
 // ---------------------------------------------------------------------------
 
@@ -286,6 +330,18 @@ class ClassBuilder {
   template <class R, class C, class... A>
   ClassBuilder& Op(const std::string& name, R (C::*fn)(A...)) {
     static_assert(std::is_base_of_v<C, T>, "operation must belong to the class or a base");
+    return AddOp<R, decltype(fn), A...>(name, fn);
+  }
+  template <class R, class C, class... A>
+  ClassBuilder& Op(const std::string& name, R (C::*fn)(A...) const) {
+    static_assert(std::is_base_of_v<C, T>, "operation must belong to the class or a base");
+    return AddOp<R, decltype(fn), A...>(name, fn);
+  }
+
+ private:
+  // One operation from a member function, const or not.
+  template <class R, class F, class... A>
+  ClassBuilder& AddOp(const std::string& name, F fn) {
     static_assert(sizeof...(A) <= 1, "operations take at most one argument");
     OperationInfo op;
     op.name = name;
@@ -310,23 +366,8 @@ class ClassBuilder {
     info_.operations.push_back(std::move(op));
     return *this;
   }
-  template <class R, class C, class... A>
-  ClassBuilder& Op(const std::string& name, R (C::*fn)(A...) const) {
-    static_assert(sizeof...(A) <= 1, "operations take at most one argument");
-    OperationInfo op;
-    op.name = name;
-    if constexpr (sizeof...(A) == 1) op.arg = reflect_detail::KindOf<A...>();
-    op.call = [fn](void* self, const Arg& arg) {
-      T* obj = static_cast<T*>(self);
-      if constexpr (sizeof...(A) == 0)
-        (obj->*fn)();
-      else
-        (obj->*fn)(reflect_detail::ArgAs<A...>(arg));
-    };
-    op.owner = &info_;
-    info_.operations.push_back(std::move(op));
-    return *this;
-  }
+
+ public:
   // An operation made from a lambda taking (T&, const Arg&).
   ClassBuilder& OpFn(const std::string& name, ArgKind kind, std::function<void(T&, const Arg&)> fn) {
     OperationInfo op;
@@ -373,10 +414,22 @@ ClassBuilder<T> Registry::Class(const std::string& name) {
   info.isComponent = std::is_base_of_v<Component, T>;
   if constexpr (std::is_base_of_v<Object, T>) {
     info.cast = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> && std::is_base_of_v<Component, T>)
-      info.create = [] { return std::unique_ptr<Object>(new T()); };
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+      if constexpr (std::is_base_of_v<Component, T>)
+        info.create = [] { return std::unique_ptr<Object>(MakeComponent<T>().release()); };
+      else if constexpr (!std::is_base_of_v<GameObject, T> && !std::is_base_of_v<Asset, T>)
+        info.create = [] { return std::unique_ptr<Object>(new T()); };
+    }
   }
   return ClassBuilder<T>(*this, info);
+}
+
+template <class S>
+void Registry::System(const std::string& name, int order) {
+  for (const auto& s : systems_)
+    if (s.type == std::type_index(typeid(S))) return;
+  systems_.push_back(
+      {name, order, typeid(S), [](World& w) -> std::unique_ptr<WorldSystem> { return std::make_unique<S>(w); }});
 }
 
 template <class T>
@@ -388,12 +441,6 @@ ClassBuilder<T> Registry::Record(const std::string& name) {
 }
 
 template <class E>
-void Registry::Enum(const std::string& name, std::vector<std::pair<std::string, int>> members) {
-  if (enumsByType_.count(typeid(E))) return;
-  auto e = std::make_unique<EnumInfo>();
-  e->name = name;
-  e->type = typeid(E);
-  e->members = std::move(members);
-  enumsByType_[typeid(E)] = e.get();
-  enums_.push_back(std::move(e));
+void Registry::Enum() {
+  AddEnum(typeid(E), EnumNamesOf<E>());
 }

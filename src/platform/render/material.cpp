@@ -7,27 +7,13 @@
 
 namespace {
 std::atomic<uint32_t> gNextSortId{1};
-
-bool ReadColor(const nlohmann::json& v, Color& out) { return ColorFromJson(v, out); }
 }  // namespace
 
 Material::Material() : sortId_(gNextSortId++) {}
 
-std::unique_ptr<Material> Material::Clone() const {
-  auto m = std::make_unique<Material>();
-  m->name = name;
-  m->shader = shader;
-  m->color = color;
-  m->mainTexture = mainTexture;
-  m->emission = emission;
-  m->mainTextureScale = mainTextureScale;
-  m->mainTextureOffset = mainTextureOffset;
-  m->renderQueue = renderQueue;
-  m->floats_ = floats_;
-  m->colors_ = colors_;
-  m->textures_ = textures_;
-  m->world_ = world_;
-  return m;
+Material::Material(const Material& other) : MaterialProperties(other), sortId_(gNextSortId++) {
+  name = other.name;
+  world_ = other.world_;
 }
 
 std::unique_ptr<Material> Material::LoadAsset(World& world, const std::string& path, std::string& error) {
@@ -42,77 +28,42 @@ std::unique_ptr<Material> Material::LoadAsset(World& world, const std::string& p
   m->world_ = &world;
   std::string base = path.substr(path.find_last_of('/') + 1);
   m->name = base.substr(0, base.find('.'));
-  m->ReadJson(&world, j, [&](const std::string& what) { world.log().Warning(path + ": " + what); });
+  LoadContext ctx;
+  ctx.world = &world;
+  ctx.file = path;
+  m->ReadJson(j, ctx);
   return m;
 }
 
-void Material::ReadJson(World* world, const nlohmann::json& j, const std::function<void(const std::string&)>& problem) {
+void Material::ReadJson(const nlohmann::json& j, LoadContext& ctx) {
   if (!j.is_object()) {
-    problem("a material must be a JSON object");
+    ctx.Problem("", "a material must be a JSON object");
     return;
   }
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
-    const nlohmann::json& v = it.value();
-    if (key == "shader") {
-      if (v.is_string())
-        shader = v.get<std::string>();
-      else
-        problem("shader: expected a name");
-    } else if (key == "color" || key == "emission") {
-      Color c;
-      if (ReadColor(v, c))
-        (key == "color" ? color : emission) = c;
-      else
-        problem(key + ": expected [r, g, b] or [r, g, b, a]");
-    } else if (key == "mainTexture") {
-      if (v.is_null()) {
-        mainTexture.Reset();
-      } else if (!v.is_string()) {
-        problem("mainTexture: expected a texture path");
-      } else if (world) {
-        Texture2D* t = world->assets().Load<Texture2D>(v.get<std::string>());
-        if (t)
-          mainTexture = t;
-        else
-          problem("mainTexture: missing texture \"" + v.get<std::string>() + "\"");
-      }
-    } else if (key == "mainTextureScale" || key == "mainTextureOffset") {
-      if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
-        (key == "mainTextureScale" ? mainTextureScale : mainTextureOffset) =
-            Vector2(v[0].get<float>(), v[1].get<float>());
-      else
-        problem(key + ": expected [x, y]");
-    } else if (key == "renderQueue") {
-      if (v.is_number_integer())
-        renderQueue = v.get<int>();
-      else
-        problem("renderQueue: expected an integer");
-    } else if (key == "name") {
-      if (v.is_string()) name = v.get<std::string>();
-    } else if (key == "floats" && v.is_object()) {
-      for (auto f = v.begin(); f != v.end(); ++f)
-        if (f.value().is_number())
-          floats_[f.key()] = f.value().get<float>();
-        else
-          problem("floats: " + f.key() + ": expected a number");
-    } else if (key == "colors" && v.is_object()) {
-      for (auto f = v.begin(); f != v.end(); ++f) {
-        Color c;
-        if (ReadColor(f.value(), c))
-          colors_[f.key()] = c;
-        else
-          problem("colors: " + f.key() + ": expected a colour");
-      }
-    } else if (key == "component" || key == "comment") {
-      // Inline materials sit among scene keys; these carry no material data.
-    } else {
-      problem("unknown material key \"" + key + "\"");
-    }
+  // Inline materials sit among scene keys; these carry no material data.
+  nlohmann::json keys = j;
+  keys.erase("component");
+  keys.erase("comment");
+  try {
+    codec_detail::ReadRecord(typeid(Material), this, keys, ctx);
+  } catch (const FieldError& e) {
+    ctx.Problem("", e.what());
   }
 }
 
 void Material::SetFloat(const std::string& property, float value) { floats_[property] = value; }
+
+void Material::SetFloats(const std::map<std::string, float>& values) {
+  for (const auto& [k, v] : values) floats_[k] = v;
+}
+
+void Material::SetColors(const std::map<std::string, Color>& values) {
+  for (const auto& [k, v] : values) colors_[k] = v;
+}
+
+Ref<Texture2D> Material::mainTexture2D() const { return Ref<Texture2D>(dynamic_cast<Texture2D*>(mainTexture.Get())); }
+
+void Material::SetMainTexture2D(const Ref<Texture2D>& texture) { mainTexture = texture.Get(); }
 
 float Material::GetFloat(const std::string& property) const {
   auto it = floats_.find(property);
@@ -171,7 +122,7 @@ void Codec<Ref<Material>>::Read(Ref<Material>& out, const nlohmann::json& v, Loa
     auto m = std::make_unique<Material>();
     m->SetOwnerWorld(ctx.world);
     m->name = v.value("name", ctx.objectPath.empty() ? std::string("Material") : ctx.objectPath + " (inline)");
-    m->ReadJson(ctx.world, v, [&](const std::string& what) { ctx.Problem("", what); });
+    m->ReadJson(v, ctx);
     out = ctx.world->assets().Add(std::move(m));
     return;
   }

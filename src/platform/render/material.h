@@ -18,8 +18,8 @@
 class World;
 struct LoadContext;
 
-class Material : public Asset {
- public:
+// Everything a material draws with; a copy of a material copies all of it.
+struct MaterialProperties {
   std::string shader = "Standard";
   Color color = Color::white;
   Ref<Texture> mainTexture;
@@ -28,15 +28,25 @@ class Material : public Asset {
   Vector2 mainTextureOffset = Vector2(0, 0);
   int renderQueue = -1;  // -1: from the shader and colour (opaque 2000, transparent 3000)
 
+ protected:
+  std::map<std::string, float> floats_;
+  std::map<std::string, Color> colors_;
+  std::map<std::string, Ref<Texture>> textures_;
+};
+
+class Material : public Asset, public MaterialProperties {
+ public:
   Material();
+  // A copy with every property, the name and the world, and a draw order of
+  // its own (the renderer's own material, instantiated materials).
+  Material(const Material& other);
+  Material& operator=(const Material&) = delete;
   World* ownerWorld() const { return world_; }
   void SetOwnerWorld(World* world) { world_ = world; }
-  // A copy with every property (the renderer's own material, instantiated materials).
-  std::unique_ptr<Material> Clone() const;
   static std::unique_ptr<Material> LoadAsset(World& world, const std::string& path, std::string& error);
-  // Reads the file format's keys; unknown keys and bad values are reported
-  // through problem and skipped.
-  void ReadJson(World* world, const nlohmann::json& j, const std::function<void(const std::string&)>& problem);
+  // Reads the file format's keys (the registered fields of Material); an
+  // unknown key or a bad value is reported through ctx and skipped.
+  void ReadJson(const nlohmann::json& j, LoadContext& ctx);
 
   // Properties by the shader names games use ("_Color", "_MainTex", "_EmissionColor").
   void SetFloat(const std::string& property, float value);
@@ -46,6 +56,14 @@ class Material : public Asset {
   void SetTexture(const std::string& property, Texture* texture);
   Texture* GetTexture(const std::string& property) const;
   bool HasProperty(const std::string& property) const;
+  // The named properties as the file lists them ("floats", "colors"); setting adds to them.
+  const std::map<std::string, float>& floats() const { return floats_; }
+  void SetFloats(const std::map<std::string, float>& values);
+  const std::map<std::string, Color>& colors() const { return colors_; }
+  void SetColors(const std::map<std::string, Color>& values);
+  // The file's "mainTexture": an image file.
+  Ref<Texture2D> mainTexture2D() const;
+  void SetMainTexture2D(const Ref<Texture2D>& texture);
 
   bool isUnlit() const { return shader == "Unlit" || shader.rfind("Unlit/", 0) == 0; }
   bool isTransparent() const;
@@ -53,9 +71,6 @@ class Material : public Asset {
   uint32_t sortId() const { return sortId_; }
 
  private:
-  std::map<std::string, float> floats_;
-  std::map<std::string, Color> colors_;
-  std::map<std::string, Ref<Texture>> textures_;
   uint32_t sortId_;
 };
 

@@ -12,28 +12,17 @@
 #include "platform/render/texture.h"
 
 void RegisterRenderClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!r.FirstRun(RegisterRenderClasses)) return;
 
-  r.Enum<ShadowCastingMode>("ShadowCastingMode", {{"Off", 0}, {"On", 1}, {"TwoSided", 2}, {"ShadowsOnly", 3}});
-  r.Enum<LightType>("LightType", {{"Spot", 0}, {"Directional", 1}, {"Point", 2}});
-  r.Enum<LightShadows>("LightShadows", {{"None", 0}, {"Hard", 1}, {"Soft", 2}});
-  r.Enum<CameraClearFlags>("CameraClearFlags",
-                           {{"Skybox", 1}, {"SolidColor", 2}, {"Color", 2}, {"Depth", 3}, {"Nothing", 4}});
-  r.Enum<FogMode>("FogMode", {{"Linear", 1}, {"Exponential", 2}, {"ExponentialSquared", 3}});
-  r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
-                                    {"UpperCenter", 1},
-                                    {"UpperRight", 2},
-                                    {"MiddleLeft", 3},
-                                    {"MiddleCenter", 4},
-                                    {"MiddleRight", 5},
-                                    {"LowerLeft", 6},
-                                    {"LowerCenter", 7},
-                                    {"LowerRight", 8}});
-  r.Enum<TextAlignment>("TextAlignment", {{"Left", 0}, {"Center", 1}, {"Right", 2}});
-  r.Enum<FilterMode>("FilterMode", {{"Point", 0}, {"Bilinear", 1}, {"Trilinear", 2}});
-  r.Enum<TextureWrapMode>("TextureWrapMode", {{"Repeat", 0}, {"Clamp", 1}});
+  r.Enum<ShadowCastingMode>();
+  r.Enum<LightType>();
+  r.Enum<LightShadows>();
+  r.Enum<CameraClearFlags>();
+  r.Enum<FogMode>();
+  r.Enum<TextAnchor>();
+  r.Enum<TextAlignment>();
+  r.Enum<FilterMode>();
+  r.Enum<TextureWrapMode>();
 
   // Assets (listed for the class list and the inspector; loaded by path).
   r.Class<Texture>("Texture")
@@ -48,7 +37,12 @@ void RegisterRenderClasses(Registry& r) {
       .Field("color", &Material::color)
       .Field("emission", &Material::emission)
       .Field("mainTextureScale", &Material::mainTextureScale)
-      .Field("mainTextureOffset", &Material::mainTextureOffset);
+      .Field("mainTextureOffset", &Material::mainTextureOffset)
+      .Property("mainTexture", &Material::mainTexture2D, &Material::SetMainTexture2D)
+      .Field("renderQueue", &Material::renderQueue)
+      .Field("name", &Material::name)
+      .Property("floats", &Material::floats, &Material::SetFloats)
+      .Property("colors", &Material::colors, &Material::SetColors);
   r.Class<Mesh>("Mesh").ReadOnly("vertexCount", &Mesh::vertexCount);
 
   r.Class<Camera, Behaviour>("Camera")
@@ -141,5 +135,5 @@ void RegisterRenderClasses(Registry& r) {
       .Field("fogEndDistance", &SceneLighting::fogEndDistance)
       .Field("ambientLight", &SceneLighting::ambientLight);
 
-  RegisterSystem<Renderer>("Renderer", 900);
+  r.System<Renderer>("Renderer", 900);
 }

@@ -1,12 +1,11 @@
 #include "platform/render/renderer.h"
 
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"

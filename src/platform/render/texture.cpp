@@ -1,13 +1,11 @@
 #include "platform/render/texture.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/world.h"
@@ -178,8 +176,9 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool recalc
   if (recalculateMipMaps) BuildMips();
 }
 
-void Texture2D::Apply(bool updateMipmaps, bool) {
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
   if (updateMipmaps) BuildMips();
+  if (makeNoLongerReadable) readable_ = false;
   ++version_;
 }
 

@@ -69,8 +69,10 @@ class Texture2D : public Texture {
   // Copies a rectangle of the active render target (or the last frame) into
   // the texture at (destX, destY); call Apply to upload.
   void ReadPixels(const Rect& source, int destX, int destY, bool recalculateMipMaps = true);
-  // Rebuilds the mip chain and marks the texture for upload.
+  // Rebuilds the mip chain and marks the texture for upload. A texture made
+  // no longer readable tells pixel copies that its CPU pixels are not to be used.
   void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+  bool isReadable() const { return readable_; }
   // Changes the size; the pixels are cleared.
   bool Reinitialize(int width, int height);
 
@@ -84,6 +86,7 @@ class Texture2D : public Texture {
  private:
   void BuildMips();
   bool mipChain_ = true;
+  bool readable_ = true;
   std::vector<std::vector<Color32>> mips_;  // level 0 is the full size
 };
 

@@ -251,7 +251,7 @@ void SceneBuilder::CreateObject(size_t index) {
           continue;
         }
         const ClassInfo* info = Registry::Default().Find(type);
-        if (!info || !info->create) {
+        if (!info || !info->create || !info->isComponent) {
           Problem(e.path, "components", "unknown component type \"" + type + "\"");
           continue;
         }
@@ -444,6 +444,7 @@ void SceneBuilder::ReadFields(Entry& e) {
         continue;
       }
       try {
+        LoadContext::Within inside(ctx, it.key());
         f->read(f->owner->Self(c), it.value(), ctx);
       } catch (const FieldError& err) {
         ++problems_;
@@ -511,13 +512,7 @@ std::vector<GameObject*> SceneBuilder::Register(int sceneHandle) {
     GameObject* go = owned.get();
     go->sceneHandle_ = sceneHandle;
   }
-  for (GameObject* go : order_) {
-    for (auto& o : owned_)
-      if (o.get() == go) {
-        world_.RegisterObject(go, std::move(o));
-        break;
-      }
-  }
+  world_.AdoptStaged(order_, owned_);
   owned_.clear();
   std::vector<GameObject*> order = order_;
   for (GameObject* go : order)

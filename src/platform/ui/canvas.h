@@ -10,12 +10,14 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/vector2.h"
+#include "platform/reflect/enum_names.h"
 
 class Camera;
 class GameObject;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+GAME_ENUM_NAMES(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace)
 
 class Canvas : public Behaviour {
  public:

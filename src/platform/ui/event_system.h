@@ -1,5 +1,5 @@
 #pragma once
-// Pointer events of the retained interface. Each frame (step 7) every
+// Pointer events of the retained interface. Each frame, at pointer dispatch, every
 // pointer — the mouse buttons (ids -1 left, -2 right, -3 middle), each
 // finger (its finger id) — is cast against the graphics of the enabled
 // canvases; the topmost hit receives enter/exit, and a press goes to the
@@ -18,6 +18,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/vector2.h"
+#include "platform/reflect/enum_names.h"
 #include "platform/reflect/event_list.h"
 
 class GameObject;
@@ -100,6 +101,8 @@ enum class EventTriggerType {
   BeginDrag = 13,
   EndDrag = 14
 };
+GAME_ENUM_NAMES(EventTriggerType, PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, Drag,
+                InitializePotentialDrag, BeginDrag, EndDrag)
 
 // One binding of an EventTrigger: scene event list plus code listeners
 // that receive the pointer data.

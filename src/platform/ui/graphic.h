@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/color.h"
+#include "platform/reflect/enum_names.h"
 #include "platform/render/render_types.h"
 
 class Texture2D;
@@ -30,7 +31,9 @@ class Graphic : public Behaviour {
 };
 
 enum class ImageType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+GAME_ENUM_NAMES(ImageType, Simple, Sliced, Tiled, Filled)
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+GAME_ENUM_NAMES(FillMethod, Horizontal, Vertical, Radial90, Radial180, Radial360)
 
 class Image : public Graphic {
  public:

@@ -12,6 +12,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/color.h"
+#include "platform/reflect/enum_names.h"
 #include "platform/reflect/event_list.h"
 #include "platform/ui/event_system.h"
 
@@ -87,6 +88,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
 };
 
 enum class SliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+GAME_ENUM_NAMES(SliderDirection, LeftToRight, RightToLeft, BottomToTop, TopToBottom)
 
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
  public:

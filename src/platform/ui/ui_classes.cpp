@@ -28,26 +28,14 @@ struct Codec<DropdownOption> {
 };
 
 void RegisterUiClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!r.FirstRun(RegisterUiClasses)) return;
   RegisterGuiClasses(r);
 
-  r.Enum<RenderMode>("RenderMode", {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2}});
-  r.Enum<ImageType>("ImageType", {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}});
-  r.Enum<FillMethod>("FillMethod",
-                     {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
-  r.Enum<SliderDirection>("SliderDirection",
-                          {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
-  r.Enum<EventTriggerType>("EventTriggerType", {{"PointerEnter", 0},
-                                                {"PointerExit", 1},
-                                                {"PointerDown", 2},
-                                                {"PointerUp", 3},
-                                                {"PointerClick", 4},
-                                                {"Drag", 5},
-                                                {"InitializePotentialDrag", 12},
-                                                {"BeginDrag", 13},
-                                                {"EndDrag", 14}});
+  r.Enum<RenderMode>();
+  r.Enum<ImageType>();
+  r.Enum<FillMethod>();
+  r.Enum<SliderDirection>();
+  r.Enum<EventTriggerType>();
 
   r.Class<RectTransform, Transform>("RectTransform")
       .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
@@ -150,5 +138,5 @@ void RegisterUiClasses(Registry& r) {
       .Op("SetValue", &UiProbeCounter::SetValue);
 
   // Before the gui pass's system so layout and events are ready when it paints.
-  RegisterSystem<UiSystem>("Ui", 850);
+  r.System<UiSystem>("Ui", 850);
 }

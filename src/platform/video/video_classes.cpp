@@ -8,13 +8,9 @@
 #include "platform/video/video_system.h"
 
 void RegisterVideoClasses(Registry& r) {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (!r.FirstRun(RegisterVideoClasses)) return;
   RegisterRenderClasses(r);
-  r.Enum<VideoRenderMode>(
-      "VideoRenderMode",
-      {{"CameraFarPlane", 0}, {"CameraNearPlane", 1}, {"RenderTexture", 2}, {"MaterialOverride", 3}, {"APIOnly", 4}});
+  r.Enum<VideoRenderMode>();
   r.Class<VideoPlayer, Behaviour>("VideoPlayer")
       .Property("url", &VideoPlayer::GetUrl, &VideoPlayer::SetUrl)
       .Field("playOnAwake", &VideoPlayer::playOnAwake)
@@ -32,5 +28,5 @@ void RegisterVideoClasses(Registry& r) {
       .Op("Pause", &VideoPlayer::Pause)
       .Op("Stop", &VideoPlayer::Stop)
       .Op("set_url", &VideoPlayer::SetUrl);
-  RegisterSystem<VideoSystem>("Video", 250);
+  r.System<VideoSystem>("Video", 250);
 }

@@ -22,6 +22,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/color.h"
+#include "platform/reflect/enum_names.h"
 #include "platform/reflect/event_list.h"
 
 class Camera;
@@ -36,6 +37,7 @@ enum class VideoRenderMode {
   MaterialOverride = 3,
   APIOnly = 4
 };
+GAME_ENUM_NAMES(VideoRenderMode, CameraFarPlane, CameraNearPlane, RenderTexture, MaterialOverride, APIOnly)
 
 class VideoPlayer : public Behaviour {
  public:

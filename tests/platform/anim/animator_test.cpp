@@ -34,15 +34,14 @@ class Pinged : public Behaviour {
   void Ping(const std::string& arg) { heard.push_back({arg, world().time().time}); }
 };
 
-void Register() {
-  Registry& r = Registry::Default();
+void RegisterTestClasses(Registry& r) {
   RegisterAnimClasses(r);
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterStateMachineBehaviour<RecordingState>(r, "RecordingState").Field("label", &RecordingState::label);
+  if (!r.FirstRun(RegisterTestClasses)) return;
+  r.Class<RecordingState, StateMachineBehaviour>("RecordingState").Field("label", &RecordingState::label);
   r.Class<Pinged, Behaviour>("Pinged").Op("Ping", &Pinged::Ping);
 }
+
+void Register() { RegisterTestClasses(Registry::Default()); }
 
 class Anim : public ::testing::Test {
  protected:
@@ -201,6 +200,22 @@ TEST_F(Anim, BrokenAssetsAreLoggedAndLeaveTheAnimatorIdle) {
   tw.Step(3);
   a->SetBool("Open", true);
   EXPECT_EQ(State(a), "");
+}
+
+TEST_F(Anim, OnlyRegisteredStateBehavioursAreMadeFromControllersAndNeverAsComponents) {
+  Animator* a = MakeAnimator("anim/strays.controller.json");
+  tw.Step();
+  EXPECT_EQ(State(a), "A");
+  ASSERT_EQ(a->GetBehaviours<RecordingState>().size(), 1u);
+  EXPECT_EQ(a->GetBehaviours<RecordingState>()[0]->label, "A");
+  EXPECT_TRUE(tw.Logged("\"Pinged\" is not a registered state machine behaviour"));
+  EXPECT_TRUE(tw.Logged("\"Nope\" is not a registered state machine behaviour"));
+  EXPECT_TRUE(tw.Logged("RecordingState has no field \"colour\""));
+
+  EXPECT_TRUE(
+      tw.LoadSceneJson(R"({"objects": [{"id": 1, "name": "S", "components": [{"component": "RecordingState"}]}]})"));
+  EXPECT_TRUE(tw.Logged("unknown component type \"RecordingState\""));
+  EXPECT_EQ(tw->Find("S")->components().size(), 1u);  // the transform only
 }
 
 TEST_F(Anim, TweensEaseToTheirEndOnTheirClock) {

@@ -50,17 +50,14 @@ class GameCommand : public ::testing::Test {
 TEST_F(GameCommand, HeadlessRunWritesTheDump) {
   fs::path out = dir / "out.json";
   fs::path early = dir / "early.json";
-  GameRun r = Game("--headless " + assets + " --scene EngineProbe --frames 60 --dump " + out.string() + " --dump " +
-                   early.string() + "@9 --input " + GAME_FIXTURES_DIR "/app/probe_input.json");
+  GameRun r =
+      Game("--headless " + assets + " --scene scenes/EngineProbe.scene.json --frames 60 --dump " + out.string() +
+           " --dump " + early.string() + "@9 --input " + GAME_FIXTURES_DIR "/app/probe_input.json");
   ASSERT_EQ(r.status, 0) << r.output;
   nlohmann::json d = ReadJson(out);
   ASSERT_FALSE(d.is_discarded());
   EXPECT_EQ(d["scene"], "EngineProbe");
-  nlohmann::json project = ReadJson(fs::path(GAME_ASSETS_DIR) / "project.json");
-  int index = -1;
-  for (size_t i = 0; i < project["scenes"].size(); ++i)
-    if (project["scenes"][i] == "scenes/EngineProbe.scene.json") index = static_cast<int>(i);
-  EXPECT_EQ(d["buildIndex"], index);
+  EXPECT_EQ(d["buildIndex"], -1) << "engine probes are loaded by path, outside the build list";
   EXPECT_EQ(d["frame"], 60);
   // 59 frames of 1/60 and from frame 7 on 0.1: the dt entry sticks.
   EXPECT_NEAR(d["time"].get<double>(), 7 / 60.0 + 53 * 0.1, 1e-3);
@@ -100,6 +97,13 @@ TEST_F(GameCommand, ValidatePassesOnTheGameAndFailsOnBrokenData) {
   GameRun bad = Game(std::string("--validate --assets ") + GAME_FIXTURES_DIR "/app/bad_assets");
   EXPECT_NE(bad.status, 0);
   EXPECT_NE(bad.output.find("NoSuchComponent"), std::string::npos) << bad.output;
+  // Asset files are checked like scenes: the file, the path inside it and the key.
+  for (const char* line :
+       {"anim/door.controller.json: layers[0].states[1].sped: unknown field",
+        "anim/door.controller.json: layers[0].transitions[0].duration: expected",
+        "anim/door.controller.json: 2 problem(s)", "materials/rust.material.json: colour: unknown field",
+        "materials/rust.material.json: floats: _Glossiness: expected", "materials/rust.material.json: 2 problem(s)"})
+    EXPECT_NE(bad.output.find(line), std::string::npos) << line << "\n" << bad.output;
 }
 
 TEST_F(GameCommand, BadUsageAndUnknownScenesFailCleanly) {
@@ -115,7 +119,8 @@ TEST_F(GameCommand, PrefsPersistAcrossRuns) {
   fs::path prefs = dir / "prefs";
   fs::create_directories(prefs);
   std::ofstream(prefs / "prefs.json") << "{ broken";
-  GameRun r = Game("--headless " + assets + " --scene EngineProbe --frames 2 --prefs-dir " + prefs.string());
+  GameRun r =
+      Game("--headless " + assets + " --scene scenes/EngineProbe.scene.json --frames 2 --prefs-dir " + prefs.string());
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(fs::exists(prefs / "prefs.json.corrupt"));
   EXPECT_TRUE(fs::exists(prefs / "prefs.json"));

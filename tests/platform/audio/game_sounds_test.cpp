@@ -33,6 +33,8 @@ TEST(GameSounds, EveryGeneratedSoundLoadsAndIsAudible) {
       int largest = 0;
       for (size_t i = 1; i < pcm.size(); ++i) largest = std::max(largest, std::abs(pcm[i] - pcm[i - 1]));
       EXPECT_LE(std::abs(pcm.front() - pcm.back()), largest) << f;
+    } else if (f.find("audio/voice_") == 0) {
+      EXPECT_LE(c->length(), 10.0f) << f << ": spoken lines are short";
     } else {
       EXPECT_LE(c->length(), 2.0f) << f;
     }

@@ -63,11 +63,8 @@ class Holder : public Behaviour {
   }
 };
 
-inline void RegisterSpyClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Registry& r = Registry::Default();
+inline void RegisterSpyClasses(Registry& r) {
+  if (!r.FirstRun(RegisterSpyClasses)) return;
   r.Class<Spy, Behaviour>("Spy")
       .Field("label", &Spy::label)
       .Field("counter", &Spy::counter)
@@ -90,6 +87,8 @@ inline void RegisterSpyClasses() {
       .RunTime("hits", &Holder::hits)
       .Op("Fire", &Holder::Fire);
 }
+
+inline void RegisterSpyClasses() { RegisterSpyClasses(Registry::Default()); }
 
 inline std::string SpyCalls(World& w) { return w.Shared<SpyLog>().log.Joined(); }
 inline void ClearSpyCalls(World& w) { w.Shared<SpyLog>().log.Clear(); }

@@ -431,7 +431,7 @@ TEST(RenderScene, BadRenderDataIsLoggedAndTheRestLoads) {
     {"id": 3, "name": "Label", "components": [{"component": "TextMesh", "text": "3 flares", "anchor": "MiddleCenter"}]}
   ]})"));
   EXPECT_TRUE(tw.Logged("no built-in mesh \"teapot\""));
-  EXPECT_TRUE(tw.Logged("color: expected [r, g, b]"));
+  EXPECT_TRUE(tw.Logged("MeshRenderer.materials[0].color: expected a Color"));
   EXPECT_TRUE(tw.Logged("nothing.material.json"));
   auto* mr = tw->Find("Thing")->GetComponent<MeshRenderer>();
   ASSERT_EQ(mr->materials.size(), 2u);

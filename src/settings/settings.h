@@ -1,0 +1,58 @@
+#pragma once
+// The video options page: a resolution list, a quality list, a full-screen
+// toggle and a volume slider. At start the resolution list is filled with the
+// display's modes and the four saved choices are put back into the controls
+// (and through them into the engine); each change the player makes is applied
+// at once and kept only when the page's save button calls SaveSettings.
+//
+// The scene gives the mixer (its exposed "Volume" is the master level, in dB)
+// and the three controls. It normally wires the controls to SetResolution,
+// SetQuality and SetVolume and the toggle to SetFullscreen; a control left
+// without any listener is wired here, so a bare page still works. The
+// full-screen toggle wired to SetFullscreen is set to show the restored mode.
+
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_mixer.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/selectables.h"
+
+class Registry;
+
+class Settings : public Behaviour {
+ public:
+  static constexpr const char* kQualityKey = "QualitySettingPreference";
+  static constexpr const char* kResolutionKey = "ResolutionPreference";
+  static constexpr const char* kFullscreenKey = "FullscreenPreference";
+  static constexpr const char* kVolumeKey = "VolumePreference";
+  static constexpr const char* kSfxVolumeKey = "SFXVolume";
+  static constexpr int kDefaultQuality = 3;
+
+  Ref<AudioMixer> audioMixer;
+  Ref<Dropdown> resolutionDropdown;
+  Ref<Dropdown> qualityDropdown;
+  Ref<Slider> volumeSlider;
+  float currentVolume = 0;              // last value given to SetVolume; what SaveSettings stores
+  std::vector<Resolution> resolutions;  // the display's modes, read at start
+
+  void Awake() override;
+  void Start() override;
+
+  void SetVolume(float volume);
+  void SetFullscreen(bool isFullscreen);
+  void SetResolution(int resolutionIndex);
+  void SetQuality(int qualityIndex);
+  void SaveSettings();
+  void ExitGame();
+  void LoadSettings(int currentResolutionIndex);
+
+ private:
+  void WireUnwiredControls();
+  void ShowFullscreenOnToggles();
+  void Missing(const std::string& field);
+};
+
+void RegisterSettings(Registry& r);

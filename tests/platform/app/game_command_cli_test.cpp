@@ -1,0 +1,150 @@
+// The game command as a new user meets it: option ranges, help, scene paths, outputs that
+// could not be written, runs without a display and headless runs without a frame count.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+  int status;
+  std::string output;
+};
+
+GameRun Game(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + " " + std::string(GAME_BIN_DIR) + "/game " + args + " 2>&1";
+  GameRun r{0, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {-1, ""};
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class GameCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("game_cli_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  const std::string assets = std::string("--assets ") + GAME_ASSETS_DIR;
+  const std::string probe = " --scene scenes/EngineProbe.scene.json";
+};
+
+TEST_F(GameCli, FrameCountsOutsideTheirRangeAreRefused) {
+  struct Case {
+    const char* frames;
+    int status;
+  };
+  for (Case c : {Case{"0", 2}, Case{"-1", 2}, Case{"4294967295", 2}, Case{"4294967296", 2}, Case{"1e3", 2},
+                 Case{"2147483648", 2}, Case{"1", 0}}) {
+    GameRun r = Game("--headless " + assets + probe + " --frames " + c.frames);
+    EXPECT_EQ(r.status, c.status) << c.frames << ": " << r.output;
+    bool refused = r.output.find("--frames needs a whole number from 1 to 2147483647") != std::string::npos;
+    EXPECT_EQ(refused, c.status == 2) << c.frames;
+  }
+}
+
+TEST_F(GameCli, HelpExplainsOptionsControlsScriptsAndScenes) {
+  GameRun r = Game("--help " + assets);
+  ASSERT_EQ(r.status, 0);
+  for (const char* part : {"--headless", "--prefs-dir", "--screenshot", "--validate", "Controls:", "touch", "gamepad",
+                           "\"mouseDelta\"", "\"touch\"", "\"call\"", "Scenes in this build:", "SampleScene"})
+    EXPECT_NE(r.output.find(part), std::string::npos) << part;
+}
+
+TEST_F(GameCli, SceneFilesLoadFromTheWorkingFolderOrAnAbsolutePath) {
+  fs::path mine = dir / "My Room.scene.json";
+  std::ofstream(mine) << R"({"objects": [{"id": 1, "name": "Lamp", "components": [{"component": "Light"}]}]})";
+  fs::path out = dir / "d.json";
+  // Absolute path outside the assets folder.
+  GameRun abs = Game("--headless " + assets + " --scene \"" + mine.string() + "\" --frames 2 --dump " + out.string());
+  ASSERT_EQ(abs.status, 0) << abs.output;
+  std::ifstream f(out);
+  nlohmann::json d = nlohmann::json::parse(f, nullptr, false);
+  EXPECT_EQ(d["scene"], "My Room");
+  // A path relative to the working folder that names a file under the assets folder.
+  fs::path rel = fs::relative(fs::path(GAME_ASSETS_DIR) / "scenes/EngineProbe.scene.json");
+  GameRun r = Game("--headless " + assets + " --scene " + rel.string() + " --frames 2");
+  EXPECT_EQ(r.status, 0) << r.output;
+  GameRun missing = Game("--headless " + assets + " --scene " + (dir / "none.scene.json").string() + " --frames 2");
+  EXPECT_NE(missing.status, 0);
+}
+
+TEST_F(GameCli, OutputsThatWereNotWrittenFailTheRun) {
+  // Each case names one requested output that cannot be written and the line that says so.
+  struct Case {
+    std::string args;
+    std::string line;
+  };
+  fs::path blocked = dir / "file";
+  std::ofstream(blocked) << "x";  // a file where a folder is needed
+  for (const Case& c : {
+           Case{"--screenshot " + (dir / "late.png").string() + "@99 --frames 5", "nothing was written"},
+           Case{"--dump " + (dir / "late.json").string() + "@50 --frames 5", "nothing was written"},
+           Case{"--dump " + (blocked / "d.json").string() + " --frames 2", "cannot write"},
+           Case{"--record " + (blocked / "r.json").string() + " --frames 2", "record:"},
+           Case{"--screenshot " + (blocked / "s.png").string() + " --frames 2", "screenshot"},
+       }) {
+    GameRun r = Game("--headless " + assets + probe + " " + c.args, "SDL_VIDEODRIVER=offscreen");
+    EXPECT_EQ(r.status, 1) << c.args << ": " << r.output;
+    EXPECT_NE(r.output.find(c.line), std::string::npos) << c.args << ": " << r.output;
+    int errors = 0;
+    for (size_t at = r.output.find("[error]"); at != std::string::npos; at = r.output.find("[error]", at + 1)) ++errors;
+    EXPECT_EQ(errors, 1) << c.args << ": one clear line, not two\n" << r.output;
+  }
+}
+
+TEST_F(GameCli, AWindowWithoutADisplayIsRefusedAtOnce) {
+  auto start = std::chrono::steady_clock::now();
+  GameRun r = Game(assets + probe + " --frames 600", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_NE(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+  EXPECT_LT(seconds, 5.0) << "it must not play 600 frames nobody sees";
+}
+
+TEST_F(GameCli, HeadlessWithoutFramesPlaysUntilSigterm) {
+  fs::path out = dir / "end.json";
+  fs::path log = dir / "log.txt";
+  std::string exe = std::string(GAME_BIN_DIR) + "/game";
+  std::string assetsDir = GAME_ASSETS_DIR;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(exe.c_str(), exe.c_str(), "--headless", "--assets", assetsDir.c_str(), "--scene",
+          "scenes/EngineProbe.scene.json", "--dump", out.c_str(), "--log", log.c_str(), (char*)nullptr);
+    _exit(127);
+  }
+  // Wait until it is playing, then ask it to stop the way a service manager would.
+  for (int i = 0; i < 100 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of quitting";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(out)) << "the at-exit dump is written on SIGTERM";
+  std::ifstream f(log);
+  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("until the game quits or SIGINT/SIGTERM"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The options page: what a first start, stored choices, saving and a later
+// run put into the engine.
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "settings_test.h"
+
+namespace {
+
+// A bare page: two lists and a slider referenced by Settings, none of them wired.
+std::string Page(int qualityValue = 0, float sliderValue = 0) {
+  nlohmann::json quality = nlohmann::json::array();
+  for (int i = 0; i < 13; ++i) quality.push_back("Q" + std::to_string(i));
+  nlohmann::json j = {
+      {"objects",
+       {{{"id", 1},
+         {"name", "Options"},
+         {"components",
+          {{{"component", "Settings"},
+            {"audioMixer", "audio/game.mixer.json"},
+            {"resolutionDropdown", {{"ref", 3}}},
+            {"qualityDropdown", {{"ref", 4}}},
+            {"volumeSlider", {{"ref", 5}}}}}}},
+        {{"id", 2},
+         {"name", "Canvas"},
+         {"rect", nlohmann::json::object()},
+         {"components", {{{"component", "Canvas"}}}}},
+        {{"id", 3},
+         {"name", "Resolution"},
+         {"parent", 2},
+         {"rect", nlohmann::json::object()},
+         {"components", {{{"component", "Dropdown"}}}}},
+        {{"id", 4},
+         {"name", "Quality"},
+         {"parent", 2},
+         {"rect", nlohmann::json::object()},
+         {"components", {{{"component", "Dropdown"}, {"options", quality}, {"value", qualityValue}}}}},
+        {{"id", 5},
+         {"name", "Volume"},
+         {"parent", 2},
+         {"rect", nlohmann::json::object()},
+         {"components", {{{"component", "Slider"}, {"minValue", -80}, {"maxValue", 10}, {"value", sliderValue}}}}}}}};
+  return j.dump();
+}
+
+class SettingsPersistence : public SettingsTest {
+ protected:
+  void LoadPage(int qualityValue = 0, float sliderValue = 0) {
+    ASSERT_TRUE(tw->LoadSceneJson(Page(qualityValue, sliderValue)));
+    tw->Step();
+  }
+  Settings* page() { return Get<Settings>("Options"); }
+  Dropdown* q() { return Get<Dropdown>("Canvas/Quality"); }
+  Dropdown* res() { return Get<Dropdown>("Canvas/Resolution"); }
+  Slider* vol() { return Get<Slider>("Canvas/Volume"); }
+};
+
+TEST_F(SettingsPersistence, FirstStartPutsTheDefaultsIntoTheEngine) {
+  screen().SetDisplayModes({{800, 600, 60}, {1280, 720, 60}, {1920, 1080, 60}}, {1280, 720, 60});
+  ASSERT_NE(quality().GetQualityLevel(), 3);  // the project starts elsewhere, so the restore shows
+  LoadOptions();
+  EXPECT_EQ(qualityList()->value(), 3);
+  EXPECT_EQ(quality().GetQualityLevel(), 3);
+  EXPECT_EQ(resolutionList()->value(), 1);
+  ASSERT_EQ(resolutionList()->options().size(), 3u);
+  EXPECT_EQ(resolutionList()->options()[1].text, "1280x720 60Hz");
+  EXPECT_EQ(screen().width(), 1280);
+  EXPECT_TRUE(screen().fullScreen());
+  EXPECT_EQ(volumeSlider()->value(), 0);
+  EXPECT_EQ(MixerVolume(), 0);
+  // Effects are audible from the first run on.
+  EXPECT_EQ(prefs().GetFloat("SFXVolume", -1), 1);
+  EXPECT_FALSE(prefs().HasKey("VolumePreference"));  // nothing saved by itself
+}
+
+TEST_F(SettingsPersistence, TheLastModeOfTheCurrentSizeIsChosen) {
+  screen().SetDisplayModes({{1280, 720, 60}, {1920, 1080, 50}, {1920, 1080, 60}, {2560, 1440, 60}}, {1920, 1080, 60});
+  LoadPage();
+  EXPECT_EQ(res()->value(), 2);
+  EXPECT_EQ(res()->options()[1].text, "1920x1080 50Hz");
+  // No stored volume reads as 0 dB, even where the slider could go higher.
+  EXPECT_EQ(vol()->value(), 0);
+  EXPECT_EQ(MixerVolume(), 0);
+}
+
+TEST_F(SettingsPersistence, StoredValuesEqualToTheAuthoredOnesStillReachTheEngine) {
+  prefs().SetInt("QualitySettingPreference", 7);
+  prefs().SetFloat("VolumePreference", -20);
+  prefs().SetInt("ResolutionPreference", 0);
+  screen().SetDisplayModes({{1024, 768, 60}, {1920, 1080, 60}}, {1920, 1080, 60});
+  LoadPage(/*qualityValue=*/7, /*sliderValue=*/-20);
+  EXPECT_EQ(quality().GetQualityLevel(), 7);
+  EXPECT_EQ(MixerVolume(), -20);
+  EXPECT_EQ(screen().width(), 1024);  // the list started on 0 too
+  // Saving without touching anything keeps what was stored.
+  page()->SaveSettings();
+  EXPECT_EQ(prefs().GetFloat("VolumePreference", 99), -20);
+  EXPECT_EQ(prefs().GetInt("QualitySettingPreference", 99), 7);
+}
+
+TEST_F(SettingsPersistence, StoredIndicesOutsideTheListsAreClamped) {
+  struct Case {
+    int storedQuality, storedResolution;
+    int wantQuality, wantResolution;
+  };
+  for (const Case& c : {Case{99, 99, 12, 2}, Case{-5, -5, 0, 0}}) {
+    SCOPED_TRACE(c.storedQuality);
+    NewWorld();
+    prefs().SetInt("QualitySettingPreference", c.storedQuality);
+    prefs().SetInt("ResolutionPreference", c.storedResolution);
+    screen().SetDisplayModes({{800, 600, 60}, {1280, 720, 60}, {1600, 900, 60}}, {1280, 720, 60});
+    LoadPage();
+    EXPECT_EQ(q()->value(), c.wantQuality);
+    EXPECT_EQ(quality().GetQualityLevel(), c.wantQuality);
+    EXPECT_EQ(res()->value(), c.wantResolution);
+    EXPECT_EQ(screen().width(), page()->resolutions[c.wantResolution].width);
+  }
+}
+
+TEST_F(SettingsPersistence, AnEmptyModeListOrABadIndexLeavesTheScreenAlone) {
+  prefs().SetInt("ResolutionPreference", 4);
+  screen().SetDisplayModes({}, {1280, 720, 60});
+  screen().SetSize(1111, 555);
+  LoadPage();
+  EXPECT_TRUE(res()->options().empty());
+  EXPECT_EQ(screen().width(), 1111);
+  EXPECT_TRUE(tw->Logged("is not one of the display's 0 modes"));
+  page()->SetResolution(-1);
+  page()->SetQuality(13);
+  EXPECT_EQ(screen().width(), 1111);
+  EXPECT_EQ(quality().GetQualityLevel(), 3);
+}
+
+TEST_F(SettingsPersistence, StoredWindowedModeAppliesBeforeAnyControlIsTouched) {
+  prefs().SetInt("FullscreenPreference", 0);
+  LoadOptions();
+  EXPECT_FALSE(screen().fullScreen());
+  // The page's toggle shows it, without switching anything back.
+  EXPECT_FALSE(Get<Toggle>("OptionsCanvas/VideoPanel/FullscreenToggle")->isOn());
+  EXPECT_FALSE(screen().fullScreen());
+  NewWorld();
+  prefs().SetInt("FullscreenPreference", 5);  // any non-zero value is full screen
+  LoadPage();
+  EXPECT_TRUE(screen().fullScreen());
+}
+
+TEST_F(SettingsPersistence, SavedChoicesComeBackInTheNextRunAndUnsavedOnesDoNot) {
+  screen().SetDisplayModes({{800, 600, 60}, {1280, 720, 60}, {1920, 1080, 60}}, {1920, 1080, 60});
+  LoadPage();
+  // The player's changes, through the controls as a click or drag makes them.
+  q()->SetValue(9);
+  res()->SetValue(0);
+  vol()->SetValue(-35);
+  page()->SetFullscreen(false);
+  EXPECT_EQ(quality().GetQualityLevel(), 9);
+  EXPECT_EQ(MixerVolume(), -35);
+  EXPECT_EQ(screen().width(), 800);
+  page()->SaveSettings();
+  vol()->SetValue(-70);  // changed and left without saving
+
+  NewWorld();
+  screen().SetDisplayModes({{800, 600, 60}, {1280, 720, 60}, {1920, 1080, 60}}, {1920, 1080, 60});
+  LoadPage();
+  EXPECT_EQ(quality().GetQualityLevel(), 9);
+  EXPECT_EQ(MixerVolume(), -35);
+  EXPECT_EQ(page()->currentVolume, -35);
+  EXPECT_EQ(screen().width(), 800);
+  EXPECT_FALSE(screen().fullScreen());
+  EXPECT_EQ(prefs().GetInt("FullscreenPreference", 9), 0);
+}
+
+TEST_F(SettingsPersistence, AWiredControlIsNotWiredTwice) {
+  LoadOptions();
+  qualityList()->SetValue(9);
+  EXPECT_EQ(tw->LogCount("Quality level 9 ("), 1);
+}
+
+TEST_F(SettingsPersistence, AMissingControlOnlyLosesItsOwnPart) {
+  prefs().SetInt("QualitySettingPreference", 8);
+  ASSERT_TRUE(tw->LoadSceneJson(R"({"objects": [{"id": 1, "name": "Options",
+      "components": [{"component": "Settings", "audioMixer": "audio/game.mixer.json"}]}]})"));
+  tw->Step();
+  EXPECT_TRUE(tw->Logged("qualityDropdown is not set"));
+  EXPECT_TRUE(tw->Logged("volumeSlider is not set"));
+  EXPECT_TRUE(screen().fullScreen());  // what needs no control is still restored
+  page()->SetVolume(-12);
+  EXPECT_EQ(MixerVolume(), -12);
+  page()->SaveSettings();
+  EXPECT_EQ(prefs().GetInt("QualitySettingPreference", 0), 8);  // left as it was
+  EXPECT_EQ(prefs().GetFloat("VolumePreference", 0), -12);
+}
+
+// Leaving the page always goes to the scene named "Level".
+TEST_F(SettingsPersistence, ExitGameLoadsLevel) {
+  namespace fs = std::filesystem;
+  const fs::path assets = prefsDir / "assets";
+  fs::create_directories(assets / "scenes");
+  std::ofstream(assets / "project.json") << R"({"scenes": ["scenes/Options.scene.json", "scenes/Level.scene.json",
+                                                "scenes/Other.scene.json"]})";
+  for (const char* name : {"Options", "Level", "Other"})
+    std::ofstream(assets / "scenes" / (std::string(name) + ".scene.json")) << R"({"objects": []})";
+  NewWorld(assets.string());
+  ASSERT_TRUE(tw->LoadSceneJson(R"({"objects": [{"id": 1, "name": "Options",
+      "components": [{"component": "Settings"}]}]})"));
+  tw->Step();
+  page()->ExitGame();
+  tw->Step();
+  EXPECT_EQ(world().scenes().GetActiveScene().name, "Level");
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/Warehouse.scene.json: the dark storage hall whose devices move
+the player (platform, teleports), fill the hall (spawner, pillars, selectors), reward
+(pick-ups, experience) and scare (pop-up monsters, the toy, the voice line), with the
+timed, key and button activators and the data-folder video. Run it again after edits."""
+import json
+import os
+
+W = "world/materials/"
+objs = []
+
+
+def obj(id, name, pos=None, comps=None, **kw):
+    o = {"id": id, "name": name}
+    if pos is not None:
+        o["position"] = pos
+    o.update(kw)
+    o["components"] = comps or []
+    objs.append(o)
+    return o
+
+
+def box(id, name, pos, scale, mat, collider=True, static=True, extra=None, **kw):
+    comps = [{"component": "MeshFilter", "mesh": "builtin/cube"},
+             {"component": "MeshRenderer", "materials": [mat]}]
+    if collider:
+        comps.append({"component": "BoxCollider"})
+    return obj(id, name, pos, comps + (extra or []), scale=scale, static=static, **kw)
+
+
+def lamp(id, name, pos, color, intensity=2.2, rng=11):
+    obj(id, name, pos, [{"component": "Light", "type": "Point", "color": color, "intensity": intensity, "range": rng}])
+
+
+def volume(size, center=(0, 0, 0)):
+    return {"component": "BoxCollider", "isTrigger": True, "size": list(size), "center": list(center)}
+
+
+# --- The hall --------------------------------------------------------------------
+obj(1, "Lighting", None, [{"component": "SceneLighting", "fog": True, "fogColor": [0.015, 0.015, 0.02, 1],
+                           "fogMode": "ExponentialSquared", "fogDensity": 0.045,
+                           "ambientLight": [0.07, 0.07, 0.085, 1]}])
+obj(2, "RoomTone", [0, 2, 0], [{"component": "AudioSource", "clip": "audio/room_tone_loop.wav", "loop": True,
+                                "volume": 0.5, "playOnAwake": True}])
+box(3, "Floor", [0, -0.5, 0], [30, 1, 30], "materials/concrete.material.json", tag="Ground")
+box(4, "Ceiling", [0, 8, 0], [30, 1, 30], W + "rust.material.json")
+box(5, "WallNorth", [0, 3.75, 15.5], [32, 8.5, 1], W + "rust.material.json")
+box(6, "WallSouth", [0, 3.75, -15.5], [32, 8.5, 1], W + "rust.material.json")
+box(7, "WallEast", [15.5, 3.75, 0], [1, 8.5, 32], W + "rust.material.json")
+box(8, "WallWest", [-15.5, 3.75, 0], [1, 8.5, 32], W + "rust.material.json")
+lamp(9, "LampStart", [0, 4.5, -9], [1, 0.85, 0.6], 2.5, 10)
+lamp(10, "LampPlatform", [8, 5.5, 0], [0.8, 0.8, 1], 1.5, 9)
+lamp(11, "LampPickups", [-8, 4, -4], [0.6, 0.8, 1], 1.2, 7)
+lamp(12, "LampScare", [-9, 3, 9], [1, 0.2, 0.15], 1.3, 6)
+for i, (x, z) in enumerate([(-12, -12), (12, -12), (12, 12), (-3, 12), (3, 4)]):
+    box(13 + i, "Crate" + str(i), [x, 0.75, z], [1.5, 1.5, 1.5], W + "crate.material.json")
+
+# --- The player ------------------------------------------------------------------
+obj(20, "Player", [0, 1.0, -12], [
+    {"component": "Rigidbody", "mass": 1, "constraints": ["FreezeRotation"]},
+    {"component": "CapsuleCollider", "radius": 0.4, "height": 1.8},
+    {"component": "SphereCollider", "isTrigger": True, "radius": 0.9},
+    {"component": "FirstPersonController", "footstepSounds": [
+        "audio/footstep_concrete_1.wav", "audio/footstep_concrete_2.wav",
+        "audio/footstep_concrete_3.wav", "audio/footstep_concrete_4.wav"], "weaponTransform": {"ref": 24}},
+    {"component": "LetsJump", "jumpSpeed": 5},
+    {"component": "PlayerXP", "xpText": {"ref": 91}}], tag="Player", layer="Player")
+obj(21, "Head", [0, 0, 0], parent=20)
+obj(22, "Main Camera", [0, 0.7, 0], [{"component": "Camera", "fieldOfView": 65, "farClipPlane": 60,
+                                      "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]},
+                                     {"component": "AudioListener"}], parent=21, tag="MainCamera")
+obj(23, "Flashlight", [-0.25, -0.2, 0.3], [
+    {"component": "Light", "type": "Spot", "range": 16, "spotAngle": 45, "intensity": 2.2},
+    {"component": "Flashlight", "flashlight": {"ref": 23}}], parent=22)
+obj(24, "Tool", [0.3, -0.25, 0.5], parent=22)
+
+# --- Platform and teleports --------------------------------------------------------
+obj(30, "Platform", [8, 2.2, 0], [
+    {"component": "MeshFilter", "mesh": "builtin/cube"},
+    {"component": "MeshRenderer", "materials": [W + "platform.material.json"]},
+    {"component": "Rigidbody", "isKinematic": True, "useGravity": False},
+    {"component": "BoxCollider", "size": [1, 1, 1]},
+    volume([1, 4, 1], [0, 2.5, 0]),
+    {"component": "PlataformaMovil", "puntoDeControl": {"ref": 31}, "tiempoEnZona": 3,
+     "tiempoEsperaEnDestino": 2, "velocidad": 1}], scale=[3, 0.2, 3])
+obj(31, "PlatformTop", [8, 4, 0])
+# The lift call puts the player on the platform wherever it is (a spot that rides with it).
+obj(37, "PlatformSpot", [0, 5.5, 0], parent=30)
+obj(38, "LiftCall", None, [{"component": "TeleportFromKindlery", "destino": {"ref": 37}}])
+box(32, "Balcony", [12.5, 3.9, 0], [5, 0.2, 6], W + "rust.material.json")
+obj(33, "TeleportPad", [-12, 0.05, 1], [
+    {"component": "MeshFilter", "mesh": "builtin/cylinder"},
+    {"component": "MeshRenderer", "materials": [W + "portal.material.json"]},
+    volume([1, 20, 1], [0, 10, 0]),
+    {"component": "Chipichipi", "teleportDestination": {"ref": 34}}], scale=[1.5, 0.05, 1.5])
+obj(34, "TeleportArrival", [-11, 1.2, 11])
+lamp(35, "PortalGlow", [-12, 1, 1], [0.6, 0.2, 1], 1.2, 4)
+obj(36, "ExitPortal", [0, 0.05, 13.5], [
+    {"component": "MeshFilter", "mesh": "builtin/cylinder"},
+    {"component": "MeshRenderer", "materials": [W + "portal.material.json"]},
+    volume([1, 20, 1], [0, 10, 0]),
+    {"component": "Teleport", "sceneIndex": 0}], scale=[1.5, 0.05, 1.5])
+
+# --- Spawners and selectors --------------------------------------------------------
+box(40, "SpawnedCrate", [0, -50, 0], [0.6, 0.6, 0.6], W + "crate.material.json", static=False,
+    extra=[{"component": "Rigidbody", "mass": 2}], active=False)
+obj(41, "SpawnPoint", [4, 3, -6])
+obj(42, "Generator", None, [{"component": "ObjectGenerator", "objectPrefabs": [{"ref": 40}],
+                             "spawnPoint": {"ref": 41}, "generateButton": {"ref": 84}}])
+box(43, "PillarA", [0, -50, 0], [0.8, 3, 0.8], W + "pillar.material.json", active=False)
+obj(44, "PillarB", [0, -50, 0], [{"component": "MeshFilter", "mesh": "builtin/cylinder"},
+                                  {"component": "MeshRenderer", "materials": [W + "pillar.material.json"]},
+                                  {"component": "CapsuleCollider", "radius": 0.5, "height": 2}],
+    scale=[0.9, 1.5, 0.9], active=False)
+for i, x in enumerate([-2, 0, 2]):
+    obj(45 + i, "PillarSpot" + str(i), [x - 8, 1.5, 6])
+obj(48, "PillarRoom", [-8, 1, 3], [volume([6, 2, 2]),
+                                   {"component": "select", "pillarPrefabs": [{"ref": 43}, {"ref": 44}],
+                                    "spawnPoints": [{"ref": 45}, {"ref": 46}, {"ref": 47}]}])
+obj(49, "Ball", [-8, 0.5, -1], [{"component": "MeshFilter", "mesh": "builtin/sphere"},
+                                 {"component": "MeshRenderer", "materials": [W + "toy.material.json"]},
+                                 {"component": "Rigidbody", "mass": 0.5},
+                                 {"component": "SphereCollider", "radius": 0.5}], tag="YourObjectTag")
+for i in range(3):
+    box(50 + i, "Statue" + str(i), [10 + i * 1.5, 0.75, -10], [0.7, 1.5, 0.7],
+        [W + "screen_red.material.json", W + "screen_green.material.json", W + "gem.material.json"][i],
+        active=(i == 0))
+obj(53, "StatueSelector", None, [{"component": "SELECTA", "objetos": [{"ref": 50}, {"ref": 51}, {"ref": 52}],
+                                  "boton": {"ref": 85}}])
+box(54, "OldSign", [12, 2, -14.9], [2, 1, 0.1], W + "screen_red.material.json", collider=False)
+box(55, "NewSign", [12, 2, -14.9], [2, 1, 0.1], W + "screen_green.material.json", collider=False, active=False)
+obj(56, "SignSwap", None, [{"component": "ObjectCustomization", "objectToActivate": {"ref": 55},
+                           "objectToDeactivate": {"ref": 54}}])
+
+# --- Pick-ups ------------------------------------------------------------------------
+obj(60, "Sparkle", [0, -50, 0], [{"component": "MeshFilter", "mesh": "builtin/sphere"},
+                                  {"component": "MeshRenderer", "materials": [W + "gem.material.json"]}],
+    scale=[0.3, 0.3, 0.3], active=False)
+for i, z in enumerate([-6, -2]):
+    obj(61 + i, "Gem" + str(i), [-10, 1, z], [
+        {"component": "MeshFilter", "mesh": "builtin/sphere"},
+        {"component": "MeshRenderer", "materials": [W + "gem.material.json"]},
+        {"component": "SphereCollider", "isTrigger": True, "radius": 0.6},
+        {"component": "Collectable", "collectedEffect": {"ref": 60}, "collectedSound": "audio/pickup_chime.wav",
+         "playerLayer": ["Player"]}], scale=[0.4, 0.4, 0.4])
+obj(63, "CoinChest", [-13, 0.5, -8], [volume([1.5, 1, 1.5]),
+                                      {"component": "Coins", "objetoActivo": {"ref": 65}, "objetoInactivo": {"ref": 64},
+                                       "sonido": "audio/pickup_chime.wav"}])
+box(64, "ChestClosed", [-13, 0.4, -8], [1, 0.8, 0.7], W + "crate.material.json", collider=False)
+box(65, "ChestOpen", [-13, 0.9, -8], [1, 0.2, 0.7], W + "xp.material.json", collider=False, active=False)
+for i, z in enumerate([-9, -7.5, -6]):
+    obj(66 + i, "XPOrb" + str(i), [-6, 1, z], [
+        {"component": "MeshFilter", "mesh": "builtin/sphere"},
+        {"component": "MeshRenderer", "materials": [W + "xp.material.json"]},
+        {"component": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"component": "SphereCollider", "isTrigger": True, "radius": 0.5},
+        {"component": "XPObject", "xpValue": 10}], scale=[0.35, 0.35, 0.35])
+
+# --- Scares --------------------------------------------------------------------------
+box(70, "LurkerPopUp", [-9, 1, 13], [0.8, 2, 0.5], W + "monster.material.json", collider=False, active=False)
+obj(71, "LurkerVolume", [-9, 1, 9], [volume([4, 2, 3]), {"component": "ScreamerActive", "monstr": {"ref": 70}}])
+box(72, "Watcher", [-4, 1, 14], [0.8, 2, 0.5], W + "monster.material.json", collider=False)
+obj(73, "WatcherVolume", [-4, 1, 10], [volume([3, 2, 3]), {"component": "ScreamerDestroy", "monstr": {"ref": 72}}])
+box(74, "Toy", [4, 0.25, 9], [0.5, 0.5, 0.5], W + "toy.material.json", collider=False)
+box(75, "ToyScare", [0, -50, 0], [1, 2.2, 0.6], W + "monster.material.json", collider=False, active=False,
+    extra=[{"component": "AudioSource", "clip": "audio/monster_scream.wav", "playOnAwake": True, "spatialBlend": 1}])
+obj(76, "ToyVolume", [4, 1, 9], [volume([3, 2, 3]), {"component": "destroyatoy", "objetoAparecer": {"ref": 74},
+                                                     "screamerObjeto": {"ref": 75}, "tiempoDestruccion": 3}])
+obj(77, "Voice", [0, 2, 0], [{"component": "AudioSource", "clip": "audio/voice_they_never_left.wav",
+                              "playOnAwake": False},
+                             {"component": "ZorvaAudio", "Zorva": {"ref": 77}, "Sub": {"ref": 92}}])
+
+# --- Activators ----------------------------------------------------------------------
+box(78, "LateLamp", [3, 4, -3], [0.4, 0.2, 0.4], W + "xp.material.json", collider=False,
+    extra=[{"component": "Light", "type": "Point", "color": [1, 0.8, 0.4], "intensity": 1.5, "range": 7}])
+obj(79, "LateLampTimer", None, [{"component": "AudioSource", "clip": "audio/electric_hum_loop.wav", "loop": True,
+                                 "playOnAwake": False, "volume": 0.4},
+                                {"component": "ActivarObjetoYSonido", "objetoAActivar": {"ref": 78},
+                                 "audioSource": {"ref": 79}, "tiempoParaActivar": 6}])
+box(80, "Panel", [-14.9, 2, 0], [0.1, 1.5, 2], W + "screen_off.material.json", collider=False)
+obj(81, "PanelChanger", None, [{"component": "MaterialChanger", "targetRenderer": {"ref": 80},
+                                "materials": [W + "screen_off.material.json", W + "screen_red.material.json",
+                                              W + "screen_green.material.json"], "changeMaterialKey": "E"}])
+box(82, "Sled", [6, 0.4, -10], [1, 0.6, 1.6], W + "crate.material.json", static=False,
+    extra=[{"component": "Rigidbody", "mass": 4}, {"component": "ButtonPushController", "pushForce": 30}])
+box(83, "TV", [0, 2.5, 14.9], [3, 1.8, 0.1], W + "screen_green.material.json", collider=False)
+obj(86, "TVSwitch", None, [{"component": "tvnB", "objeto": {"ref": 83}, "tiempoEspera": 5, "botonActivacion": {"ref": 87}}])
+obj(88, "Static", None, [{"component": "VideoPlayer", "playOnAwake": False, "renderMode": "CameraNearPlane",
+                          "targetCameraAlpha": 0.35},
+                         {"component": "VideoPlayerScript", "videoPlayer": {"ref": 88}}])
+obj(89, "TVVolume", [0, 1, 12], [volume([3, 2, 2]), {"component": "VideoPlayer", "url": "video.mp4",
+                                                     "playOnAwake": False, "renderMode": "CameraNearPlane",
+                                                     "targetCameraAlpha": 0.25},
+                                 {"component": "VideoTrigger", "videoPlayer": {"ref": 89}}])
+
+
+# --- Interface -------------------------------------------------------------------------
+def ui(id, name, parent, anchor, pos, size, comps):
+    o = {"id": id, "name": name, "parent": parent,
+         "rect": {"anchorMin": anchor, "anchorMax": anchor, "anchoredPosition": pos, "sizeDelta": size},
+         "components": comps}
+    objs.append(o)
+
+
+def button(id, name, anchor, pos, label_id, label, click=None, triggers=None):
+    comps = [{"component": "Image", "color": [0.1, 0.1, 0.12, 0.75]}]
+    if click is not None:
+        comps.append({"component": "Button", "onClick": click})
+    else:
+        comps.append({"component": "Button"})
+    if triggers:
+        comps.append({"component": "EventTrigger", "triggers": triggers})
+    ui(id, name, 90, anchor, pos, [200, 56], comps)
+    ui(label_id, name + "Label", id, [0.5, 0.5], [0, 0], [200, 56],
+       [{"component": "Text", "text": label, "fontSize": 22, "alignment": "MiddleCenter",
+         "color": [0.85, 0.85, 0.8, 1], "raycastTarget": False}])
+
+
+objs.append({"id": 90, "name": "Canvas", "rect": {},
+             "components": [{"component": "Canvas", "referenceResolution": [1280, 720]},
+                            {"component": "GraphicRaycaster"}]})
+objs.append({"id": 93, "name": "EventSystem", "components": [{"component": "EventSystem"}]})
+ui(91, "XPText", 90, [0, 1], [130, -40], [240, 48],
+   [{"component": "Text", "text": "XP: 0", "fontSize": 30, "color": [1, 0.85, 0.3, 1]}])
+ui(92, "Subtitle", 90, [0.5, 0], [0, 90], [900, 60],
+   [{"component": "Text", "text": "\"They never left this place. Listen. Can you hear them breathing?\"",
+     "fontSize": 26, "alignment": "MiddleCenter", "color": [0.9, 0.9, 0.85, 1]}])
+objs[-1]["active"] = False
+button(84, "SpawnButton", [1, 1], [-120, -40], 94, "Spawn crate")
+button(85, "NextStatueButton", [1, 1], [-120, -104], 95, "Next statue")
+button(87, "TVButton", [1, 1], [-120, -168], 96, "TV on / off")
+button(97, "SwapSignButton", [1, 1], [-120, -232], 98, "Swap sign",
+       click=[{"target": 56, "component": "ObjectCustomization", "method": "ActivateObjectAndDeactivateOther"}])
+button(101, "LiftButton", [1, 1], [-120, -360], 102, "Call the lift",
+       click=[{"target": 38, "component": "TeleportFromKindlery", "method": "TeleportPlayer"}])
+button(99, "PushButton", [1, 1], [-120, -296], 100, "Push sled (hold)",
+       triggers=[{"eventID": "PointerDown", "callback": [{"target": 82, "component": "ButtonPushController",
+                                                          "method": "OnButtonPress"}]},
+                 {"eventID": "PointerUp", "callback": [{"target": 82, "component": "ButtonPushController",
+                                                        "method": "OnButtonRelease"}]}])
+
+root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "Warehouse.scene.json")
+with open(root, "w") as f:
+    json.dump({"objects": objs}, f, indent=1)
+    f.write("\n")
+print("wrote", os.path.normpath(root), len(objs), "objects")
