@@ -217,7 +217,7 @@ bool Prefs::Load() {
 
   entries.clear();
   keptEntries.clear();
-  keptTopLevel = Json::object();
+  keptTopLevel = "{}";
   fileVersion = kFormatVersion;
   protectFile = false;
   unsaved = false;
@@ -272,8 +272,8 @@ bool Prefs::Load() {
 
   for (const auto& note : parsed.notes) Warn(path + ": " + note);
   entries = std::move(parsed.entries);
-  keptEntries = std::move(parsed.kept);
-  keptTopLevel = std::move(parsed.keptTopLevel);
+  for (auto& [key, entry] : parsed.kept) keptEntries[key] = entry.dump();
+  keptTopLevel = parsed.keptTopLevel.dump();
   fileVersion = parsed.version;
   Info("loaded " + std::to_string(entries.size() + keptEntries.size()) + " preferences from " + path);
   return true;
@@ -295,10 +295,11 @@ bool Prefs::Save() {
   fs::create_directories(directory, ec);
   if (ec) return failed("cannot create " + directory + " (" + ec.message() + ")");
 
-  Json doc = keptTopLevel;
+  Json doc = Json::parse(keptTopLevel, nullptr, false);
+  if (!doc.is_object()) doc = Json::object();
   doc["version"] = fileVersion;
   doc["entries"] = Json::object();
-  for (const auto& [key, entry] : keptEntries) doc["entries"][key] = entry;
+  for (const auto& [key, entry] : keptEntries) doc["entries"][key] = Json::parse(entry, nullptr, false);
   for (const auto& [key, value] : entries) {
     doc["entries"][key] = {{"type", TypeName(value)}, {"value", EncodeValue(value)}};
   }

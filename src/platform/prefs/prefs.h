@@ -64,9 +64,9 @@ class Prefs {
   std::string directory;
   std::map<std::string, Value> entries;
   // Entries of types this version does not know, and top-level keys it does
-  // not know, exactly as the file had them.
-  std::map<std::string, nlohmann::json> keptEntries;
-  nlohmann::json keptTopLevel = nlohmann::json::object();
+  // not know, exactly as the file had them (as JSON text).
+  std::map<std::string, std::string> keptEntries;
+  std::string keptTopLevel = "{}";
   int fileVersion = 1;
   bool protectFile = false;  // the file could be neither read nor moved aside
   bool unsaved = false;
