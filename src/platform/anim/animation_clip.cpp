@@ -15,7 +15,8 @@ using Json = nlohmann::json;
 void ClipCurve::Evaluate(float t, float out[3]) const {
   int w = Width();
   if (keys.empty()) return;
-  if (t <= keys.front().time) {
+  // A clip time gone bad (NaN from a runaway speed) holds the first key.
+  if (std::isnan(t) || t <= keys.front().time) {
     std::copy(keys.front().value, keys.front().value + w, out);
     return;
   }
@@ -24,6 +25,11 @@ void ClipCurve::Evaluate(float t, float out[3]) const {
     return;
   }
   auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const ClipKey& k) { return v < k.time; });
+  if (it == keys.end() || it == keys.begin()) {
+    const ClipKey& k = it == keys.end() ? keys.back() : keys.front();
+    std::copy(k.value, k.value + w, out);
+    return;
+  }
   const ClipKey& b = *it;
   const ClipKey& a = *(it - 1);
   if (constant || property == CurveProperty::Active) {

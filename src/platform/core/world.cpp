@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/reflect/registry.h"
 #include "platform/scene/instantiate.h"
@@ -160,14 +161,32 @@ void World::Step(float realDelta) {
   ++time_.frameCount;
 }
 
+namespace {
+// However long the frame, no more fixed steps than this run in it.
+constexpr int kMaxFixedStepsPerFrame = 1000;
+}  // namespace
+
 void World::FixedSteps() {
   if (time_.timeScale <= 0) return;
   fixedAccumulator_ += time_.deltaTime;
   const float step = time_.fixedDeltaTime;
   if (step <= 0) return;
   float savedDelta = time_.deltaTime;
+  // A frame runs at most the steps its longest allowed delta needs; a tiny
+  // step set at run time drops the rest instead of stalling the frame.
+  const double wanted = std::ceil(time_.maximumDeltaTime * std::max(1.0f, time_.timeScale) / step) + 1;
+  const int limit = static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(kMaxFixedStepsPerFrame)));
+  int steps = 0;
   // A small tolerance so 1/60 frames against a 0.02 step do not drift.
   while (fixedAccumulator_ >= step - 1e-6) {
+    if (steps++ == limit) {
+      if (!fixedStepsDropped_)
+        log_.Warning("physics fell behind: " + std::to_string(limit) + " fixed steps of " + std::to_string(step) +
+                     " s in one frame, the rest of the frame's fixed time is dropped");
+      fixedStepsDropped_ = true;
+      fixedAccumulator_ = 0;
+      break;
+    }
     fixedAccumulator_ -= step;
     time_.fixedTime += step;
     time_.inFixedTimeStep = true;

@@ -232,6 +232,7 @@ class World {
   int instanceCounter_ = 0;
   int buildingDepth_ = 0;
   double fixedAccumulator_ = 0;
+  bool fixedStepsDropped_ = false;  // the warning is given once
   bool listsDirty_ = false;
   bool stepping_ = false;
   bool quitRequested_ = false;

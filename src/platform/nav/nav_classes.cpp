@@ -13,12 +13,12 @@ void RegisterNavClasses(Registry& r) {
   if (!r.FirstRun(RegisterNavClasses)) return;
   r.Enum<NavMeshPathStatus>();
   r.Class<NavMeshAgent, Behaviour>("NavMeshAgent")
-      .Field("speed", &NavMeshAgent::speed)
+      .Field("speed", &NavMeshAgent::speed, AtLeast(0))
       .Field("angularSpeed", &NavMeshAgent::angularSpeed)
       .Field("acceleration", &NavMeshAgent::acceleration)
       .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
       .Field("autoBraking", &NavMeshAgent::autoBraking)
-      .Field("radius", &NavMeshAgent::radius)
+      .Field("radius", &NavMeshAgent::radius, AtLeast(0))
       .Field("height", &NavMeshAgent::height)
       .Field("baseOffset", &NavMeshAgent::baseOffset)
       .Field("updatePosition", &NavMeshAgent::updatePosition)

@@ -4,7 +4,9 @@
 // Included by registry.h; specialise Codec<T> for a new field type.
 
 #include <array>
+#include <climits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -42,7 +44,10 @@ struct WriteContext;
 namespace codec_detail {
 using Json = nlohmann::json;
 [[noreturn]] void Fail(const std::string& what, const Json& got);
+// A finite number that fits a float (true and false read as 1 and 0).
 float ReadFloat(const Json& v);
+// A whole number from lo to hi.
+long long ReadInteger(const Json& v, long long lo, long long hi);
 void ReadFloats(const Json& v, float* out, size_t n, const char* what);
 Json WriteFloats(const float* in, size_t n);
 
@@ -101,7 +106,7 @@ struct Codec<bool> {
     if (v.is_boolean())
       out = v.get<bool>();
     else if (v.is_number_integer())
-      out = v.get<int>() != 0;
+      out = v.get<long long>() != 0;
     else
       codec_detail::Fail("a boolean", v);
   }
@@ -112,14 +117,11 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(T& out, const nlohmann::json& v, LoadContext&) {
-    if (v.is_number_integer())
-      out = static_cast<T>(v.get<long long>());
-    else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>())))
-      out = static_cast<T>(v.get<double>());
-    else if (v.is_boolean())
-      out = v.get<bool>() ? 1 : 0;
-    else
-      codec_detail::Fail("an integer", v);
+    // Wider than the field is refused, never wrapped.
+    using L = std::numeric_limits<T>;
+    constexpr long long hi =
+        L::max() > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(L::max());
+    out = static_cast<T>(codec_detail::ReadInteger(v, static_cast<long long>(L::min()), hi));
   }
   static nlohmann::json Write(T in, WriteContext&) { return in; }
   static std::string TypeName() { return "int"; }
@@ -278,8 +280,10 @@ struct Codec<std::map<std::string, V>> {
 template <class E, size_t N>
 struct Codec<std::array<E, N>> {
   static void Read(std::array<E, N>& out, const nlohmann::json& v, LoadContext& ctx) {
-    if (!v.is_array()) codec_detail::Fail("a list", v);
-    for (size_t i = 0; i < N && i < v.size(); ++i) Codec<E>::Read(out[i], v[i], ctx);
+    if (!v.is_array() || v.size() > N) codec_detail::Fail("a list of at most " + std::to_string(N), v);
+    std::array<E, N> result = out;
+    for (size_t i = 0; i < v.size(); ++i) codec_detail::ReadItem(ctx, i, [&] { Codec<E>::Read(result[i], v[i], ctx); });
+    out = std::move(result);
   }
   static nlohmann::json Write(const std::array<E, N>& in, WriteContext& ctx) {
     nlohmann::json a = nlohmann::json::array();

@@ -1,7 +1,11 @@
 #include "platform/reflect/registry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -329,6 +333,19 @@ Component* ObjectAsComponent(Object* o, std::type_index type) {
   return nullptr;
 }
 
+void CheckLimits(double value, const FieldOptions& options) {
+  if (value >= options.lowest && value <= options.highest) return;
+  auto shown = [](double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", d);
+    return std::string(text);
+  };
+  std::string want = std::isinf(options.highest)  ? "at least " + shown(options.lowest)
+                     : std::isinf(options.lowest) ? "at most " + shown(options.highest)
+                                                  : "from " + shown(options.lowest) + " to " + shown(options.highest);
+  throw FieldError("expected a value " + want + ", got " + shown(value));
+}
+
 Coroutine StartRoutineOn(void* behaviour, Routine r, const std::string& name) {
   auto* b = static_cast<Behaviour*>(behaviour);
   return b->world().StartRoutine(b, std::move(r), name);
@@ -347,9 +364,37 @@ void Fail(const std::string& what, const Json& got) {
 }
 
 float ReadFloat(const Json& v) {
-  if (v.is_number()) return v.get<float>();
+  if (v.is_number()) {
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail("a finite number", v);
+    return static_cast<float>(d);
+  }
   if (v.is_boolean()) return v.get<bool>() ? 1.0f : 0.0f;
   Fail("a number", v);
+}
+
+long long ReadInteger(const Json& v, long long lo, long long hi) {
+  if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+  bool fits = false;
+  long long value = 0;
+  if (v.is_number_unsigned()) {
+    auto u = v.get<unsigned long long>();
+    fits = hi >= 0 && u <= static_cast<unsigned long long>(hi);
+    value = fits ? static_cast<long long>(u) : 0;
+  } else if (v.is_number_integer()) {
+    value = v.get<long long>();
+    fits = value >= lo && value <= hi;
+  } else if (v.is_number_float()) {
+    // Whole numbers written with a fraction part ("3.0") count.
+    double d = v.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d)) Fail("an integer", v);
+    fits = std::fabs(d) < 9.0e18 && d >= static_cast<double>(lo) && d <= static_cast<double>(hi);
+    value = fits ? static_cast<long long>(d) : 0;
+  } else {
+    Fail("an integer", v);
+  }
+  if (!fits) Fail("an integer from " + std::to_string(lo) + " to " + std::to_string(hi), v);
+  return value;
 }
 
 void ReadFloats(const Json& v, float* out, size_t n, const char* what) {
@@ -359,15 +404,16 @@ void ReadFloats(const Json& v, float* out, size_t n, const char* what) {
     bool rect = std::string(what) == "Rect";
     for (size_t i = 0; i < n; ++i) {
       const char* k = rect ? rectKeys[i] : keys[i];
-      if (!v.contains(k) || !v[k].is_number()) Fail(std::string("a ") + what, v);
-      out[i] = v[k].get<float>();
+      auto it = v.find(k);
+      if (it == v.end() || !it->is_number()) Fail(std::string("a ") + what, v);
+      out[i] = ReadFloat(*it);
     }
     return;
   }
-  if (!v.is_array() || v.size() < n) Fail(std::string("a ") + what + " of " + std::to_string(n) + " numbers", v);
+  if (!v.is_array() || v.size() != n) Fail(std::string("a ") + what + " of " + std::to_string(n) + " numbers", v);
   for (size_t i = 0; i < n; ++i) {
     if (!v[i].is_number()) Fail(std::string("a ") + what, v);
-    out[i] = v[i].get<float>();
+    out[i] = ReadFloat(v[i]);
   }
 }
 
@@ -393,6 +439,9 @@ void ReadRecord(std::type_index type, void* record, const Json& v, LoadContext& 
       f->read(record, it.value(), ctx);
     } catch (const FieldError& e) {
       ctx.Problem(it.key(), e.what());
+    } catch (const Json::exception& e) {
+      // A reader that looked at the value unchecked; the field keeps its value.
+      ctx.Problem(it.key(), std::string("unreadable value: ") + e.what());
     }
   }
 }
@@ -426,7 +475,10 @@ void ReadItem(LoadContext& ctx, size_t i, const std::function<void()>& read) {
 }
 
 int ReadEnum(const EnumMembers& e, const Json& v) {
-  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_number_integer() && !v.is_number_unsigned() && v.get<long long>() >= INT_MIN &&
+      v.get<long long>() <= INT_MAX && e.NameOf(v.get<int>()))
+    return v.get<int>();
+  if (v.is_number_unsigned() && v.get<unsigned long long>() <= INT_MAX && e.NameOf(v.get<int>())) return v.get<int>();
   if (v.is_string())
     if (auto value = e.ValueOf(v.get<std::string>())) return *value;
   Fail("a member of " + e.name, v);
@@ -438,7 +490,10 @@ Json WriteEnum(const EnumMembers& e, int value) {
 }
 
 int ReadLayerMask(const Json& given, LoadContext& ctx) {
-  if (given.is_number_integer()) return given.get<int>();
+  // A mask number is its 32 bits, signed (-1) or not (4294967295).
+  if (given.is_number_integer()) {
+    return static_cast<int>(static_cast<uint32_t>(ReadInteger(given, INT_MIN, UINT32_MAX)));
+  }
   if (given.is_string() && given.get<std::string>() == "Everything") return -1;
   if (given.is_string() && given.get<std::string>() == "Nothing") return 0;
   Json v = given.is_string() ? Json::array({given}) : given;
@@ -446,8 +501,11 @@ int ReadLayerMask(const Json& given, LoadContext& ctx) {
   int mask = 0;
   for (const auto& item : v) {
     if (item.is_number_integer()) {
-      int layer = item.get<int>();
-      if (layer >= 0 && layer < 32) mask |= 1 << layer;
+      long long layer = item.get<long long>();
+      if (item.is_number_unsigned() || layer < 0 || layer >= 32)
+        ctx.Problem("", "layer number " + item.dump() + " is not 0-31");
+      else
+        mask |= 1 << layer;
       continue;
     }
     if (!item.is_string()) Fail("a layer name", item);
@@ -554,9 +612,16 @@ void ReadEventList(EventList& list, const Json& v, LoadContext& ctx) {
     }
     EventEntry entry;
     entry.method = e["method"].get<std::string>();
-    entry.component = e.value("component", std::string("GameObject"));
+    entry.component = "GameObject";
+    if (auto c = e.find("component"); c != e.end()) {
+      if (c->is_string())
+        entry.component = c->get<std::string>();
+      else
+        ctx.Problem("", "event entry \"component\" is not a type name: " + c->dump());
+    }
     try {
-      entry.target = Ref<GameObject>(ResolveObject(e.value("target", Json(nullptr)), ctx, false));
+      auto target = e.find("target");
+      entry.target = Ref<GameObject>(target == e.end() ? nullptr : ResolveObject(*target, ctx, false));
     } catch (const FieldError& err) {
       ctx.Problem("", std::string("event target: ") + err.what());
     }
@@ -608,7 +673,14 @@ void Codec<Color>::Read(Color& out, const nlohmann::json& v, LoadContext&) {
     return;
   }
   if (v.is_object()) {
-    out = Color(v.value("r", 0.0f), v.value("g", 0.0f), v.value("b", 0.0f), v.value("a", 1.0f));
+    float c[4] = {0, 0, 0, 1};
+    static const char* keys[] = {"r", "g", "b", "a"};
+    for (int i = 0; i < 4; ++i)
+      if (auto it = v.find(keys[i]); it != v.end()) {
+        if (!it->is_number()) codec_detail::Fail("a Color {\"r\", \"g\", \"b\", \"a\"} of numbers", v);
+        c[i] = codec_detail::ReadFloat(*it);
+      }
+    out = Color(c[0], c[1], c[2], c[3]);
     return;
   }
   float f[4];
@@ -622,11 +694,13 @@ nlohmann::json Codec<Color>::Write(const Color& in, WriteContext&) {
 }
 
 void Codec<Color32>::Read(Color32& out, const nlohmann::json& v, LoadContext&) {
-  if (!v.is_array() || v.size() < 3) codec_detail::Fail("a Color32 [r, g, b, a] of integers 0-255", v);
+  if (!v.is_array() || v.size() < 3 || v.size() > 4) codec_detail::Fail("a Color32 [r, g, b, a] of integers 0-255", v);
   int c[4] = {0, 0, 0, 255};
-  for (size_t i = 0; i < 4 && i < v.size(); ++i) {
+  for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number()) codec_detail::Fail("a Color32", v);
-    c[i] = std::clamp(static_cast<int>(std::lround(v[i].get<double>())), 0, 255);
+    double d = v[i].get<double>();
+    if (!std::isfinite(d)) codec_detail::Fail("a Color32 of finite numbers", v);
+    c[i] = static_cast<int>(std::lround(std::clamp(d, 0.0, 255.0)));
   }
   out.r = static_cast<uint8_t>(c[0]);
   out.g = static_cast<uint8_t>(c[1]);
@@ -660,7 +734,7 @@ nlohmann::json Codec<Quaternion>::Write(const Quaternion& in, WriteContext& ctx)
 
 void Codec<KeyCode>::Read(KeyCode& out, const nlohmann::json& v, LoadContext&) {
   if (v.is_number_integer()) {
-    out = static_cast<KeyCode>(v.get<int>());
+    out = static_cast<KeyCode>(codec_detail::ReadInteger(v, 0, INT_MAX));
     return;
   }
   if (!v.is_string()) codec_detail::Fail("a key name", v);

@@ -10,6 +10,7 @@
 //       .Op("Open", &Door::Open);
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -72,12 +73,38 @@ struct WriteContext {
 };
 
 struct FieldOptions {
-  bool hasRange = false;
+  bool hasRange = false;  // the inspector's slider
   float min = 0, max = 0;
   std::string note;
+  // The values a file may give a number field; outside them the value is
+  // refused with a log line and the field keeps what it had.
+  double lowest = -std::numeric_limits<double>::infinity();
+  double highest = std::numeric_limits<double>::infinity();
+
+  // The slider's ends are also the limits.
+  FieldOptions& Enforced() {
+    lowest = min;
+    highest = max;
+    return *this;
+  }
+  FieldOptions& AtLeast(double value) {
+    lowest = value;
+    return *this;
+  }
 };
-inline FieldOptions Range(float min, float max) { return {true, min, max, {}}; }
-inline FieldOptions Note(std::string note) { return {false, 0, 0, std::move(note)}; }
+inline FieldOptions Range(float min, float max) {
+  FieldOptions o;
+  o.hasRange = true;
+  o.min = min;
+  o.max = max;
+  return o;
+}
+inline FieldOptions Note(std::string note) {
+  FieldOptions o;
+  o.note = std::move(note);
+  return o;
+}
+inline FieldOptions AtLeast(double value) { return FieldOptions().AtLeast(value); }
 
 struct ClassInfo;
 
@@ -271,6 +298,13 @@ std::decay_t<A> ArgAs(const Arg& a) {
 
 Coroutine StartRoutineOn(void* behaviour, Routine r, const std::string& name);
 
+// Refuses a number outside the field's limits.
+void CheckLimits(double value, const FieldOptions& options);
+template <class M>
+void CheckLimitsOf(const M& value, const FieldOptions& options) {
+  if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) CheckLimits(static_cast<double>(value), options);
+}
+
 }  // namespace reflect_detail
 
 template <class T>
@@ -299,9 +333,10 @@ class ClassBuilder {
     f.name = name;
     f.typeName = Codec<M>::TypeName();
     f.options = std::move(options);
-    f.read = [getter, setter](void* self, const Json& v, LoadContext& ctx) {
+    f.read = [getter, setter, options = f.options](void* self, const Json& v, LoadContext& ctx) {
       M value = (static_cast<const T*>(self)->*getter)();
       Codec<M>::Read(value, v, ctx);
+      reflect_detail::CheckLimitsOf(value, options);
       (static_cast<T*>(self)->*setter)(value);
     };
     f.write = [getter](const void* self, WriteContext& ctx) {
@@ -387,9 +422,10 @@ class ClassBuilder {
     f.typeName = Codec<M>::TypeName();
     f.runtime = runtime;
     f.options = std::move(options);
-    f.read = [member](void* self, const Json& v, LoadContext& ctx) {
+    f.read = [member, options = f.options](void* self, const Json& v, LoadContext& ctx) {
       M fresh = static_cast<T*>(self)->*member;
       Codec<M>::Read(fresh, v, ctx);
+      reflect_detail::CheckLimitsOf(fresh, options);
       static_cast<T*>(self)->*member = std::move(fresh);
     };
     f.write = [member](const void* self, WriteContext& ctx) {

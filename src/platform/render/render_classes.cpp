@@ -46,7 +46,7 @@ void RegisterRenderClasses(Registry& r) {
   r.Class<Mesh>("Mesh").ReadOnly("vertexCount", &Mesh::vertexCount);
 
   r.Class<Camera, Behaviour>("Camera")
-      .Field("fieldOfView", &Camera::fieldOfView, Range(0.01f, 179))
+      .Field("fieldOfView", &Camera::fieldOfView, Range(1, 179).Enforced())
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("orthographic", &Camera::orthographic)
@@ -70,8 +70,8 @@ void RegisterRenderClasses(Registry& r) {
   r.Class<Light, Behaviour>("Light")
       .Field("type", &Light::type)
       .Field("color", &Light::color)
-      .Field("intensity", &Light::intensity, Range(0, 8))
-      .Field("range", &Light::range)
+      .Field("intensity", &Light::intensity, Range(0, 8).AtLeast(0))
+      .Field("range", &Light::range, AtLeast(0))
       .Field("spotAngle", &Light::spotAngle, Range(1, 179))
       .Field("shadows", &Light::shadows);
 

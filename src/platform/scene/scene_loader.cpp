@@ -234,7 +234,11 @@ void SceneBuilder::CreateObject(size_t index) {
   Quaternion rot = t->localRotation();
   readPose("position", pos, [&](const Vector3& v) { t->localPosition_ = v; });
   readPose("rotation", rot, [&](const Quaternion& q) { t->localRotation_ = q; });
-  readPose("scale", scale, [&](const Vector3& v) { t->localScale_ = v; });
+  readPose("scale", scale, [&](const Vector3& v) {
+    // Kept as written (it hides the object), but it flattens colliders and lighting.
+    if (v.x == 0 || v.y == 0 || v.z == 0) Problem(e.path, "scale", "a zero scale flattens the object");
+    t->localScale_ = v;
+  });
 
   if (auto c = j.find("components"); c != j.end()) {
     if (!c->is_array()) {

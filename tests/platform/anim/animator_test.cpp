@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/anim/anim_classes.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/tween.h"
@@ -58,6 +61,26 @@ class Anim : public ::testing::Test {
   std::string State(Animator* a) { return a->GetCurrentAnimatorStateInfo(0).name; }
   TestWorld tw;
 };
+
+TEST(ClipCurves, SamplingHoldsTheEndKeysForAnyTime) {
+  ClipCurve c;
+  c.property = CurveProperty::ComponentFloat;
+  c.keys = {{0, {1}}, {1, {3}}, {2, {5}}};
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float time, value;
+  };
+  for (Case k : {Case{-1, 1}, Case{0.5f, 2}, Case{1.5f, 4}, Case{2, 5}, Case{7, 5}, Case{inf, 5}, Case{-inf, 1},
+                 Case{std::nanf(""), 1}}) {
+    float out[3] = {-9, -9, -9};
+    c.Evaluate(k.time, out);
+    EXPECT_FLOAT_EQ(out[0], k.value) << k.time;
+  }
+  c.constant = true;
+  float out[3] = {};
+  c.Evaluate(1.99f, out);
+  EXPECT_FLOAT_EQ(out[0], 3);
+}
 
 TEST_F(Anim, ControllerFollowsItsParameters) {
   Animator* a = MakeAnimator("anim/machine.controller.json");

@@ -23,6 +23,39 @@ TEST_F(Lifecycle, FrameRunsCallbacksInTheEngineOrder) {
   EXPECT_EQ(SpyCalls(tw.world()), "a.FixedUpdate a.Update a.LateUpdate");
 }
 
+TEST_F(Lifecycle, FixedStepsPerFrameAreCappedAndTheRestDropped) {
+  GameObject* a = tw.Create("A");
+  a->AddComponent<Spy>()->label = "a";
+  tw.Step();
+  auto fixedCalls = [&] {
+    std::string calls = SpyCalls(tw.world());
+    int n = 0;
+    for (size_t at = calls.find("a.FixedUpdate"); at != std::string::npos; at = calls.find("a.FixedUpdate", at + 1))
+      ++n;
+    return n;
+  };
+  // An ordinary long frame runs all the steps it needs.
+  tw.dt = 0.3f;
+  ClearSpyCalls(tw.world());
+  tw.Step();
+  EXPECT_EQ(fixedCalls(), 15);
+  EXPECT_FALSE(tw.Logged("physics fell behind"));
+  // A tiny step set at run time: the frame ends, once warned.
+  tw->time().fixedDeltaTime = 1e-10f;
+  for (int frame = 0; frame < 3; ++frame) {
+    ClearSpyCalls(tw.world());
+    tw.Step();
+    EXPECT_EQ(fixedCalls(), 1000);
+  }
+  EXPECT_EQ(tw.LogCount("physics fell behind"), 1);
+  // Back to a normal step, nothing is owed from the dropped time.
+  tw->time().fixedDeltaTime = 0.02f;
+  tw.dt = 0.02f;
+  ClearSpyCalls(tw.world());
+  tw.Step();
+  EXPECT_EQ(fixedCalls(), 1);
+}
+
 TEST_F(Lifecycle, AddComponentOnActiveObjectWakesAtOnceAndInactiveWaits) {
   GameObject* on = tw.Create("On");
   on->AddComponent<Spy>();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../core/spy.h"
+#include "platform/nav/nav_classes.h"
+#include "platform/render/render_classes.h"
 #include "platform/scene/dump.h"
 #include "platform/scene/scene_manager.h"
 
@@ -184,6 +186,84 @@ INSTANTIATE_TEST_SUITE_P(
         if (!isalnum(static_cast<unsigned char>(c))) c = '_';
       return n;
     });
+
+// A value a field refuses: the line names the file, the object, the component
+// and the key, and the field keeps the value it was made with.
+struct BadValue {
+  const char* name;
+  const char* component;
+  const char* key;
+  const char* value;
+  const char* logged;
+};
+
+class BadValues : public Scenes, public ::testing::WithParamInterface<BadValue> {
+ protected:
+  void SetUp() override {
+    Scenes::SetUp();
+    RegisterRenderClasses(Registry::Default());
+    RegisterNavClasses(Registry::Default());
+  }
+};
+
+TEST_P(BadValues, AreLoggedWithTheirPlaceAndTheFieldKeepsItsDefault) {
+  const BadValue& c = GetParam();
+  std::string json = std::string(R"({"objects": [{"id": 1, "name": "Room"}, {"id": 2, "name": "Thing", "parent": 1,
+      "components": [{"component": ")") +
+                     c.component + R"(", ")" + c.key + R"(": )" + c.value + "}]}]}";
+  ASSERT_TRUE(tw.LoadSceneJson(json, "Cellar"));
+  std::string line = std::string("Cellar: Room/Thing: ") + c.component + "." + c.key + ": " + c.logged;
+  std::string all;
+  for (const auto& l : tw.log().lines()) all += l.text + "\n";
+  EXPECT_TRUE(tw.Logged(line)) << line << "\n" << all;
+
+  const ClassInfo* info = Registry::Default().Find(c.component);
+  ASSERT_NE(info, nullptr);
+  const FieldInfo* field = info->FindField(c.key);
+  ASSERT_NE(field, nullptr);
+  Component* loaded = nullptr;
+  for (const auto& comp : tw->Find("Room/Thing")->components())
+    if (info->Self(comp.get()) && comp.get() != tw->Find("Room/Thing")->transform()) loaded = comp.get();
+  ASSERT_NE(loaded, nullptr);
+  std::unique_ptr<Component> fresh = Registry::Default().Create(c.component);
+  WriteContext wc;
+  EXPECT_EQ(field->write(info->Self(loaded), wc), field->write(info->Self(fresh.get()), wc));
+  tw.Step(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, BadValues,
+    ::testing::Values(BadValue{"float overflow", "Spy", "speed", "1e308", "expected a finite number"},
+                      BadValue{"int past 32 bits", "Spy", "counter", "2147483648", "expected an integer from"},
+                      BadValue{"int as a huge float", "Spy", "counter", "1e300", "expected an integer from"},
+                      BadValue{"int with a fraction", "Spy", "counter", "2.5", "expected an integer"},
+                      BadValue{"key past int", "Holder", "key", "1099511627776", "expected an integer from 0"},
+                      BadValue{"mask past 32 bits", "Holder", "mask", "8589934592", "expected an integer from"},
+                      BadValue{"over-long vector", "Holder", "offset", "[1, 2, 3, 4]", "expected a Vector3 of 3"},
+                      BadValue{"vector overflow", "Holder", "offset", "[1, 1e39, 3]", "expected a finite number"},
+                      BadValue{"colour of texts", "Holder", "tint", R"({"r": "x"})", "expected a Color"},
+                      BadValue{"enum past its members", "Light", "type", "99", "expected a member of LightType"},
+                      BadValue{"field of view", "Camera", "fieldOfView", "1000", "expected a value from 1 to 179"},
+                      BadValue{"negative intensity", "Light", "intensity", "-5", "expected a value at least 0"},
+                      BadValue{"negative light range", "Light", "range", "-1", "expected a value at least 0"},
+                      BadValue{"negative agent radius", "NavMeshAgent", "radius", "-0.5",
+                               "expected a value at least 0, got -0.5"},
+                      BadValue{"negative agent speed", "NavMeshAgent", "speed", "-2", "expected a value at least 0"}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+TEST_F(Scenes, ZeroScaleIsKeptButLogged) {
+  ASSERT_TRUE(tw.LoadSceneJson(R"({"objects": [{"id": 1, "name": "Flat", "scale": [1, 0, 1]},
+      {"id": 2, "name": "Mirrored", "scale": [-1, 1, 1]}]})",
+                               "Cellar"));
+  EXPECT_EQ(tw->Find("Flat")->transform()->localScale(), Vector3(1, 0, 1));
+  EXPECT_EQ(tw.LogCount("Cellar: Flat: scale: a zero scale"), 1);
+  EXPECT_EQ(tw.LogCount("zero scale"), 1);
+}
 
 TEST_F(Scenes, BrokenFileIsAFailedLoadNotACrash) {
   EXPECT_FALSE(tw.LoadSceneJson("{ not json"));
