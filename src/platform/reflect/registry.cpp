@@ -502,7 +502,7 @@ int ReadLayerMask(const Json& given, LoadContext& ctx) {
   for (const auto& item : v) {
     if (item.is_number_integer()) {
       long long layer = item.get<long long>();
-      if (item.is_number_unsigned() || layer < 0 || layer >= 32)
+      if (layer < 0 || layer >= 32)  // past 2^63 reads negative
         ctx.Problem("", "layer number " + item.dump() + " is not 0-31");
       else
         mask |= 1 << layer;
