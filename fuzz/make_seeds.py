@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
 
-Seeds are the shipped assets plus one small file per kind of damage a
-player's or a modder's file can carry (wrong value types, huge and
-non-finite numbers, deep nesting, long strings, cycles, dangling and
-duplicate ids, escaping paths). Run it again after adding a case; the
+Seeds are the shipped assets plus small damaged files that walk the readers'
+error paths: values of the wrong type, numbers too large for their field or
+not finite, deep nesting, long strings, parent cycles, dangling and duplicate
+ids, paths outside the assets folder. Run it again after adding a case; the
 navigation cache seeds need a built game (build/bin/game).
 """
 import base64
@@ -80,6 +80,16 @@ cases = {
     "enum_out_of_range": scene(obj(1, components=[{"component": "Light", "type": 99},
                                                    {"component": "Camera", "clearFlags": -7}])),
     "vector_too_long": scene(obj(1, position=[1, 2, 3, 4, 5], rotation=[1, 2, 3, 4, 5, 6])),
+    "vector_float_overflow": scene(obj(1, position=[1, 1e39, 3], components=[{"component": "Light",
+                                                                             "color": [1, 1e39, 1]}])),
+    "masks_wide": scene(obj(1, components=[{"component": "Camera", "cullingMask": 8589934592}]),
+                        obj(2, components=[{"component": "Camera", "cullingMask": [40, -1, 18446744073709551615]}])),
+    "ints_as_huge_floats": scene(obj(1, components=[{"component": "AudioSource", "priority": 1e300},
+                                                    {"component": "Camera", "depth": 1e300}])),
+    "animator_speed_huge": scene(obj(1, "Door", components=[
+        {"component": "Animator", "speed": 1e308, "controller": "anim/probe_door.controller.json"}]),
+                                 obj(2, "Runaway", components=[
+        {"component": "Animator", "speed": 3e38, "controller": "anim/probe_door.controller.json"}])),
     "vector_types": scene(obj(1, position=["a", None, {}], scale={"x": "y"})),
     "scale_zero_negative": scene(obj(1, scale=[0, -1, 0], components=[{"component": "BoxCollider"},
                                                                       {"component": "Rigidbody"}]), cam),
