@@ -5,9 +5,10 @@ the game's resident memory.
 Each scene runs in the sanitizer build of the game (address and undefined-
 behaviour sanitizers), driven by an input script made from the seed: keys held
 and released, mouse motion and buttons, scrolling and touches with several
-fingers. Resident memory is sampled while it plays; after the warm-up (the
-first third of the samples) it must stay flat: the last third may not exceed
-the middle third by more than the allowed growth. Any sanitizer report, crash
+fingers, and changes between the scene and another build-list scene, the way
+a level button loads one. Resident memory is sampled while it plays; after the warm-up (the
+first third of the samples) it must stay flat: the mean of the last third may
+not exceed that of the middle third by more than the allowed growth. Any sanitizer report, crash
 or non-zero exit fails the soak.
 
 usage: soak.py GAME [--frames N] [--seed S] [--scenes a,b] [--growth-mb M]
@@ -28,9 +29,16 @@ KEYS = ["W", "A", "S", "D", "Space", "LeftShift", "LeftControl", "E", "F", "Q", 
         "Return", "Alpha1", "Alpha2", "Alpha3", "UpArrow", "DownArrow", "LeftArrow", "RightArrow"]
 
 
-def random_script(seed, frames, width, height):
+def random_script(seed, frames, width, height, scenes=()):
     rng = random.Random(seed)
     entries = []
+    # The run goes back and forth between its scene and one other in twelve
+    # equal parts, so every third of it holds the same mix of the two and
+    # memory kept across loads shows as growth.
+    if len(scenes) > 1 and frames >= 120:
+        other = rng.choice(scenes[1:])
+        for part in range(1, 12):
+            entries.append({"frame": part * frames // 12, "call": {"scene": other if part % 2 else scenes[0]}})
     held = set()
     fingers = {}
     for frame in range(frames):
@@ -73,10 +81,10 @@ def resident_mb(pid):
     return None
 
 
-def soak(game, scene, frames, seed, growth_mb, workdir):
+def soak(game, scene, frames, seed, growth_mb, workdir, others):
     script = os.path.join(workdir, "input-%d.json" % seed)
     with open(script, "w") as f:
-        json.dump(random_script(seed, frames, 1280, 720), f)
+        json.dump(random_script(seed, frames, 1280, 720, [scene] + [o for o in others if o != scene]), f)
     log = os.path.join(workdir, "soak-%d.log" % seed)
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", ALSOFT_DRIVERS="null", SDL_VIDEODRIVER="dummy")
     # A small quarantine lets the sanitizer's own memory settle quickly.
@@ -105,8 +113,8 @@ def soak(game, scene, frames, seed, growth_mb, workdir):
     verdict = "not enough samples to judge memory"
     if len(samples) >= 9:
         third = len(samples) // 3
-        middle = statistics.median(samples[third:2 * third])
-        last = statistics.median(samples[2 * third:])
+        middle = statistics.mean(samples[third:2 * third])
+        last = statistics.mean(samples[2 * third:3 * third])
         verdict = "memory %.0f MB after warm-up, %.0f MB at the end" % (middle, last)
         if last > middle + growth_mb:
             problems.append("resident memory grew from %.0f to %.0f MB" % (middle, last))
@@ -134,7 +142,7 @@ def main():
     ok = True
     with tempfile.TemporaryDirectory(prefix="game-soak-") as workdir:
         for i, scene in enumerate(scenes):
-            ok = soak(args.game, scene, args.frames, args.seed * 1000 + i, args.growth_mb, workdir) and ok
+            ok = soak(args.game, scene, args.frames, args.seed * 1000 + i, args.growth_mb, workdir, scenes) and ok
     print("soak: all scenes clean" if ok else "soak: FAILED")
     return 0 if ok else 1
 

@@ -198,6 +198,16 @@ float FrameDriver::BeforeStep(int frame, float realDt) {
     }
     state_->script.ApplyFrame(frame, world_.input());
     for (const Json& call : state_->script.CallsAt(frame)) {
+      // {"call": {"scene": name, path or build index}} loads a scene as a level button would.
+      if (auto scene = call.find("scene"); scene != call.end()) {
+        if (scene->is_string())
+          world_.scenes().LoadScene(scene->get<std::string>());
+        else if (scene->is_number_unsigned() && scene->get<unsigned long long>() < 100000)
+          world_.scenes().LoadScene(scene->get<int>());
+        else
+          world_.log().Warning("input: call: \"scene\" needs a scene name, path or build index: " + scene->dump());
+        continue;
+      }
       if (!call.is_object() || !call.contains("object") || !call["object"].is_string() || !call.contains("method") ||
           !call["method"].is_string()) {
         world_.log().Warning("input: a call needs \"object\" and \"method\": " + call.dump());
