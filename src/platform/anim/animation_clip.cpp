@@ -43,13 +43,7 @@ void ClipCurve::Evaluate(float t, float out[3]) const {
 
 namespace {
 
-Arg ArgOf(const Json& v) {
-  if (v.is_boolean()) return v.get<bool>();
-  if (v.is_number_integer()) return v.get<int>();
-  if (v.is_number()) return v.get<float>();
-  if (v.is_string()) return v.get<std::string>();
-  return {};
-}
+Arg ArgOf(const Json& v) { return reflect_detail::ArgFromJson(v); }
 
 bool ReadValue(const Json& v, int width, float out[3]) {
   if (width == 1) {

@@ -262,8 +262,14 @@ namespace reflect_detail {
 
 Arg ArgFromJson(const Json& v) {
   if (v.is_boolean()) return v.get<bool>();
-  if (v.is_number_integer()) return v.get<int>();
-  if (v.is_number()) return v.get<float>();
+  // Whole numbers past an int and floats past a float are no argument at all.
+  if (v.is_number_unsigned()) return v.get<unsigned long long>() <= INT_MAX ? Arg(v.get<int>()) : Arg();
+  if (v.is_number_integer())
+    return v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX ? Arg(v.get<int>()) : Arg();
+  if (v.is_number()) {
+    double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max() ? Arg(static_cast<float>(d)) : Arg();
+  }
   if (v.is_string()) return v.get<std::string>();
   return {};
 }
@@ -659,7 +665,9 @@ bool ColorFromJson(const nlohmann::json& v, Color& out) {
   float c[4] = {0, 0, 0, 1};
   for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number()) return false;
-    c[i] = v[i].get<float>();
+    double d = v[i].get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    c[i] = static_cast<float>(d);
   }
   out = Color(c[0], c[1], c[2], c[3]);
   return true;
