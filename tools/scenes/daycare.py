@@ -81,13 +81,13 @@ obj(25, "Tool", [0.3, -0.25, 0.5], parent=22)
 obj(24, "WispSpot", [0.6, 0.9, -0.8], parent=20)
 
 # --- The tall one: its brain is in its animation states ----------------------------------
-obj(30, "Stalker", [-10, 0, 10], [AGENT, {"component": "Animator", "controller": M + "stalker.controller.json"},
+obj(30, "Stalker", [-7, 0, 7], [AGENT, {"component": "Animator", "controller": M + "stalker.controller.json"},
                                   {"component": "AudioSource", "clip": "audio/monster_growl.wav", "loop": True,
                                    "playOnAwake": True, "spatialBlend": 1}])
 figure(31, "Stalker", 30, M + "flesh.material.json", 2.4, 0.5)
 lamp(33, "StalkerEyes", [0, 2.3, 0.35], [1, 0.1, 0.05], 0.8, 3, parent=30)
 obj(34, "Points", [0, 0, 0], tag="Points")
-for i, (x, z) in enumerate([(-11, 11), (-4, 11), (-11, 3), (-4, 4)]):
+for i, (x, z) in enumerate([(-12, 12), (-3, 12), (-12, 2), (-3, 3)]):
     obj(35 + i, "Cot" + str(i), [x, 0, z], parent=34)
     box(40 + i, "CotFrame" + str(i), [x + 1.2, 0.35, z], [0.8, 0.7, 1.4], W + "crate.material.json")
 
@@ -108,17 +108,17 @@ box(51, "ZombieBody", [0, 0, 0], [0.6, 1.8, 0.4], W + "monster.material.json", c
     parent=50)
 
 # --- The sleeper: patrols its posts, runs at a near player, falls apart when shot --------------
-obj(55, "Sleeper", [6, 0, 4], [AGENT, {"component": "Animator", "controller": M + "walker.controller.json"},
+obj(55, "Sleeper", [0, 0, -4], [AGENT, {"component": "Animator", "controller": M + "walker.controller.json"},
                                {"component": "Enemy", "enemyType": "walking", "target": {"ref": 20},
                                 "targets": [{"ref": 62}, {"ref": 63}], "healthPoints": 2}])
 obj(56, "Model", [0, 0, 0], parent=55)
-for i, (name, p, s) in enumerate([("Hips", [0, 0.9, 0], [0.5, 0.3, 0.3]), ("Chest", [0, 1.35, 0], [0.6, 0.6, 0.35]),
-                                  ("Skull", [0, 1.85, 0], [0.3, 0.3, 0.3]), ("LegL", [-0.15, 0.4, 0], [0.18, 0.8, 0.18]),
+for i, (name, p, s) in enumerate([("Hips", [0, 0.9, 0], [0.5, 0.3, 0.3]), ("Chest", [0, 1.45, 0], [0.6, 0.7, 0.35]),
+                                  ("Skull", [0, 1.98, 0], [0.3, 0.3, 0.3]), ("LegL", [-0.15, 0.4, 0], [0.18, 0.8, 0.18]),
                                   ("LegR", [0.15, 0.4, 0], [0.18, 0.8, 0.18])]):
     box(57 + i, name, p, s, M + "pale.material.json", static=False, parent=56,
         extra=[{"component": "Rigidbody", "mass": 1}])
-obj(62, "Post0", [6, 0, 4])
-obj(63, "Post1", [11, 0, -10])
+obj(62, "Post0", [0, 0, -4])
+obj(63, "Post1", [6, 0, 0])
 
 # --- Small things ----------------------------------------------------------------------------
 obj(65, "Fleer", [-8, 0.3, -6], [{"component": "Escapespa", "player": {"ref": 20}, "runSpeed": 3}])

@@ -82,7 +82,7 @@ obj(40, "Spindra", [0, 0, 20], [
     {"component": "Animator", "controller": M + "spindra.controller.json"},
     {"component": "AudioSource", "clip": "audio/monster_growl.wav", "loop": True, "playOnAwake": True,
      "spatialBlend": 1, "volume": 0.8},
-    {"component": "SpindraAI", "player": {"ref": 30}, "movementSpeed": 2.2, "attackDistance": 2,
+    {"component": "SpindraAI", "player": {"ref": 30}, "movementSpeed": 1.6, "attackDistance": 2,
      "attackDelay": 2, "levelToRestart": "Level"}])
 box(41, "Model", [0, 1.3, 0], [0.7, 2.6, 0.5], M + "flesh.material.json", collider=False, parent=40, static=False)
 for i, x in enumerate([-0.55, 0.55]):
