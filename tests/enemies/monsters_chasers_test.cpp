@@ -190,7 +190,7 @@ TEST_F(Chasers, ProximityHandlerSwitchesOnOnce) {
 TEST_F(Chasers, CollisionHandlerAdvancesToTheNextBuildSceneButNotPastTheLast) {
   const int count = world().scenes().sceneCountInBuildSettings();
   ASSERT_GT(count, 2);
-  for (int index : {1, count - 1}) {
+  for (int index : {0, count - 1}) {
     SCOPED_TRACE(index);
     ASSERT_TRUE(tw->LoadSceneFile(world().scenes().SceneNameAt(index)));
     tw->Step();

@@ -262,9 +262,11 @@ TEST_F(Creatures, WalkerAttacksAtExactlyItsRangeAndWalksBeyondIt) {
   EXPECT_EQ(T("Walker")->position(), Vector3(0, 0, 0));
   tw->StepSeconds(1.05);  // the attack routine ends and re-arms at once while in reach
   EXPECT_TRUE(anim->GetBool("isAttacking"));
-  T("Player")->SetPosition({3, 0, 1.01f});
+  T("Player")->SetPosition({30, 0, 1.01f});
   tw->Step(10);
   EXPECT_TRUE(anim->GetBool("isMoving"));
+  tw->StepSeconds(1.2);  // the strike begun in reach ends on its own
+  EXPECT_FALSE(anim->GetBool("isAttacking"));
   EXPECT_GT(T("Walker")->position().x, 0.1f);
 }
 
@@ -329,6 +331,123 @@ TEST_F(Creatures, WatcherTurnsOnlyToAPlayerInsideItsFieldOfView) {
   EXPECT_NEAR(f.x, 0.8f * f.z, 0.02f);
   EXPECT_NEAR(f.y, 0, 1e-3f);
   EXPECT_TRUE(Get<Animator>("Watcher")->GetBool("IsLookingAtPlayer"));
+
+  // Behind a wall it is not seen, even inside the field of view.
+  ASSERT_TRUE(Load({Obj(10, "Watcher", {0, 1, 0}, Json::array({{{"component", "lookedin"}, {"player", Ref(50)}}})),
+                    Target({4, 1, 5}), Box(20, "Wall", {2, 1, 2.5f}, {6, 3, 0.2f})}));
+  tw->StepSeconds(1);
+  EXPECT_GT(T("Watcher")->forward().z, 0.999f);
+}
+
+TEST_F(Creatures, RunnerHeadsForItsTargetAndShiesFromObstaclesNearOne) {
+  Json floor = Floor();
+  floor["tag"] = "Ground";
+  ASSERT_TRUE(Load({floor,
+                    Obj(10, "Runner", {0, 0.5, 0},
+                        Json::array({{{"component", "Rigidbody"}, {"isKinematic", true}},
+                                     {{"component", "SphereCollider"}, {"radius", 0.4}},
+                                     {{"component", "NavMeshAgent"}, {"baseOffset", 0.5}, {"radius", 0.4}},
+                                     {{"component", "timer2"}, {"targets", Json::array({Ref(30)})}}})),
+                    Obj(30, "Chest", {0, 0, 20})}));
+  tw->StepSeconds(1);
+  auto* agent = Get<NavMeshAgent>("Runner");
+  EXPECT_FLOAT_EQ(agent->speed, 6);
+  EXPECT_LT(Vector3::Distance(agent->destination(), {0, 0, 20}), 1.2f);
+  EXPECT_GT(T("Runner")->position().z, 3);
+
+  // Within reach of its target it only turns, away from the obstacles around it.
+  ASSERT_TRUE(Load(
+      {floor,
+       Obj(10, "Runner", {0, 0.5, 0}, Json::array({{{"component", "timer2"}, {"targets", Json::array({Ref(30)})}}})),
+       Obj(30, "Chest", {0, 0.5, 3}),
+       Obj(31, "Blocks", {2, 0.5, 0}, Json::array({{{"component", "BoxCollider"}}}),
+           {{"tag", "Obstacle"}, {"static", true}})}));
+  tw->StepSeconds(3);
+  EXPECT_LT(T("Runner")->forward().x, -0.95f);
+  EXPECT_EQ(T("Runner")->position(), Vector3(0, 0.5f, 0));
+}
+
+TEST_F(Creatures, RunnerDoesNotJumpAgainInTheAir) {
+  Json floor = Floor();
+  floor["tag"] = "Ground";
+  ASSERT_TRUE(Load({floor,
+                    Obj(10, "Runner", {0, 0.55, 0},
+                        Json::array({{{"component", "Rigidbody"}, {"constraints", {"FreezeRotation"}}},
+                                     {{"component", "BoxCollider"}},
+                                     {{"component", "timer2"}, {"targets", Json::array({Ref(30)})}}})),
+                    Obj(30, "Far", {0, 0, 60})}));
+  auto* rb = Get<Rigidbody>("Runner");
+  tw->StepSeconds(0.5);
+  for (int press = 0; press < 2; ++press) {
+    tw->Key(KeyCode::Space, true);
+    tw->Step();
+    tw->Key(KeyCode::Space, false);
+    tw->Step(6);
+  }
+  EXPECT_LT(rb->velocity().y, 5.0f);  // the second press, in the air, added nothing
+  float top = 0;
+  for (int f = 0; f < 120; ++f) {
+    tw->Step();
+    top = std::max(top, T("Runner")->position().y);
+  }
+  EXPECT_LT(top, 2.0f);
+}
+
+TEST_F(Creatures, ChaseSoundRepeatsForAsLongAsTheMonsterLives) {
+  ASSERT_TRUE(Load({Obj(10, "Monster", {0, 0, 0},
+                        Json::array({{{"component", "AudioSource"}, {"playOnAwake", false}},
+                                     {{"component", "bollo"}, {"player", Ref(50)}, {"bolloSound", "audio/jump.wav"}}})),
+                    Target({0, 0, 100})}));
+  auto* source = Get<AudioSource>("Monster");
+  tw->Step();
+  EXPECT_TRUE(source->isPlaying());
+  tw->StepSeconds(5);  // far longer than the clip
+  EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(Creatures, AgentFollowersGoForTheirGoalAtTheirSpeed) {
+  for (auto [name, goal] :
+       {std::pair{"IAenemy", "objetivo"}, std::pair{"online", "Objetivo"}, std::pair{"EnemyMovement", "target"}}) {
+    SCOPED_TRACE(name);
+    Json brain = {{"component", name}, {goal, Ref(50)}};
+    if (std::string(name) != "EnemyMovement") {
+      brain["Velocidad"] = 1.5;
+      brain["IA"] = Ref(10);
+    }
+    ASSERT_TRUE(Load({Floor(), Obj(10, "Follower", {0, 1, 0}, Json::array({Agent(), brain})), Target({0, 1, 12})}));
+    tw->StepSeconds(2);
+    EXPECT_LT(Vector3::Distance(Get<NavMeshAgent>("Follower")->destination(), {0, 1, 12}), 1.2f);
+    EXPECT_GT(T("Follower")->position().z, 1);
+    if (std::string(name) != "EnemyMovement") EXPECT_FLOAT_EQ(Get<NavMeshAgent>("Follower")->speed, 1.5f);
+  }
+}
+
+TEST_F(Creatures, ZombieFollowsThePlayerInSightAndPatrolsAfreshWhereItLostThem) {
+  ASSERT_TRUE(Load({Floor(),
+                    Obj(10, "Zombie", {0, 1, 0},
+                        Json::array({{{"component", "CapsuleCollider"}, {"radius", 0.4}, {"height", 1.8}},
+                                     {{"component", "Rigidbody"}, {"constraints", {"FreezeRotation"}}},
+                                     {{"component", "SimpleZombieAI"},
+                                      {"player", Ref(50)},
+                                      {"attractor", Ref(10)},
+                                      {"playerLayer", Json::array({"Default"})},
+                                      {"attractorSpeed", 2},
+                                      {"patrolDistance", 1}}})),
+                    Target({6, 1, 0})}));
+  auto* zombie = Get<SimpleZombieAI>("Zombie");
+  tw->StepSeconds(1);
+  EXPECT_TRUE(FieldOf(zombie, "isFollowing").get<bool>());
+  const Vector3 v = Get<Rigidbody>("Zombie")->velocity();
+  EXPECT_NEAR(v.x, 2, 0.05f);
+  EXPECT_NEAR(v.z, 0, 0.05f);
+  // The player slips out of reach of its sight: it patrols around the spot it lost them.
+  T("Player")->SetPosition({40, 1, 0});
+  tw->Step();
+  const Vector3 lost = T("Zombie")->position();
+  tw->StepSeconds(3);
+  EXPECT_FALSE(FieldOf(zombie, "isFollowing").get<bool>());
+  EXPECT_LT(Vector3::Distance(T("Zombie")->position(), lost), 2.2f);
+  EXPECT_GT(lost.x, 1.5f);
 }
 
 }  // namespace

@@ -13,11 +13,11 @@ class StateBrains : public MonsterTest {
     std::vector<Json> objects = {
         Floor(),
         Obj(10, "Stalker", {0, 1, 0},
-            Json::array(
-                {Agent(), {{"component", "Animator"}, {"controller", "enemies/monsters/stalker.controller.json"}}})),
+            Json::array({{{"component", "NavMeshAgent"}, {"baseOffset", 1}, {"radius", 0.4}, {"stoppingDistance", 0.3}},
+                         {{"component", "Animator"}, {"controller", "enemies/monsters/stalker.controller.json"}}})),
         Target(playerAt), Obj(20, "Points", {0, 0, 0}, Json::array(), {{"tag", "Points"}})};
     for (int i = 0; i < points; ++i)
-      objects.push_back(Obj(21 + i, "P" + std::to_string(i), {-12.0f + 6 * i, 0, 8}, Json::array(), {{"parent", 20}}));
+      objects.push_back(Obj(21 + i, "P" + std::to_string(i), {-4.0f + 4 * i, 0, 3}, Json::array(), {{"parent", 20}}));
     if (!Load(objects)) return false;
     anim = Get<Animator>("Stalker");
     agent = Get<NavMeshAgent>("Stalker");
@@ -43,13 +43,21 @@ TEST_F(StateBrains, IdlePatrolIdleThenChaseUntilThePlayerIsBeyondTen) {
   // First to the first point, then wandering among the three.
   EXPECT_LT(Vector3::Distance(agent->destination(), T("Points/P0")->position()), 1.2f);
   const Vector3 before = T("Stalker")->position();
-  tw->StepSeconds(9.7);
+  std::vector<Vector3> goals;
+  for (int f = 0; f < 60 * 9.7; ++f) {
+    tw->Step();
+    const Vector3 d = agent->destination();
+    if (goals.empty() || Vector3::Distance(goals.back(), d) > 0.5f) goals.push_back(d);
+  }
   EXPECT_EQ(State(), "Patrol");
   EXPECT_GT(Vector3::Distance(before, T("Stalker")->position()), 3);
+  EXPECT_GE(goals.size(), 2u) << "it walks on from the first point";
   tw->StepSeconds(0.3);
   EXPECT_EQ(State(), "Idle");
+  const Vector3 stopped = T("Stalker")->position();
   tw->StepSeconds(0.5);
-  EXPECT_EQ(State(), "Idle");  // the idle timer started again on entry
+  EXPECT_EQ(State(), "Idle");                                             // the idle timer started again on entry
+  EXPECT_LT(Vector3::Distance(stopped, T("Stalker")->position()), 0.2f);  // standing, not walking on
 
   PlayerAt(9.5f);
   tw->Step(2);

@@ -43,7 +43,7 @@ def figure(id, name, pos, mat, height=2.0, width=0.6):
     box(id + 1, "HeadMesh", [0, 0.6, 0], [0.8, 0.25, 1.0], mat, collider=False, static=False, parent=id)
 
 
-AGENT = {"component": "NavMeshAgent", "baseOffset": 0, "radius": 0.4, "height": 2, "speed": 2}
+AGENT = {"component": "NavMeshAgent", "baseOffset": 0, "radius": 0.4, "height": 2, "speed": 2, "stoppingDistance": 0.3}
 
 # --- The rooms: a 30 x 30 playroom ------------------------------------------------------
 obj(1, "Lighting", None, [{"component": "SceneLighting", "fog": True, "fogColor": [0.012, 0.01, 0.014, 1],
