@@ -97,14 +97,15 @@ class Scene:
 
     def button(self, oid, name, parent, pos, size, label, on_click, font=20, hover_target=MENU_ROOT):
         clicks = list(on_click) + [{"target": CLICK, "component": "AudioSource", "method": "Play"}]
-        self.ui(oid, name, parent, pos, size, [
+        comps = [
             {"component": "Image", "color": BUTTON_COLOR},
             {"component": "Button", "onClick": clicks,
              "colors": {"normalColor": [0.8, 0.8, 0.8, 1], "highlightedColor": [1.6, 1.3, 1.3, 1],
-                        "pressedColor": [0.55, 0.5, 0.5, 1]}},
-            {"component": "EventTrigger", "triggers": [
-                {"eventID": "PointerEnter", "callback": [call(hover_target, "PlayHover")]}]},
-        ])
+                        "pressedColor": [0.55, 0.5, 0.5, 1]}}]
+        if hover_target is not None:
+            comps.append({"component": "EventTrigger", "triggers": [
+                {"eventID": "PointerEnter", "callback": [call(hover_target, "PlayHover")]}]})
+        self.ui(oid, name, parent, pos, size, comps)
         self.text(oid + 1, "Label", oid, [0, 0], [0, 0], label, font, TEXT)
         self.objects[-1]["rect"].update({"anchorMin": [0, 0], "anchorMax": [1, 1]})
 
@@ -386,6 +387,198 @@ def loading(s):
     s.text(620, "PressAnyKey", 600, [0, -70], [600, 34], "Press any key to continue", 18, DIM, active=False)
 
 
+
+
+# The extras scene: the tweened panel menu, the option grid menu and the pickers.
+EX_ROOT = 1
+EX_CLICK = 41
+
+
+def extras_assets():
+    def fade(name, path, a0, a1):
+        write("menus/extras/" + name + ".anim.json", {
+            "length": 0.35, "loop": False,
+            "curves": [{"path": path, "component": "CanvasGroup", "property": "alpha",
+                        "keys": [[0, a0], [0.35, a1]]}]})
+
+    fade("buttons_on", "Canvas/Buttons", 0, 1)
+    fade("buttons_off", "Canvas/Buttons", 1, 0)
+    fade("pages_on", "Canvas/Pages", 0, 1)
+    fade("pages_off", "Canvas/Pages", 1, 0)
+    write("menus/extras/tweens.controller.json", {
+        "parameters": [],
+        "layers": [{"name": "Base Layer", "entry": "buttonTweenAnims_on",
+                    "states": [{"name": "buttonTweenAnims_on", "clip": "menus/extras/buttons_on.anim.json"},
+                               {"name": "buttonTweenAnims_off", "clip": "menus/extras/buttons_off.anim.json"},
+                               {"name": "OptTweenAnim_on", "clip": "menus/extras/pages_on.anim.json"},
+                               {"name": "OptTweenAnim_off", "clip": "menus/extras/pages_off.anim.json"}]}]})
+    write("menus/extras/button_press.anim.json", {
+        "length": 0.2, "loop": False,
+        "curves": [{"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]], [0.08, [0.9, 0.9, 1]],
+                                                                    [0.2, [1, 1, 1]]]}]})
+    write("menus/extras/button_press.controller.json", {
+        "parameters": [{"name": "ButtonPressed", "type": "Trigger"}],
+        "layers": [{"name": "Base Layer", "entry": "Idle",
+                    "states": [{"name": "Idle"}, {"name": "Pressed", "clip": "menus/extras/button_press.anim.json"}],
+                    "transitions": [{"from": "Any State", "to": "Pressed",
+                                     "conditions": [{"parameter": "ButtonPressed", "mode": "If"}]},
+                                    {"from": "Pressed", "to": "Idle", "hasExitTime": True, "exitTime": 1}]}]})
+
+
+def build_index(name):
+    with open(os.path.join(ASSETS, "project.json")) as f:
+        scenes = json.load(f)["scenes"]
+    return scenes.index("scenes/%s.scene.json" % name)
+
+
+def extras_scene():
+    s = Scene()
+    s.add(EX_ROOT, "MenuRoot", components=[
+        {"component": "Animator", "controller": "menus/extras/tweens.controller.json"},
+        {"component": "MainMenuController", "newGameSceneName": "Warehouse", "quickSaveSlotID": 1,
+         "MainOptionsPanel": {"ref": 110}, "StartGameOptionsPanel": {"ref": 130},
+         "GamePanel": {"ref": 160}, "ControlsPanel": {"ref": 170}, "GfxPanel": {"ref": 180},
+         "LoadGamePanel": {"ref": 190}},
+        {"component": "LevelManager", "sceneName": "Title"},
+        {"component": "SceneSwitcher"}])
+    s.add(5, "Main Camera", tag="MainCamera", position=[0, 1.6, -4.5], rotation=[6, 0, 0], components=[
+        {"component": "Camera", "fieldOfView": 55, "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]},
+        {"component": "AudioListener"}])
+    s.add(2, "Lighting", components=[{"component": "SceneLighting", "fog": True, "fogColor": [0.015, 0.015, 0.02, 1],
+                                      "fogDensity": 0.06, "ambientLight": [0.09, 0.085, 0.1, 1]}])
+    s.add(3, "PostFX", components=[{"component": "PostProcessVolume", "vignette": True, "vignetteIntensity": 0.5,
+                                    "grain": True, "grainIntensity": 0.14}])
+    c, f, h, g = ("materials/concrete.material.json", "materials/floor.material.json",
+                  "materials/hazard.material.json", "materials/greybox.material.json")
+    box(s, 10, "Floor", [0, -0.5, 2], [10, 1, 12], f)
+    box(s, 11, "WallBack", [0, 2, 6], [10, 5, 1], c)
+    box(s, 12, "WallLeft", [-5, 2, 2], [1, 5, 12], c)
+    box(s, 13, "WallRight", [5, 2, 2], [1, 5, 12], c)
+    box(s, 14, "Pedestal", [-0.9, 0.4, 2], [0.8, 0.8, 0.8], g)
+    box(s, 15, "SkinStand", [1.3, 0.4, 2], [0.8, 0.8, 0.8], g)
+    s.add(20, "DisplaySpot", position=[-0.9, 1.3, 2])
+    models = [(21, "Cube", "builtin/cube", h), (22, "Sphere", "builtin/sphere", "materials/red.material.json"),
+              (23, "Capsule", "builtin/capsule", g)]
+    for oid, name, mesh, mat in models:
+        s.add(oid, name, position=[-3.5 + 0.1 * oid, 0.5, 5], scale=[0.6, 0.6, 0.6], active=False, components=[
+            {"component": "MeshFilter", "mesh": mesh}, {"component": "MeshRenderer", "materials": [mat]}])
+    s.add(30, "Skins", position=[1.3, 1.3, 2])
+    for i, mat in enumerate([h, "materials/red.material.json", g, "materials/green_glow.material.json"]):
+        s.add(31 + i, "Skin%d" % (i + 1), 30, scale=[0.6, 0.8, 0.6], components=[
+            {"component": "MeshFilter", "mesh": "builtin/cylinder"}, {"component": "MeshRenderer", "materials": [mat]}])
+    s.add(39, "Pickers", components=[
+        {"component": "ButtonManager", "models": [{"ref": 21}, {"ref": 22}, {"ref": 23}],
+         "modelContainer": {"ref": 20}},
+        {"component": "SELECTOR", "skinsContainer": {"ref": 30}}])
+    s.add(40, "Spot", position=[0.2, 3.6, 1.2], rotation=[75, 0, 0], components=[
+        {"component": "Light", "type": "Spot", "color": [1, 0.85, 0.65, 1], "intensity": 5, "range": 9,
+         "spotAngle": 60, "shadows": "Soft"}])
+    s.add(42, "Glow", position=[3.5, 2.5, 4.5], components=[
+        {"component": "Light", "type": "Point", "color": [0.8, 0.1, 0.08, 1], "intensity": 2, "range": 6}])
+    s.add(EX_CLICK, "ClickSound", components=[{"component": "AudioSource", "clip": "audio/ui_click.wav",
+                                               "playOnAwake": False, "volume": 0.8}])
+    s.add(43, "MenuMusic", components=[{"component": "AudioSource", "clip": "audio/menu_music_loop.wav",
+                                        "loop": True, "playOnAwake": True, "volume": 0.55}])
+    s.add(44, "EventSystem", components=[{"component": "EventSystem"}])
+
+    # The option grid, drawn in the top right corner.
+    clip = "audio/ui_click.wav"
+    warehouse, graphics = build_index("Warehouse"), build_index("GraphicsOptions")
+    grid = [  # label, page, action, scene, target page, quality
+        ("Levels", 0, "ChangePage", 0, 1, 0), ("Quality", 0, "ChangePage", 0, 2, 0),
+        ("Quit game", 0, "ExitApplication", 0, 0, 0),
+        ("Warehouse", 1, "ChangeLevel", warehouse, 0, 0), ("Graphics room", 1, "ChangeLevel", graphics, 0, 0),
+        ("Back", 1, "ChangePage", 0, 0, 0),
+        ("Low", 2, "ChangeQuality", 0, 0, 1), ("Medium", 2, "ChangeQuality", 0, 0, 3),
+        ("Ultra", 2, "ChangeQuality", 0, 0, 8), ("Back", 2, "ChangePage", 0, 0, 0)]
+
+    def column(values, fill=0):
+        return values + [fill] * (30 - len(values))
+
+    # Each page's column starts again at the top.
+    page_start = {}
+    plus_y = []
+    for i, row in enumerate(grid):
+        if row[1] not in page_start:
+            page_start[row[1]] = i
+            plus_y.append(0 if i == 0 else -44 * i)
+        else:
+            plus_y.append(0)
+    s.add(50, "OptionGrid", components=[{
+        "component": "GUIThingsMenu", "guiSkin": "skins/dark.skin.json", "ColorText": [0.95, 0.85, 0.8, 1],
+        "Transparency": 1000, "UseStartAnimation": True, "speedAnimation": 25, "opt": "UpperRightCorner",
+        "boxopt": "AboveTheAllComponents", "CurButtons": len(grid),
+        "labelsOfButtons": column([r[0] for r in grid], ""), "startbtnpage": column([r[1] for r in grid]),
+        "btnDo": column([r[2] for r in grid], "ChangeLevel"), "SceneNumbers": column([r[3] for r in grid]),
+        "changebtnpage": column([r[4] for r in grid]), "qualitynum": column([r[5] for r in grid]),
+        "width": column([200] * len(grid)), "height": column([40] * len(grid)),
+        "PlusX": column([-40] * len(grid)), "PlusY": column([p + 4 if i else 40 for i, p in enumerate(plus_y)]),
+        "UseCustomPlusPositions": column([True] * len(grid), False),
+        "IsPlaySound": column([True] * len(grid), False), "PlaySound": column([clip] * len(grid), None),
+        "boxName": column(["Grid menu", "Levels", "Quality"], ""), "TextureCount": 0}])
+
+    s.add(100, "Canvas", EX_ROOT, rect={}, components=[{"component": "Canvas", "referenceResolution": [1280, 720]},
+                                                       {"component": "GraphicRaycaster"}])
+    s.text(101, "Heading", 100, [-400, 310], [420, 50], "EXTRAS", 34, [0.8, 0.12, 0.1, 1])
+    s.ui(105, "Buttons", 100, [0, 0], [0, 0], [{"component": "CanvasGroup"}], anchors=([0, 0], [1, 1]))
+    s.group(110, "MainOptions", 105)
+    main = [("StartButton", "Start", [call(EX_ROOT, "openStartGameOptions", component="MainMenuController")]),
+            ("GameButton", "Game", [call(EX_ROOT, "openOptions_Game", component="MainMenuController")]),
+            ("ControlsButton", "Controls", [call(EX_ROOT, "openOptions_Controls", component="MainMenuController")]),
+            ("GraphicsButton", "Graphics", [call(EX_ROOT, "openOptions_Gfx", component="MainMenuController")]),
+            ("HideButton", "Hide menu", [call(EX_ROOT, "back_options", component="MainMenuController")]),
+            ("TitleButton", "Back to title", [call(EX_ROOT, "PlayGame", component="LevelManager")])]
+    for i, (name, label, clicks) in enumerate(main):
+        s.button(111 + 2 * i, name, 110, [-500, 220 - 52 * i], [220, 44], label, clicks, 18, hover_target=None)
+    s.group(130, "StartGameOptions", 105, active=False)
+    start = [("NewGameButton", "New game", [call(EX_ROOT, "newGame", component="MainMenuController")]),
+             ("ContinueButton", "Continue", [call(EX_ROOT, "openContinue_Load", component="MainMenuController")]),
+             ("BackButton", "Back", [call(EX_ROOT, "openOptions", component="MainMenuController")])]
+    for i, (name, label, clicks) in enumerate(start):
+        s.button(131 + 2 * i, name, 130, [-500, 220 - 52 * i], [220, 44], label, clicks, 18, hover_target=None)
+
+    s.ui(150, "Pages", 100, [0, 0], [0, 0], [{"component": "CanvasGroup"}], anchors=([0, 0], [1, 1]))
+    pages = [(160, "GamePage", "Game: the save slot in use is 1."),
+             (170, "ControlsPage", "Controls: W A S D to walk, the mouse to look."),
+             (180, "GraphicsPage", "Graphics: pick a level in the grid menu at the right."),
+             (190, "LoadGamePage", "Continue: no saved game yet.")]
+    for pid, name, t in pages:
+        s.group(pid, name, 150, active=False)
+        s.image(pid + 1, "Backing", pid, [-160, 200], [420, 150], [0.02, 0.02, 0.025, 0.85])
+        s.text(pid + 2, "Text", pid, [-160, 220], [380, 60], t, 17)
+        s.button(pid + 3, "CloseButton", pid, [-160, 150], [160, 36], "Close",
+                 [call(EX_ROOT, "back_options_panels", component="MainMenuController")], 16, hover_target=None)
+
+    # The pickers.
+    s.text(200, "PickerHeading", 100, [-120, -150], [300, 30], "Display", 20, [0.8, 0.8, 0.78, 1])
+    picks = [("CubeButton", "Cube", 0), ("SphereButton", "Sphere", 1), ("CapsuleButton", "Capsule", 2),
+             ("NoneButton", "None", -1)]
+    for i, (name, label, index) in enumerate(picks):
+        s.button(201 + 3 * i, name, 100, [-330 + 140 * i, -195], [130, 40], label,
+                 [{"target": 39, "component": "ButtonManager", "method": "ShowModel", "arg": index},
+                  {"target": 201 + 3 * i, "component": "ButtonAnimation", "method": "OnButtonClick"}],
+                 17, hover_target=None)
+        for o in s.objects:
+            if o["id"] == 201 + 3 * i:
+                o["components"] += [{"component": "Animator", "controller": "menus/extras/button_press.controller.json"},
+                                    {"component": "ButtonAnimation"}]
+    s.button(220, "PrevSkinButton", 100, [260, -195], [110, 40], "< Skin",
+             [{"target": 39, "component": "SELECTOR", "method": "ChangeSkin", "arg": -1}], 17, hover_target=None)
+    s.button(222, "NextSkinButton", 100, [380, -195], [110, 40], "Skin >",
+             [{"target": 39, "component": "SELECTOR", "method": "ChangeSkin", "arg": 1}], 17, hover_target=None)
+    s.button(224, "PrevSceneButton", 100, [-500, -300], [220, 38], "Previous scene",
+             [call(EX_ROOT, "Back", component="SceneSwitcher")], 16, hover_target=None)
+    s.button(226, "NextSceneButton", 100, [-260, -300], [220, 38], "Next scene",
+             [call(EX_ROOT, "playGame", component="SceneSwitcher")], 16, hover_target=None)
+    s.button(228, "WebButton", 100, [0, -300], [220, 38], "Studio web page", [], 16, hover_target=None)
+    for o in s.objects:
+        if o["id"] == 228:
+            o["components"].append({"component": "OpenURL", "button": {"ref": 228}, "URL": "https://example.com/"})
+    return {"objects": s.objects}
+
+
 if __name__ == "__main__":
     camera_assets()
     write("scenes/Title.scene.json", check_ids(title_scene()))
+    extras_assets()
+    write("scenes/ExtrasMenus.scene.json", check_ids(extras_scene()))
