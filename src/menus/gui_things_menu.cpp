@@ -31,9 +31,10 @@ Rect ImageRect(int x, int y, int w, int h) {
 }  // namespace
 
 void GUIThingsMenu::WarnCount(const char* field, int given, int cut) {
-  log().Once(std::string("GUIThingsMenu:") + field + ":" + gameObject()->Path() + ":" + std::to_string(given), LogLevel::Warning,
-                 "GUIThingsMenu on '" + gameObject()->Path() + "': " + field + " is " + std::to_string(given) +
-                     " but its arrays hold " + std::to_string(cut) + "; using " + std::to_string(cut));
+  log().Once(std::string("GUIThingsMenu:") + field + ":" + gameObject()->Path() + ":" + std::to_string(given),
+             LogLevel::Warning,
+             "GUIThingsMenu on '" + gameObject()->Path() + "': " + field + " is " + std::to_string(given) +
+                 " but its arrays hold " + std::to_string(cut) + "; using " + std::to_string(cut));
 }
 
 int GUIThingsMenu::ButtonCount() {
@@ -97,8 +98,8 @@ void GUIThingsMenu::LayoutBoxes(int W, int H, int boxes, int buttons) {
     RectsBoxes[m + 1] = ImageRect(W / 2 - At(WidthBoxes, m + 1) / 2, Trunc(prev.y) + Trunc(prev.height),
                                   At(WidthBoxes, m + 1), At(HeightBoxes, m + 1));
     if (m == 0)
-      RectsBoxes[0] =
-          ImageRect(W / 2 - At(WidthBoxes, 0) / 2, H / 2 - At(HeightBoxes, 0) / 2, At(WidthBoxes, 0), At(HeightBoxes, 0));
+      RectsBoxes[0] = ImageRect(W / 2 - At(WidthBoxes, 0) / 2, H / 2 - At(HeightBoxes, 0) / 2, At(WidthBoxes, 0),
+                                At(HeightBoxes, 0));
   }
 }
 
@@ -118,8 +119,8 @@ void GUIThingsMenu::LayoutButtons(int W, int H, int buttons) {
     case Option::Center:
       // Like the boxes: button k+1 follows button k before button 0 moves.
       for (int k = 0; k < buttons; ++k) {
-        R[k + 1] = ImageRect(W / 2 - w(k + 1) / 2 + px(k + 1), Trunc(R[k].y) + Trunc(R[k].height) + py(k + 1),
-                             w(k + 1), h(k + 1));
+        R[k + 1] = ImageRect(W / 2 - w(k + 1) / 2 + px(k + 1), Trunc(R[k].y) + Trunc(R[k].height) + py(k + 1), w(k + 1),
+                             h(k + 1));
         if (k == 0) R[0] = ImageRect(W / 2 - w(0) / 2 + px(0), H / 4 - h(0) / 4 + py(0), w(0), h(0));
       }
       return;
@@ -128,8 +129,8 @@ void GUIThingsMenu::LayoutButtons(int W, int H, int buttons) {
       const bool right = opt == Option::UpperRightCorner;
       R[0] = ImageRect((right ? W - w(0) : 0) + px(0), py(0) + 30, w(0), h(0));
       for (int k = 1; k < buttons; ++k)
-        R[k] = ImageRect((right ? W - w(k) : 0) + px(k), Trunc(R[k - 1].y) + Trunc(R[k - 1].height) + py(k), w(k),
-                         h(k));
+        R[k] =
+            ImageRect((right ? W - w(k) : 0) + px(k), Trunc(R[k - 1].y) + Trunc(R[k - 1].height) + py(k), w(k), h(k));
       return;
     }
     case Option::BottomRightCorner:
@@ -184,11 +185,21 @@ void GUIThingsMenu::DrawPictures(int buttons) {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     Rect r;
     switch (At(nearbtnplacement, m, TextureNearButtonPlacement::Left)) {
-      case TextureNearButtonPlacement::Left: r = Rect(b.x - fw, b.y, fw, fh); break;
-      case TextureNearButtonPlacement::Right: r = Rect(b.x + b.width, b.y, fw, fh); break;
-      case TextureNearButtonPlacement::Up: r = Rect(b.x, b.y - fh, fw, fh); break;
-      case TextureNearButtonPlacement::Down: r = Rect(b.x, b.y + b.height, fw, fh); break;
-      case TextureNearButtonPlacement::Inside: r = b; break;
+      case TextureNearButtonPlacement::Left:
+        r = Rect(b.x - fw, b.y, fw, fh);
+        break;
+      case TextureNearButtonPlacement::Right:
+        r = Rect(b.x + b.width, b.y, fw, fh);
+        break;
+      case TextureNearButtonPlacement::Up:
+        r = Rect(b.x, b.y - fh, fw, fh);
+        break;
+      case TextureNearButtonPlacement::Down:
+        r = Rect(b.x, b.y + b.height, fw, fh);
+        break;
+      case TextureNearButtonPlacement::Inside:
+        r = b;
+        break;
     }
     if (At<bool>(UseBoxBehind, m)) GUI::Box(r, GUIContent());
     GUI::DrawTexture(r, picture);
@@ -199,14 +210,30 @@ void GUIThingsMenu::DrawPreview(int W, int H, int buttons) {
   const int wp = widthPreviewTexture, hp = heightPreviewTexture;
   int x = 0, y = 0;
   switch (previewplacement) {
-    case PreviewTexturePlacement::LeftSide: x = 0, y = H / 2 - hp / 2; break;
-    case PreviewTexturePlacement::RightSide: x = W - wp, y = H / 2 - hp / 2; break;
-    case PreviewTexturePlacement::MiddleOfTheTop: x = W / 2 - wp / 2, y = 0; break;
-    case PreviewTexturePlacement::MidBottom: x = W / 2 - wp / 2, y = H - hp; break;
-    case PreviewTexturePlacement::UpperRightCorner: x = W - wp, y = 0; break;
-    case PreviewTexturePlacement::UpperLeftCorner: x = 0, y = 0; break;
-    case PreviewTexturePlacement::BottomRightCorner: x = W - wp, y = H - hp; break;
-    case PreviewTexturePlacement::BottomLeftCorner: x = 0, y = H - hp; break;
+    case PreviewTexturePlacement::LeftSide:
+      x = 0, y = H / 2 - hp / 2;
+      break;
+    case PreviewTexturePlacement::RightSide:
+      x = W - wp, y = H / 2 - hp / 2;
+      break;
+    case PreviewTexturePlacement::MiddleOfTheTop:
+      x = W / 2 - wp / 2, y = 0;
+      break;
+    case PreviewTexturePlacement::MidBottom:
+      x = W / 2 - wp / 2, y = H - hp;
+      break;
+    case PreviewTexturePlacement::UpperRightCorner:
+      x = W - wp, y = 0;
+      break;
+    case PreviewTexturePlacement::UpperLeftCorner:
+      x = 0, y = 0;
+      break;
+    case PreviewTexturePlacement::BottomRightCorner:
+      x = W - wp, y = H - hp;
+      break;
+    case PreviewTexturePlacement::BottomLeftCorner:
+      x = 0, y = H - hp;
+      break;
     case PreviewTexturePlacement::AboveTheHighestButton: {
       // Over every button, on every page.
       float left = 100000, right = -100000, top = 100000;

@@ -27,7 +27,13 @@ class Texture2D;
 
 class GUIThingsMenu : public Behaviour {
  public:
-  enum class Option { Center = 0, UpperRightCorner = 1, UpperLeftCorner = 2, BottomRightCorner = 3, BottomLeftCorner = 4 };
+  enum class Option {
+    Center = 0,
+    UpperRightCorner = 1,
+    UpperLeftCorner = 2,
+    BottomRightCorner = 3,
+    BottomLeftCorner = 4
+  };
   enum class BoxOption { Center = 0, AboveTheAllComponents = 1 };
   enum class ListOfDo { ChangeLevel = 0, ExitApplication = 1, ChangePage = 2, ChangeQuality = 3 };
   enum class TexturePlacement { NextToTheButtons = 0 };
@@ -123,7 +129,7 @@ GAME_ENUM_NAMES(GUIThingsMenu::BoxOption, Center, AboveTheAllComponents)
 GAME_ENUM_NAMES(GUIThingsMenu::ListOfDo, ChangeLevel, ExitApplication, ChangePage, ChangeQuality)
 GAME_ENUM_NAMES(GUIThingsMenu::TexturePlacement, NextToTheButtons)
 GAME_ENUM_NAMES(GUIThingsMenu::TextureNearButtonPlacement, Left, Right, Up, Down, Inside)
-GAME_ENUM_NAMES(GUIThingsMenu::PreviewTexturePlacement, LeftSide, RightSide, MiddleOfTheTop, MidBottom, UpperRightCorner,
-                UpperLeftCorner, BottomRightCorner, BottomLeftCorner, AboveTheHighestButton)
+GAME_ENUM_NAMES(GUIThingsMenu::PreviewTexturePlacement, LeftSide, RightSide, MiddleOfTheTop, MidBottom,
+                UpperRightCorner, UpperLeftCorner, BottomRightCorner, BottomLeftCorner, AboveTheHighestButton)
 
 void RegisterGUIThingsMenu(Registry& r);

@@ -91,9 +91,9 @@ void MainMenuNew::Position2() {
 }
 
 void MainMenuNew::DisablePanels() {
-  for (const Ref<GameObject>* o : {&PanelControls, &PanelVideo, &PanelGame, &PanelKeyBindings, &lineGame, &lineControls,
-                                   &lineVideo, &lineKeyBindings, &PanelMovement, &lineMovement, &PanelCombat,
-                                   &lineCombat, &PanelGeneral, &lineGeneral})
+  for (const Ref<GameObject>* o :
+       {&PanelControls, &PanelVideo, &PanelGame, &PanelKeyBindings, &lineGame, &lineControls, &lineVideo,
+        &lineKeyBindings, &PanelMovement, &lineMovement, &PanelCombat, &lineCombat, &PanelGeneral, &lineGeneral})
     Show(*o, false);
 }
 

@@ -70,7 +70,9 @@ void SELECTOR::ChangeSkin(int direction) {
 }
 
 void RegisterSmallMenus(Registry& r) {
-  r.Class<SceneSwitcher, Behaviour>("SceneSwitcher").Op("playGame", &SceneSwitcher::playGame).Op("Back", &SceneSwitcher::Back);
+  r.Class<SceneSwitcher, Behaviour>("SceneSwitcher")
+      .Op("playGame", &SceneSwitcher::playGame)
+      .Op("Back", &SceneSwitcher::Back);
   r.Class<LevelManager, Behaviour>("LevelManager")
       .Field("sceneName", &LevelManager::sceneName)
       .Op("PlayGame", &LevelManager::PlayGame)

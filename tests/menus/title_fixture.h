@@ -21,9 +21,9 @@ class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterAllClasses(Registry::Default());
-    prefsDir = std::filesystem::temp_directory_path() /
-               ("menus_prefs_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    prefsDir =
+        std::filesystem::temp_directory_path() / ("menus_prefs_" + std::to_string(::getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(prefsDir);
     std::filesystem::create_directories(prefsDir);
     WorldOptions o = TestWorld::Options(GAME_ASSETS_DIR);

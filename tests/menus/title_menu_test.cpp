@@ -18,11 +18,10 @@
 namespace {
 
 // Every panel and underline of the menu, by field name.
-const char* const kPanels[] = {"mainMenu",      "firstMenu",        "playMenu",      "exitMenu",
-                               "extrasMenu",    "PanelControls",    "PanelVideo",    "PanelGame",
-                               "PanelKeyBindings", "PanelMovement", "PanelCombat",   "PanelGeneral",
-                               "lineGame",      "lineVideo",        "lineControls",  "lineKeyBindings",
-                               "lineMovement",  "lineCombat",       "lineGeneral"};
+const char* const kPanels[] = {"mainMenu",        "firstMenu",    "playMenu",   "exitMenu",         "extrasMenu",
+                               "PanelControls",   "PanelVideo",   "PanelGame",  "PanelKeyBindings", "PanelMovement",
+                               "PanelCombat",     "PanelGeneral", "lineGame",   "lineVideo",        "lineControls",
+                               "lineKeyBindings", "lineMovement", "lineCombat", "lineGeneral"};
 
 class TitleMenu : public MenuTest {
  protected:
@@ -31,13 +30,11 @@ class TitleMenu : public MenuTest {
     GameObject* root = tw->Create("Menu");
     menu = root->AddComponent<MainMenuNew>();
     menu->themeController = world().assets().Load<ThemedUIData>("menus/title/menu.theme.json");
-    Ref<GameObject>* slots[] = {&menu->mainMenu,      &menu->firstMenu,        &menu->playMenu,
-                                &menu->exitMenu,      &menu->extrasMenu,       &menu->PanelControls,
-                                &menu->PanelVideo,    &menu->PanelGame,        &menu->PanelKeyBindings,
-                                &menu->PanelMovement, &menu->PanelCombat,      &menu->PanelGeneral,
-                                &menu->lineGame,      &menu->lineVideo,        &menu->lineControls,
-                                &menu->lineKeyBindings, &menu->lineMovement,   &menu->lineCombat,
-                                &menu->lineGeneral};
+    Ref<GameObject>* slots[] = {
+        &menu->mainMenu,        &menu->firstMenu,    &menu->playMenu,   &menu->exitMenu,         &menu->extrasMenu,
+        &menu->PanelControls,   &menu->PanelVideo,   &menu->PanelGame,  &menu->PanelKeyBindings, &menu->PanelMovement,
+        &menu->PanelCombat,     &menu->PanelGeneral, &menu->lineGame,   &menu->lineVideo,        &menu->lineControls,
+        &menu->lineKeyBindings, &menu->lineMovement, &menu->lineCombat, &menu->lineGeneral};
     for (size_t i = 0; i < std::size(kPanels); ++i) {
       panels[kPanels[i]] = tw->Create(kPanels[i]);
       *slots[i] = panels[kPanels[i]];
@@ -74,9 +71,9 @@ TEST_F(TitleMenu, EachButtonLeavesItsPanelsOnScreen) {
     std::vector<std::string> changes;
   };
   const std::vector<std::string> allOptionPagesHidden = {
-      "-PanelControls", "-PanelVideo",   "-PanelGame",   "-PanelKeyBindings", "-lineGame",
-      "-lineControls",  "-lineVideo",    "-lineKeyBindings", "-PanelMovement", "-lineMovement",
-      "-PanelCombat",   "-lineCombat",   "-PanelGeneral", "-lineGeneral"};
+      "-PanelControls", "-PanelVideo", "-PanelGame",       "-PanelKeyBindings", "-lineGame",
+      "-lineControls",  "-lineVideo",  "-lineKeyBindings", "-PanelMovement",    "-lineMovement",
+      "-PanelCombat",   "-lineCombat", "-PanelGeneral",    "-lineGeneral"};
   auto pages = [&](std::vector<std::string> shown) {
     std::vector<std::string> out;
     for (const std::string& h : allOptionPagesHidden)

@@ -151,10 +151,10 @@ TEST(TitleCommand, ScriptedClicksPlayALevelThroughTheLoadingBar) {
   click(5, 960 - 690, 540 + 120);  // Play
   click(10, 960 - 195, 540 + 90);  // Warehouse, the first level of the list
   std::ofstream(dir / "input.json") << script.dump();
-  const std::string cmd = game + " --headless --assets " GAME_ASSETS_DIR " --scene Title --size 1920x1080 --prefs-dir " +
-                          (dir / "prefs").string() + " --input " + (dir / "input.json").string() + " --dump " +
-                          (dir / "loading.json").string() + "@13 --dump " + (dir / "end.json").string() +
-                          " --frames 120 2>&1";
+  const std::string cmd =
+      game + " --headless --assets " GAME_ASSETS_DIR " --scene Title --size 1920x1080 --prefs-dir " +
+      (dir / "prefs").string() + " --input " + (dir / "input.json").string() + " --dump " +
+      (dir / "loading.json").string() + "@13 --dump " + (dir / "end.json").string() + " --frames 120 2>&1";
   std::string output;
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
