@@ -1,5 +1,6 @@
 #include "handlauncher/handlauncher_classes.h"
 
+#include "handlauncher/hand_devices.h"
 #include "handlauncher/powered_door.h"
 #include "handlauncher/vexhookkit.h"
 #include "platform/reflect/registry.h"
@@ -8,4 +9,5 @@ void RegisterHandlauncherClasses(Registry& r) {
   if (!r.FirstRun(RegisterHandlauncherClasses)) return;
   RegisterVexhookkit(r);
   RegisterPoweredDoor(r);
+  RegisterHandDevices(r);
 }

@@ -12,10 +12,14 @@ ASSETS = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 # Levels offered by the campaign list: (button caption, scene name).
 LEVELS = [
     ("Warehouse", "Warehouse"),
+    ("Duct", "duct"),
+    ("Chassis", "chasis"),
+    ("Level select", "LevelSelect"),
     ("Sample scene", "SampleScene"),
     ("Player testbed", "PlayerTestbed"),
     ("Graphics room", "GraphicsOptions"),
 ]
+LIST_TOP = 200  # canvas y of the first level button
 
 # Camera spots: the corridor (main menu) and the side room (options).
 CAM_MAIN = ([0, 1.55, -5.2], [4, 0, 0])
@@ -247,14 +251,14 @@ def title_scene():
 
     # Campaign list: one button per level, loaded in the background.
     s.group(300, "PlayMenu", 100, active=False)
-    s.image(301, "Backing", 300, [-130, 30 - 28 * (len(LEVELS) - 1)], [300, 120 + 56 * len(LEVELS)],
+    bottom = LIST_TOP - 56 * len(LEVELS) - 10
+    s.image(301, "Backing", 300, [-130, (LIST_TOP + 60 + bottom - 30) / 2], [300, LIST_TOP + 60 - bottom + 30],
             [0.02, 0.02, 0.025, 0.78])
-    s.text(302, "Heading", 300, [-130, 110], [280, 36], "CAMPAIGN", 24, themed=True)
+    s.text(302, "Heading", 300, [-130, LIST_TOP + 50], [280, 36], "CAMPAIGN", 24, themed=True)
     for i, (label, scene) in enumerate(LEVELS):
-        s.button(310 + 2 * i, scene + "Button", 300, [-130, 60 - 56 * i], [260, 46], label,
+        s.button(310 + 2 * i, scene + "Button", 300, [-130, LIST_TOP - 56 * i], [260, 46], label,
                  [call(MENU_ROOT, "LoadScene", scene)], 19)
-    s.button(340, "BackButton", 300, [-130, 60 - 56 * len(LEVELS) - 10], [260, 40], "Back",
-             [call(MENU_ROOT, "ReturnMenu")], 17)
+    s.button(340, "BackButton", 300, [-130, bottom], [260, 40], "Back", [call(MENU_ROOT, "ReturnMenu")], 17)
 
     # Quit question.
     s.group(350, "ExitMenu", 100, active=False)

@@ -56,8 +56,10 @@ struct Window {
   }
 
   void ApplyCursor(const Input& input) {
-    bool lock = input.cursorLockState == CursorLockMode::Locked;
-    bool confine = input.cursorLockState == CursorLockMode::Confined;
+    // With the mouse standing in for a finger there is no cursor to lock or
+    // hide: a finger points anywhere on the screen, the tester must see where.
+    bool lock = input.cursorLockState == CursorLockMode::Locked && !input.mouseAsTouch;
+    bool confine = input.cursorLockState == CursorLockMode::Confined && !input.mouseAsTouch;
     if (lock != relativeMouse) {
       SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
       relativeMouse = lock;
@@ -66,7 +68,7 @@ struct Window {
       SDL_SetWindowGrab(window, confine ? SDL_TRUE : SDL_FALSE);
       grabbed = confine;
     }
-    bool show = input.cursorVisible && !lock;
+    bool show = (input.cursorVisible || input.mouseAsTouch) && !lock;
     if (show != cursorShown) {
       SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
       cursorShown = show;
@@ -160,12 +162,7 @@ int RunWindowed(const GameOptions& options) {
   };
 
   FrameDriver driver(*world, options);
-  if (!driver.Init(error)) {
-    std::fprintf(stderr, "[error] --input: %s\n", error.c_str());
-    return 2;
-  }
-  std::string scene = options.scene.empty() ? "0" : options.scene;
-  if (!LoadStartScene(*world, scene)) return 1;
+  if (int code = driver.Start()) return code;
 
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -234,10 +231,7 @@ int RunWindowed(const GameOptions& options) {
     SDL_GL_SwapWindow(win.window);
     if (world->quitRequested()) running = false;
   }
-  for (Behaviour* b : world->FindObjectsOfType<Behaviour>())
-    world->Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
-  driver.Finish();
-  world->prefs().Save();
+  driver.Quit();
   screen.onChange = nullptr;
   world.reset();  // GL resources go while the context is still alive
   return driver.failed() ? 1 : 0;

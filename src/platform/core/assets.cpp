@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/scene/scene_loader.h"
 
 namespace fs = std::filesystem;
 
@@ -162,7 +162,7 @@ GameObject* AssetDatabase::LoadPrefab(const std::string& path) {
   }
   if (auto it = prefabs_.find(normalized); it != prefabs_.end()) return it->second;
   prefabs_[normalized] = nullptr;  // guards against a prefab that contains itself
-  GameObject* root = LoadPrefabTemplate(world_, normalized);
+  GameObject* root = prefabBuilder_ ? prefabBuilder_(world_, normalized) : nullptr;
   prefabs_[normalized] = root;
   return root;
 }

@@ -151,14 +151,10 @@ void BoxImpl(const Rect& rect, const GUIContent& content, const GUIStyle& st) {
 
 // --- state ---------------------------------------------------------------------
 
-void GUI::ResetState() {
-  skin = nullptr;
-  color = backgroundColor = contentColor = Color::white;
-  enabled = true;
-  depth = 0;
+const GUISkin& GUI::CurrentSkin() {
+  GUISkin* s = skin;
+  return s ? *s : BuiltInSkin();
 }
-
-const GUISkin& GUI::CurrentSkin() { return skin ? *skin : BuiltInSkin(); }
 
 void FinishGuiPass(GuiPassState& s) {
   if (s.layerOpen) ImGui::End();

@@ -13,14 +13,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/project_settings.h"
 
-Physics& Component::physics() const {
-  Physics* p = world_->Get<Physics>();
-  // Only a world made before physics was registered lacks it; the caller's
-  // callback stops there instead of crashing.
-  if (!p) throw MissingReferenceError("this world has no physics (register it before making worlds)");
-  return *p;
-}
-
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
 
 namespace {

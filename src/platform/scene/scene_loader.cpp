@@ -360,13 +360,7 @@ std::vector<GameObject*> SceneBuilder::Register(int sceneHandle) {
     GameObject* go = owned.get();
     go->sceneHandle_ = sceneHandle;
   }
-  for (GameObject* go : order_) {
-    for (auto& o : owned_)
-      if (o.get() == go) {
-        world_.RegisterObject(go, std::move(o));
-        break;
-      }
-  }
+  world_.AdoptStaged(order_, owned_);
   owned_.clear();
   std::vector<GameObject*> order = order_;
   for (GameObject* go : order)

@@ -119,6 +119,18 @@ TEST_F(Navigation, ChasedTargetKeepsTheAgentOnItsHeels) {
   EXPECT_LT(Vector3::Distance(a->transform()->position(), target), 0.5f);
 }
 
+TEST_F(Navigation, AnAgentThatArrivedSetsOffForItsNextDestination) {
+  Build();
+  NavMeshAgent* a = Agent(Vector3(-8, 0, -8), 1);
+  a->autoBraking = false;
+  const Vector3 stops[] = {Vector3(-2, 0, -8), Vector3(-2, 0, -3), Vector3(-8, 0, -3)};
+  for (const Vector3& stop : stops) {
+    ASSERT_TRUE(a->SetDestination(stop));
+    tw->Step(60 * 6);
+    EXPECT_LE(Vector3::Distance(a->transform()->position(), stop), 1.1f);
+  }
+}
+
 TEST_F(Navigation, SamplePositionFindsTheSurfaceOnlyWithinReach) {
   Build();
   struct Case {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/core_classes.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joints.h"
@@ -570,6 +571,74 @@ TEST_F(PhysicsTest, SceneFieldsAndDumpNames) {
   ASSERT_NE(info, nullptr);
   EXPECT_NE(info->FindField("velocity"), nullptr);
   EXPECT_NE(info->FindField("isKinematic"), nullptr);
+}
+
+// A behaviour asking for physics in a world built without it stops that
+// callback with a logged error; the world and the behaviour go on.
+class AsksForPhysics : public Behaviour {
+ public:
+  int asked = 0, answered = 0;
+  void Update() override {
+    ++asked;
+    physics().Raycast(Vector3::zero, Vector3::forward);
+    ++answered;
+  }
+};
+
+TEST(PhysicsAccess, AWorldWithoutPhysicsLogsTheCallerInsteadOfCrashing) {
+  Registry bare;
+  RegisterCoreClasses(bare);
+  WorldOptions o = TestWorld::Options();
+  o.registry = &bare;
+  TestWorld tw(o);
+  auto* b = tw.Create("Asker")->AddComponent<AsksForPhysics>();
+  tw.Step(3);
+  EXPECT_EQ(b->asked, 3);
+  EXPECT_EQ(b->answered, 0);
+  EXPECT_EQ(tw.LogCount("this world has no Physics system"), 1);  // once per object and callback
+  EXPECT_TRUE(tw.Logged("Asker"));
+}
+
+TEST(PhysicsSolids, ShapesOfAnObjectAreItsEnabledSolidCollidersAsLocalBoxes) {
+  RegisterPhysicsClasses(Registry::Default());
+  TestWorld tw;
+  GameObject* go = tw.Create("Solid");
+  auto* box = go->AddComponent<BoxCollider>();
+  box->SetSize(Vector3(2, 3, 4));
+  box->SetCenter(Vector3(0, 1, 0));
+  go->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  auto* capsule = go->AddComponent<CapsuleCollider>();
+  capsule->SetRadius(0.5f);
+  capsule->SetHeight(3);
+  capsule->SetDirection(2);
+  auto* shortCapsule = go->AddComponent<CapsuleCollider>();
+  shortCapsule->SetRadius(1);
+  shortCapsule->SetHeight(0.5f);  // never shorter than its width
+  go->AddComponent<MeshCollider>()->SetMeshName("builtin/plane");
+  go->AddComponent<BoxCollider>()->SetIsTrigger(true);
+  go->AddComponent<BoxCollider>()->SetEnabled(false);
+  go->AddComponent<CharacterController>();
+
+  std::vector<SolidShape> shapes = Physics::SolidShapesOf(*go);
+  ASSERT_EQ(shapes.size(), 5u);
+  struct Want {
+    SolidShape::Type type;
+    Vector3 center, size;
+    std::string mesh;
+  } want[] = {
+      {SolidShape::Type::Box, Vector3(0, 1, 0), Vector3(2, 3, 4), ""},
+      {SolidShape::Type::Box, Vector3::zero, Vector3(0.5f, 0.5f, 0.5f), ""},
+      {SolidShape::Type::Box, Vector3::zero, Vector3(1, 1, 3), ""},
+      {SolidShape::Type::Box, Vector3::zero, Vector3(2, 2, 2), ""},
+      {SolidShape::Type::Mesh, Vector3::zero, Vector3::zero, "builtin/plane"},
+  };
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shapes[i].type, want[i].type);
+    EXPECT_EQ(shapes[i].center, want[i].center);
+    EXPECT_EQ(shapes[i].size, want[i].size);
+    EXPECT_EQ(shapes[i].mesh, want[i].mesh);
+  }
 }
 
 }  // namespace
