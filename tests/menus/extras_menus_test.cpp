@@ -28,10 +28,10 @@ std::string State(TestWorld& tw, Animator* a) {
 
 // ---- The tweened panel menu, as shipped in the extras scene.
 
-class PanelMenu : public MenuTest {
+class PanelMenu : public TitleWorld {
  protected:
   void SetUp() override {
-    MenuTest::SetUp();
+    TitleWorld::SetUp();
     ASSERT_TRUE(tw->LoadSceneFile("ExtrasMenus"));
     tw->Step();
     menu = Get<MainMenuController>("MenuRoot");
@@ -108,7 +108,7 @@ TEST_F(PanelMenu, NewGameLoadsItsSceneOrSaysWhatIsMissing) {
 
 // ---- The option grid menu.
 
-class OptionGrid : public MenuTest {
+class OptionGrid : public TitleWorld {
  protected:
   GUIThingsMenu* Make(int w = 800, int h = 480) {
     Screen::Of(world()).SetSize(w, h);
@@ -285,7 +285,10 @@ TEST_F(OptionGrid, ButtonsOfTheCurrentPageTurnPagesSetQualityAndLoadLevels) {
 
 // ---- The small scripts.
 
-TEST_F(MenuTest, SceneSwitcherStepsThroughTheBuildListAndStopsAtBothEnds) {
+using SmallMenus = TitleWorld;
+using ShippedExtras = TitleWorld;
+
+TEST_F(SmallMenus, SceneSwitcherStepsThroughTheBuildListAndStopsAtBothEnds) {
   const int last = world().scenes().sceneCountInBuildSettings() - 1;
   const struct {
     int from;
@@ -302,7 +305,7 @@ TEST_F(MenuTest, SceneSwitcherStepsThroughTheBuildListAndStopsAtBothEnds) {
   EXPECT_TRUE(tw->Logged("invalid scene build index -1"));
 }
 
-TEST_F(MenuTest, LevelManagerAndMenuLoadByName) {
+TEST_F(SmallMenus, LevelManagerAndMenuLoadByName) {
   LevelManager* l = tw->Create("L")->AddComponent<LevelManager>();
   l->sceneName = "SampleScene";
   l->PlayGame();
@@ -315,7 +318,7 @@ TEST_F(MenuTest, LevelManagerAndMenuLoadByName) {
   EXPECT_TRUE(world().quitRequested());
 }
 
-TEST_F(MenuTest, SelectorWrapsAtBothEndsAndShowsOneSkin) {
+TEST_F(SmallMenus, SelectorWrapsAtBothEndsAndShowsOneSkin) {
   GameObject* container = tw->Create("Skins");
   std::vector<GameObject*> skins;
   for (int i = 0; i < 4; ++i) skins.push_back(tw->Create("Skin" + std::to_string(i), container->transform()));
@@ -342,7 +345,7 @@ TEST_F(MenuTest, SelectorWrapsAtBothEndsAndShowsOneSkin) {
   EXPECT_EQ(shown(), 3);
 }
 
-TEST_F(MenuTest, SelectorWithNoSkinsDoesNothing) {
+TEST_F(SmallMenus, SelectorWithNoSkinsDoesNothing) {
   SELECTOR* s = tw->Create("Selector")->AddComponent<SELECTOR>();
   s->skinsContainer = tw->Create("Empty");
   tw->Step();
@@ -351,7 +354,7 @@ TEST_F(MenuTest, SelectorWithNoSkinsDoesNothing) {
   EXPECT_EQ(s->currentSkinIndex, 0);
 }
 
-TEST_F(MenuTest, ShowModelPutsOneModelAtTheSpotOrHidesThemAll) {
+TEST_F(SmallMenus, ShowModelPutsOneModelAtTheSpotOrHidesThemAll) {
   ButtonManager* b = tw->Create("Models")->AddComponent<ButtonManager>();
   GameObject* spot = tw->Create("Spot");
   spot->transform()->SetPosition(Vector3(1, 2, 3));
@@ -372,7 +375,7 @@ TEST_F(MenuTest, ShowModelPutsOneModelAtTheSpotOrHidesThemAll) {
   }
 }
 
-TEST_F(MenuTest, OpenURLOpensOnlyWebAddressesWhenItsButtonIsClicked) {
+TEST_F(SmallMenus, OpenURLOpensOnlyWebAddressesWhenItsButtonIsClicked) {
   GameObject* go = tw->Create("Link");
   Button* button = go->AddComponent<Button>();
   OpenURL* link = go->AddComponent<OpenURL>();
@@ -393,7 +396,7 @@ TEST_F(MenuTest, OpenURLOpensOnlyWebAddressesWhenItsButtonIsClicked) {
   EXPECT_EQ(ApplicationOf(world()).openedUrls(), expected);
 }
 
-TEST_F(MenuTest, ButtonAnimationFiresItsPressOnTheShippedPickers) {
+TEST_F(ShippedExtras, ButtonAnimationFiresItsPressOnTheShippedPickers) {
   ASSERT_TRUE(tw->LoadSceneFile("ExtrasMenus"));
   tw->Step();
   Click("MenuRoot/Canvas/SphereButton");
@@ -408,7 +411,7 @@ TEST_F(MenuTest, ButtonAnimationFiresItsPressOnTheShippedPickers) {
 
 namespace {
 
-TEST_F(MenuTest, TheShippedOptionGridOpensItsLevelPageAndLoadsALevel) {
+TEST_F(ShippedExtras, TheShippedOptionGridOpensItsLevelPageAndLoadsALevel) {
   ASSERT_TRUE(tw->LoadSceneFile("ExtrasMenus"));
   tw->Step(2);
   auto* grid = Get<GUIThingsMenu>("OptionGrid");

@@ -17,7 +17,7 @@
 #include "platform/testing/test_world.h"
 #include "platform/ui/rect_transform.h"
 
-class MenuTest : public ::testing::Test {
+class TitleWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterAllClasses(Registry::Default());

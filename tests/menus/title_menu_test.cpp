@@ -23,7 +23,7 @@ const char* const kPanels[] = {"mainMenu",        "firstMenu",    "playMenu",   
                                "PanelCombat",     "PanelGeneral", "lineGame",   "lineVideo",        "lineControls",
                                "lineKeyBindings", "lineMovement", "lineCombat", "lineGeneral"};
 
-class TitleMenu : public MenuTest {
+class TitleMenu : public TitleWorld {
  protected:
   // A menu root with one object per panel, all shown after start.
   void BuildMenu() {
@@ -191,10 +191,10 @@ TEST_F(TitleMenu, AnElementWithoutImageOrTextFlagsKeepsItsColours) {
 }
 
 // The shipped title scene, driven by calls and keys.
-class TitleLoad : public MenuTest {
+class TitleLoad : public TitleWorld {
  protected:
   void SetUp() override {
-    MenuTest::SetUp();
+    TitleWorld::SetUp();
     ASSERT_TRUE(tw->LoadSceneFile("Title"));
     tw->Step();
     menu = Get<MainMenuNew>("MenuRoot");
