@@ -149,7 +149,7 @@ TEST(TitleCommand, ScriptedClicksPlayALevelThroughTheLoadingBar) {
     script.push_back({{"frame", frame + 2}, {"mouseButton", 0}, {"down", false}});
   };
   click(5, 960 - 690, 540 + 120);   // Play
-  click(10, 960 - 195, 540 + 300);  // Warehouse, the first level of the list
+  click(10, 960 + 60, 540 + 225);  // Warehouse, the first level of the list
   std::ofstream(dir / "input.json") << script.dump();
   const std::string cmd =
       game + " --headless --assets " GAME_ASSETS_DIR " --scene Title --size 1920x1080 --prefs-dir " +

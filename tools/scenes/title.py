@@ -19,7 +19,8 @@ LEVELS = [
     ("Player testbed", "PlayerTestbed"),
     ("Graphics room", "GraphicsOptions"),
 ]
-LIST_TOP = 200  # canvas y of the first level button
+LIST_TOP = 150  # canvas y of the first level button
+LIST_X = 40
 
 # Camera spots: the corridor (main menu) and the side room (options).
 CAM_MAIN = ([0, 1.55, -5.2], [4, 0, 0])
@@ -252,13 +253,13 @@ def title_scene():
     # Campaign list: one button per level, loaded in the background.
     s.group(300, "PlayMenu", 100, active=False)
     bottom = LIST_TOP - 56 * len(LEVELS) - 10
-    s.image(301, "Backing", 300, [-130, (LIST_TOP + 60 + bottom - 30) / 2], [300, LIST_TOP + 60 - bottom + 30],
+    s.image(301, "Backing", 300, [LIST_X, (LIST_TOP + 60 + bottom - 30) / 2], [300, LIST_TOP + 60 - bottom + 30],
             [0.02, 0.02, 0.025, 0.78])
-    s.text(302, "Heading", 300, [-130, LIST_TOP + 50], [280, 36], "CAMPAIGN", 24, themed=True)
+    s.text(302, "Heading", 300, [LIST_X, LIST_TOP + 50], [280, 36], "CAMPAIGN", 24, themed=True)
     for i, (label, scene) in enumerate(LEVELS):
-        s.button(310 + 2 * i, scene + "Button", 300, [-130, LIST_TOP - 56 * i], [260, 46], label,
+        s.button(310 + 2 * i, scene + "Button", 300, [LIST_X, LIST_TOP - 56 * i], [260, 46], label,
                  [call(MENU_ROOT, "LoadScene", scene)], 19)
-    s.button(340, "BackButton", 300, [-130, bottom], [260, 40], "Back", [call(MENU_ROOT, "ReturnMenu")], 17)
+    s.button(340, "BackButton", 300, [LIST_X, bottom], [260, 40], "Back", [call(MENU_ROOT, "ReturnMenu")], 17)
 
     # Quit question.
     s.group(350, "ExitMenu", 100, active=False)
