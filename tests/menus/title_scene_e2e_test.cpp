@@ -80,6 +80,7 @@ TEST_F(TitleScene, OptionsMoveTheCameraAndBackReturnsIt) {
   EXPECT_TRUE(Shown("Canvas/OptionsMenu/LineGame"));
   EXPECT_FALSE(Shown("Canvas/MainMenu"));
   EXPECT_FLOAT_EQ(Get<Animator>("MenuRoot")->GetFloat("Animate"), 1);
+  EXPECT_TRUE(Get<AudioSource>("SwooshSound")->isPlaying());
   tw->StepSeconds(1.5);
   EXPECT_GT(Vector3::Distance(cam->position(), start), 1.0f);
 
@@ -90,6 +91,9 @@ TEST_F(TitleScene, OptionsMoveTheCameraAndBackReturnsIt) {
   EXPECT_FALSE(Shown("Canvas/OptionsMenu/PanelKeyBindings/PanelMovement"));
   Click("Canvas/OptionsMenu/VideoTab");
   EXPECT_TRUE(Shown("Canvas/OptionsMenu/PanelVideo/QualityDropdown"));
+  EXPECT_FALSE(Get<AudioSource>("SliderSound")->isPlaying());
+  Click("Canvas/OptionsMenu/PanelVideo/VolumeSlider");
+  EXPECT_TRUE(Get<AudioSource>("SliderSound")->isPlaying());
 
   Click("Canvas/OptionsMenu/BackButton");
   EXPECT_TRUE(Shown("Canvas/MainMenu"));
