@@ -165,6 +165,11 @@ void GUIThingsMenu::Press(int m) {
   }
 }
 
+// Where picture m was last drawn, for the inspector and the dump.
+void GUIThingsMenu::Keep(int m, const Rect& r) {
+  if (m < static_cast<int>(RectsOfTextures.size())) RectsOfTextures[m] = r;
+}
+
 void GUIThingsMenu::DrawPictures(int buttons) {
   const int count = std::clamp(TextureCount, 0, static_cast<int>(Textures.size()));
   if (count != TextureCount) WarnCount("TextureCount", TextureCount, count);
@@ -173,6 +178,7 @@ void GUIThingsMenu::DrawPictures(int buttons) {
     const int w = At(WidthTexture, m), h = At(HeightTexture, m);
     if (UseCustomPositionTexture) {
       const Rect r = ImageRect(At(XpositionTexture, m), At(YpositionTexture, m), w, h);
+      Keep(m, r);
       if (At<bool>(UseBoxBehind, m)) GUI::Box(r, GUIContent());
       if (picture) GUI::DrawTexture(r, picture);
       continue;
@@ -201,6 +207,7 @@ void GUIThingsMenu::DrawPictures(int buttons) {
         r = b;
         break;
     }
+    Keep(m, r);
     if (At<bool>(UseBoxBehind, m)) GUI::Box(r, GUIContent());
     GUI::DrawTexture(r, picture);
   }
@@ -248,7 +255,8 @@ void GUIThingsMenu::DrawPreview(int W, int H, int buttons) {
       break;
     }
   }
-  if (Texture2D* picture = previewtexture.Get()) GUI::DrawTexture(ImageRect(x, y, wp, hp), picture);
+  previewRect_ = ImageRect(x, y, wp, hp);
+  if (Texture2D* picture = previewtexture.Get()) GUI::DrawTexture(previewRect_, picture);
 }
 
 void GUIThingsMenu::OnGUI() {
@@ -317,7 +325,7 @@ void RegisterGUIThingsMenu(Registry& r) {
       .Field("changebtnpage", &G::changebtnpage)
       .Field("qualitynum", &G::qualitynum)
       .RunTime("CurPage", &G::CurPage)
-      .Field("RectsOfTextures", &G::RectsOfTextures)
+      .RunTime("RectsOfTextures", &G::RectsOfTextures)
       .Field("TextureCount", &G::TextureCount)
       .Field("Textures", &G::Textures)
       .Field("UseCustomPositionTexture", &G::UseCustomPositionTexture)
@@ -356,5 +364,6 @@ void RegisterGUIThingsMenu(Registry& r) {
       .RunTime("_transparency", &G::_transparency)
       .Field("UseStartAnimation", &G::UseStartAnimation)
       .Field("speedAnimation", &G::speedAnimation)
-      .Field("StartAnim_Interface", &G::StartAnim_Interface);
+      .Field("StartAnim_Interface", &G::StartAnim_Interface)
+      .RunTime("previewRect", &G::previewRect_);
 }

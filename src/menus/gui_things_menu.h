@@ -113,8 +113,13 @@ class GUIThingsMenu : public Behaviour {
 
   // The tint alpha the next pass draws with.
   float TintAlpha() const { return UseStartAnimation ? _transparency / 1000 : Transparency; }
+  // Where the preview picture was last placed.
+  Rect previewRect() const { return previewRect_; }
 
  private:
+  friend void RegisterGUIThingsMenu(Registry& r);
+  Rect previewRect_;
+  void Keep(int m, const Rect& r);
   int ButtonCount();
   int BoxCount();
   void LayoutBoxes(int screenW, int screenH, int boxes, int buttons);

@@ -12,6 +12,7 @@
 #include "platform/core/application.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/texture.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectables.h"
@@ -172,6 +173,10 @@ TEST_F(OptionGrid, OffsetsAddToTheLayoutAndOnlyTheFirstTenAreCleared) {
   EXPECT_EQ(R(1), Rect(5, 53, 100, 20));
   EXPECT_EQ(grid->PlusX[12], 9);
   EXPECT_EQ(R(12).x, 9);
+  // The centred column takes the same offsets.
+  grid->opt = GUIThingsMenu::Option::Center;
+  tw->Step(2);
+  EXPECT_EQ(R(1), Rect(400 - 50 + 5, 115 + 20 + 3, 100, 20));
 }
 
 TEST_F(OptionGrid, CustomPositionsAndTheBoxAroundTheCurrentPage) {
@@ -201,6 +206,66 @@ TEST_F(OptionGrid, CentredBoxesHangBelowEachOther) {
   tw->Step(2);
   EXPECT_EQ(grid->RectsBoxes[0], Rect(250, 190, 300, 100));
   EXPECT_EQ(grid->RectsBoxes[1], Rect(300, 290, 200, 60));
+}
+
+TEST_F(OptionGrid, PicturesSitBesideTheirButtonAndThePreviewAtItsPlace) {
+  Make();
+  grid->UseCustomPosition = true;
+  grid->CurButtons = 2;
+  grid->xPos = {100, 300};
+  grid->yPos = {200, 120};
+  grid->width = {200, 100};
+  grid->height = {40, 40};
+  grid->startbtnpage = {0, 1};  // the second is on another page and still counts for the preview
+  Texture2D* picture = world().assets().Load<Texture2D>("textures/white.png");
+  using P = GUIThingsMenu::TextureNearButtonPlacement;
+  const struct {
+    P side;
+    Rect r;
+  } sides[] = {{P::Left, {70, 200, 30, 20}},
+               {P::Right, {300, 200, 30, 20}},
+               {P::Up, {100, 180, 30, 20}},
+               {P::Down, {100, 240, 30, 20}},
+               {P::Inside, {100, 200, 200, 40}}};
+  grid->TextureCount = 1;
+  grid->Textures[0] = picture;
+  grid->NearButtonTextureNum[0] = 1;
+  grid->WidthTexture[0] = 30;
+  grid->HeightTexture[0] = 20;
+  for (const auto& s : sides) {
+    grid->nearbtnplacement[0] = s.side;
+    tw->Step();
+    EXPECT_EQ(grid->RectsOfTextures[0], s.r) << static_cast<int>(s.side);
+  }
+  grid->UseCustomPositionTexture = true;
+  grid->XpositionTexture[0] = 5;
+  grid->YpositionTexture[0] = 6;
+  tw->Step();
+  EXPECT_EQ(grid->RectsOfTextures[0], Rect(5, 6, 30, 20));
+
+  using V = GUIThingsMenu::PreviewTexturePlacement;
+  const struct {
+    V place;
+    int x, y;
+  } places[] = {{V::LeftSide, 0, 215},
+                {V::RightSide, 750, 215},
+                {V::MiddleOfTheTop, 375, 0},
+                {V::MidBottom, 375, 430},
+                {V::UpperRightCorner, 750, 0},
+                {V::UpperLeftCorner, 0, 0},
+                {V::BottomRightCorner, 750, 430},
+                {V::BottomLeftCorner, 0, 430},
+                // Over every button: left 100, right 400, top 120.
+                {V::AboveTheHighestButton, 250 - 25, 120 - 30 - 50}};
+  grid->UsePreviewTexture = true;
+  grid->previewtexture = picture;
+  grid->widthPreviewTexture = 50;
+  grid->heightPreviewTexture = 50;
+  for (const auto& p : places) {
+    grid->previewplacement = p.place;
+    tw->Step();
+    EXPECT_EQ(grid->previewRect(), Rect(p.x, p.y, 50, 50)) << static_cast<int>(p.place);
+  }
 }
 
 TEST_F(OptionGrid, FadeInRisesPerPhysicsStepUpToItsTarget) {
@@ -254,6 +319,21 @@ TEST_F(OptionGrid, CountsBeyondTheArraysAreCutAndNothingReadsPastThem) {
   EXPECT_TRUE(tw->Logged("TextureCount is 99"));
   EXPECT_EQ(tw->LogCount("CurButtons is 40"), 1);
   EXPECT_EQ(R(0), Rect(350, 113, 100, 30));
+
+  // Full arrays: the centred layouts also place the slot after the last.
+  Make();
+  grid->CurButtons = GUIThingsMenu::kSlots;
+  grid->CurBoxes = GUIThingsMenu::kSlots;
+  tw->Step(2);
+  EXPECT_GT(grid->RectsOfButtons.size(), size_t(GUIThingsMenu::kSlots));
+  EXPECT_GT(grid->RectsBoxes.size(), size_t(GUIThingsMenu::kSlots));
+  EXPECT_EQ(tw->LogCount("CurButtons is 30"), 0);
+
+  // An empty menu is no authoring error.
+  tw->log().Clear();
+  Make();
+  tw->Step();
+  EXPECT_FALSE(tw->Logged("GUIThingsMenu"));
 }
 
 TEST_F(OptionGrid, ButtonsOfTheCurrentPageTurnPagesSetQualityAndLoadLevels) {
@@ -369,9 +449,11 @@ TEST_F(SmallMenus, ShowModelPutsOneModelAtTheSpotOrHidesThemAll) {
   EXPECT_TRUE(b->models[1]->activeSelf());
   EXPECT_EQ(b->models[1]->transform()->parent(), spot->transform());
   EXPECT_EQ(b->models[1]->transform()->position(), Vector3(1, 2, 3));
-  for (int bad : {-1, 3}) {
+  b->models.push_back(Ref<GameObject>());  // a model that is gone
+  b->ShowModel(3);
+  for (int bad : {-1, 4}) {
     b->ShowModel(bad);
-    for (const auto& m : b->models) EXPECT_FALSE(m->activeSelf()) << bad;
+    for (const auto& m : b->models) EXPECT_FALSE(m.Get() && m->activeSelf()) << bad;
   }
 }
 

@@ -248,6 +248,14 @@ TEST_F(TitleLoad, WithAKeyPressRequiredTheLevelWaitsForANewPress) {
   EXPECT_EQ(StepUntilScene("Warehouse", 2), 1);
 }
 
+TEST_F(TitleLoad, OnAPhoneATapCountsAsTheKeyPress) {
+  menu->requireInputForNextScene = true;
+  menu->LoadScene("Warehouse");
+  EXPECT_EQ(StepUntilScene("Warehouse", 40), -1);
+  tw->input().QueueTouch(0, TouchPhase::Began, Vector2(300, 300));
+  EXPECT_EQ(StepUntilScene("Warehouse", 2), 1);
+}
+
 TEST_F(TitleLoad, WithoutAKeyPressRequiredThePromptNeverShows) {
   menu->LoadScene("Warehouse");
   for (int i = 0; i < 200 && Scene() == "Title"; ++i) {

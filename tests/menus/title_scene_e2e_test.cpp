@@ -152,7 +152,7 @@ TEST(TitleCommand, ScriptedClicksPlayALevelThroughTheLoadingBar) {
     script.push_back({{"frame", frame + 1}, {"mouseButton", 0}, {"down", true}});
     script.push_back({{"frame", frame + 2}, {"mouseButton", 0}, {"down", false}});
   };
-  click(5, 960 - 690, 540 + 120);   // Play
+  click(5, 960 - 690, 540 + 120);  // Play
   click(10, 960 + 60, 540 + 225);  // Warehouse, the first level of the list
   std::ofstream(dir / "input.json") << script.dump();
   const std::string cmd =
