@@ -53,19 +53,19 @@ TEST_F(PanelMenu, StartWritesTheSaveSlot) { EXPECT_EQ(world().prefs().GetInt("qu
 
 TEST_F(PanelMenu, EachPageShowsAloneAndSlidesIn) {
   const struct {
-    void (MainMenuController::*op)();
+    void (*op)(MainMenuController&);
     const char* page;
-  } cases[] = {{&MainMenuController::openOptions_Game, "GamePage"},
-               {&MainMenuController::openOptions_Controls, "ControlsPage"},
-               {&MainMenuController::openOptions_Gfx, "GraphicsPage"},
-               {&MainMenuController::openContinue_Load, "LoadGamePage"}};
+  } cases[] = {{[](MainMenuController& m) { m.openOptions_Game(); }, "GamePage"},
+               {[](MainMenuController& m) { m.openOptions_Controls(); }, "ControlsPage"},
+               {[](MainMenuController& m) { m.openOptions_Gfx(); }, "GraphicsPage"},
+               {[](MainMenuController& m) { m.openContinue_Load(); }, "LoadGamePage"}};
   for (const auto& c : cases) {
     // From every page shown, and from none.
     for (bool all : {true, false}) {
       for (const char* p : {"GamePage", "ControlsPage", "GraphicsPage", "LoadGamePage"})
         Find(std::string("MenuRoot/Canvas/Pages/") + p)->SetActive(all);
       anim->Play("buttonTweenAnims_off");
-      (menu->*c.op)();
+      c.op(*menu);
       EXPECT_EQ(ShownPages(), c.page);
       EXPECT_EQ(State(*tw, anim), "OptTweenAnim_on");
     }

@@ -66,7 +66,7 @@ TEST_F(TitleMenu, StartShowsTheFirstScreenAndMainListOnly) {
 // hidden. "+x" must be shown after it, "-x" hidden, the rest untouched.
 TEST_F(TitleMenu, EachButtonLeavesItsPanelsOnScreen) {
   struct Case {
-    void (MainMenuNew::*op)();
+    void (*op)(MainMenuNew&);
     const char* name;
     std::vector<std::string> changes;
   };
@@ -82,29 +82,36 @@ TEST_F(TitleMenu, EachButtonLeavesItsPanelsOnScreen) {
     return out;
   };
   const Case cases[] = {
-      {&MainMenuNew::PlayCampaign, "PlayCampaign", {"-exitMenu", "-extrasMenu", "+playMenu"}},
-      {&MainMenuNew::PlayCampaignMobile, "PlayCampaignMobile", {"-exitMenu", "-extrasMenu", "+playMenu", "-mainMenu"}},
-      {&MainMenuNew::ReturnMenu, "ReturnMenu", {"-playMenu", "-extrasMenu", "-exitMenu", "+mainMenu"}},
-      {&MainMenuNew::DisablePlayCampaign, "DisablePlayCampaign", {"-playMenu"}},
-      {&MainMenuNew::AreYouSure, "AreYouSure", {"+exitMenu", "-extrasMenu", "-playMenu"}},
-      {&MainMenuNew::AreYouSureMobile, "AreYouSureMobile", {"+exitMenu", "-extrasMenu", "-mainMenu", "-playMenu"}},
-      {&MainMenuNew::ExtrasMenu, "ExtrasMenu", {"-playMenu", "+extrasMenu", "-exitMenu"}},
-      {&MainMenuNew::Position2, "Position2", {"-playMenu"}},
-      {&MainMenuNew::DisablePanels, "DisablePanels", allOptionPagesHidden},
-      {&MainMenuNew::GamePanel, "GamePanel", pages({"+PanelGame", "+lineGame"})},
-      {&MainMenuNew::VideoPanel, "VideoPanel", pages({"+PanelVideo", "+lineVideo"})},
-      {&MainMenuNew::ControlsPanel, "ControlsPanel", pages({"+PanelControls", "+lineControls"})},
-      {&MainMenuNew::MovementPanel, "MovementPanel", pages({"+PanelKeyBindings", "+PanelMovement", "+lineMovement"})},
-      {&MainMenuNew::CombatPanel, "CombatPanel", pages({"+PanelKeyBindings", "+PanelCombat", "+lineCombat"})},
-      {&MainMenuNew::GeneralPanel, "GeneralPanel", pages({"+PanelKeyBindings", "+PanelGeneral", "+lineGeneral"})},
-      {&MainMenuNew::KeyBindingsPanel, "KeyBindingsPanel",
+      {[](MainMenuNew& m) { m.PlayCampaign(); }, "PlayCampaign", {"-exitMenu", "-extrasMenu", "+playMenu"}},
+      {[](MainMenuNew& m) { m.PlayCampaignMobile(); },
+       "PlayCampaignMobile",
+       {"-exitMenu", "-extrasMenu", "+playMenu", "-mainMenu"}},
+      {[](MainMenuNew& m) { m.ReturnMenu(); }, "ReturnMenu", {"-playMenu", "-extrasMenu", "-exitMenu", "+mainMenu"}},
+      {[](MainMenuNew& m) { m.DisablePlayCampaign(); }, "DisablePlayCampaign", {"-playMenu"}},
+      {[](MainMenuNew& m) { m.AreYouSure(); }, "AreYouSure", {"+exitMenu", "-extrasMenu", "-playMenu"}},
+      {[](MainMenuNew& m) { m.AreYouSureMobile(); },
+       "AreYouSureMobile",
+       {"+exitMenu", "-extrasMenu", "-mainMenu", "-playMenu"}},
+      {[](MainMenuNew& m) { m.ExtrasMenu(); }, "ExtrasMenu", {"-playMenu", "+extrasMenu", "-exitMenu"}},
+      {[](MainMenuNew& m) { m.Position2(); }, "Position2", {"-playMenu"}},
+      {[](MainMenuNew& m) { m.DisablePanels(); }, "DisablePanels", allOptionPagesHidden},
+      {[](MainMenuNew& m) { m.GamePanel(); }, "GamePanel", pages({"+PanelGame", "+lineGame"})},
+      {[](MainMenuNew& m) { m.VideoPanel(); }, "VideoPanel", pages({"+PanelVideo", "+lineVideo"})},
+      {[](MainMenuNew& m) { m.ControlsPanel(); }, "ControlsPanel", pages({"+PanelControls", "+lineControls"})},
+      {[](MainMenuNew& m) { m.MovementPanel(); }, "MovementPanel",
+       pages({"+PanelKeyBindings", "+PanelMovement", "+lineMovement"})},
+      {[](MainMenuNew& m) { m.CombatPanel(); }, "CombatPanel",
+       pages({"+PanelKeyBindings", "+PanelCombat", "+lineCombat"})},
+      {[](MainMenuNew& m) { m.GeneralPanel(); }, "GeneralPanel",
+       pages({"+PanelKeyBindings", "+PanelGeneral", "+lineGeneral"})},
+      {[](MainMenuNew& m) { m.KeyBindingsPanel(); }, "KeyBindingsPanel",
        pages({"+PanelKeyBindings", "+lineKeyBindings", "+PanelMovement", "+lineMovement"})},
   };
   BuildMenu();
   for (const Case& c : cases) {
     for (bool start : {true, false}) {
       SetAll(start);
-      (menu->*c.op)();
+      c.op(*menu);
       std::set<std::string> expected;
       for (auto& [name, go] : panels) {
         bool shown = start;
