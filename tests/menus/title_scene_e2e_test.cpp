@@ -176,8 +176,12 @@ TEST(TitleCommand, ScriptedClicksPlayALevelThroughTheLoadingBar) {
   EXPECT_EQ(loading["scene"], "Title");
   bool barSeen = false;
   for (const auto& o : loading["objects"]) {
-    if (o["path"] == "LoadingCanvas/LoadingMenu") EXPECT_TRUE(o["activeInHierarchy"].get<bool>());
-    if (o["path"] == "Canvas") EXPECT_FALSE(o["activeInHierarchy"].get<bool>());
+    if (o["path"] == "LoadingCanvas/LoadingMenu") {
+      EXPECT_TRUE(o["activeInHierarchy"].get<bool>());
+    }
+    if (o["path"] == "Canvas") {
+      EXPECT_FALSE(o["activeInHierarchy"].get<bool>());
+    }
     if (o["path"] != "LoadingCanvas/LoadingMenu/LoadBar") continue;
     for (const auto& c : o["components"])
       if (c["type"] == "Slider") {
