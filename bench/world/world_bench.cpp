@@ -6,6 +6,7 @@
 //
 // Usage: bench_world [N ...]   (default 1000 10000 100000)
 
+#include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -27,8 +28,43 @@ double Seconds(std::chrono::steady_clock::time_point a) {
 }
 
 struct Figures {
-  double create = 0, teardown = 0, destroyed = 0;
+  double create = 0, teardown = 0, destroyed = 0, raw = 0;
 };
+
+// The same boxes straight into Bullet and stepped once (Bullet alone has no
+// linear way to take them out again, so only building is compared).
+double RawBodies(int n) {
+  double built = 0;
+  {
+    std::vector<std::unique_ptr<btRigidBody>> bodies;  // outlives the world
+    auto t0 = std::chrono::steady_clock::now();
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    int row = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    float side = 2.0f * row + 4;
+    btBoxShape floorShape(btVector3(side / 2, 0.5f, side / 2));
+    btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
+    btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorShape);
+    floorInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
+    bodies.push_back(std::make_unique<btRigidBody>(floorInfo));
+    world.addRigidBody(bodies.back().get());
+    btVector3 inertia;
+    boxShape.calculateLocalInertia(1, inertia);
+    for (int i = 0; i < n; ++i) {
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
+      info.m_startWorldTransform.setOrigin(btVector3((i % row - row / 2) * 2.0f, 0.5f, (i / row - row / 2) * 2.0f));
+      bodies.push_back(std::make_unique<btRigidBody>(info));
+      world.addRigidBody(bodies.back().get());
+    }
+    world.stepSimulation(0.02f, 0, 0.02f);
+    built = Seconds(t0);
+  }
+  return built;
+}
 
 std::unique_ptr<TestWorld> Build(int n, bool bodies) {
   auto tw = std::make_unique<TestWorld>();
@@ -68,6 +104,7 @@ Figures Measure(int n, bool bodies) {
   for (GameObject* go : all) tw->world().Destroy(go);
   tw->Step();
   f.destroyed = Seconds(t0);
+  if (bodies) f.raw = RawBodies(n);
   return f;
 }
 
@@ -86,9 +123,11 @@ int main(int argc, char** argv) {
       std::printf("%7d %-7s create %8.4f s  teardown %8.4f s (%.2fx create)  destroy+frame %8.4f s (%.2fx create)", n,
                   bodies ? "bodies" : "objects", f.create, f.teardown, f.teardown / f.create, f.destroyed,
                   f.destroyed / f.create);
+      if (bodies) std::printf("  raw Bullet create %.4f s, engine create %.2fx raw", f.raw, f.create / f.raw);
       if (lastN)
         std::printf("  growth for %.0fx: create %.1fx teardown %.1fx destroy %.1fx", double(n) / lastN,
                     f.create / last.create, f.teardown / last.teardown, f.destroyed / last.destroyed);
+      if (lastN && bodies) std::printf(" raw %.1fx", f.raw / last.raw);
       std::printf("\n");
       last = f;
       lastN = n;

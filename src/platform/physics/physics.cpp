@@ -85,12 +85,50 @@ struct PairFilter : btOverlapFilterCallback {
 
 // --- set-up -------------------------------------------------------------------
 
+namespace {
+// Bullet finds a leaving body in its list of moving bodies by a linear search,
+// so taking a level's bodies out one by one costs the square of their number.
+// Here each body keeps its place in that list (user index 3); the list ends up
+// in exactly the order Bullet would leave it in.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void addRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NoteAdded(body);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NoteAdded(body);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    auto& moving = m_nonStaticRigidBodies;
+    int at = body->getUserIndex3();
+    if (at < 0 || at >= moving.size() || moving[at] != body) {
+      btDiscreteDynamicsWorld::removeRigidBody(body);
+      return;
+    }
+    moving.swap(at, moving.size() - 1);
+    moving.pop_back();
+    if (at < moving.size()) moving[at]->setUserIndex3(at);
+    body->setUserIndex3(-1);
+    btCollisionWorld::removeCollisionObject(body);
+  }
+
+ private:
+  void NoteAdded(btRigidBody* body) {
+    auto& moving = m_nonStaticRigidBodies;
+    if (moving.size() > 0 && moving[moving.size() - 1] == body) body->setUserIndex3(moving.size() - 1);
+  }
+};
+}  // namespace
+
 PhysicsImpl::PhysicsImpl(World& w, Physics& o) : world(w), owner(o) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   dynamics->setGravity(ToBt(appliedGravity));
   filter = std::make_unique<PairFilter>(this);
   dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
@@ -324,7 +362,11 @@ void PhysicsImpl::AddBody(Rigidbody* rb) {
       Attach(c->slot_);
     }
   }
-  RebuildBody(index);
+  // A body with nothing to collide with yet joins Bullet at the next step,
+  // shaped by whatever colliders it has gained by then: taking it out of
+  // Bullet again for each collider that arrives costs a walk over every
+  // touching pair in the world.
+  if (!b.solids.empty()) RebuildBody(index);
   for (auto& j : joints)
     if (j.joint) j.pending = true, jointsPending = true;
 }
