@@ -768,6 +768,7 @@ const char* const kCollisionNames[] = {"OnCollisionEnter", "OnCollisionStay", "O
 // only a pair whose colliders both remain can end with OnTriggerExit or
 // OnCollisionExit.
 void PhysicsImpl::DispatchContacts() {
+  ++dispatchRound;
   size_t i = 0, j = 0;
   while (i < previousPairs.size() || j < pairs.size()) {
     if (j >= pairs.size() || (i < previousPairs.size() && previousPairs[i].key < pairs[j].key)) {
@@ -789,6 +790,33 @@ void PhysicsImpl::DispatchContacts() {
   previousPairs.swap(pairs);
 }
 
+namespace {
+// Whether a contact callback would reach any behaviour on this object.
+bool Hears(GameObject* go) {
+  if (!go->activeInHierarchy()) return false;
+  for (const auto& component : go->components()) {
+    if (QuietEngineComponent(component.get())) continue;
+    auto* b = dynamic_cast<Behaviour*>(component.get());
+    if (b && b->isActiveAndEnabled() && b->started() && !b->destroyRequested()) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool PhysicsImpl::Quiet(int slot) {
+  if (quietRound.size() < colliders.size()) quietRound.resize(colliders.size(), 0);
+  if (quietRound[slot] == dispatchRound) return true;
+  const ColliderRec& rec = colliders[slot];
+  GameObject* own = rec.collider->gameObject();
+  if (Hears(own)) return false;
+  if (rec.body >= 0) {
+    GameObject* bodyObject = bodies[rec.body].rb->gameObject();
+    if (bodyObject != own && Hears(bodyObject)) return false;
+  }
+  quietRound[slot] = dispatchRound;
+  return true;
+}
+
 void PhysicsImpl::CallPair(const PairRec& p, int phase) {
   for (int side = 0; side < 2; ++side) {
     const int self = side == 0 ? p.slotA : p.slotB;
@@ -797,6 +825,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
     const uint32_t otherGen = side == 0 ? p.genB : p.genA;
     auto live = [&] { return SlotLive(self, selfGen) && SlotLive(other, otherGen); };
     if (!live()) return;
+    if (Quiet(self)) continue;
     bool filled = false;
     for (int target = 0; target < 2; ++target) {
       // Re-read through the table each time: a callback may have switched
@@ -828,6 +857,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
             else
               b->OnTriggerExit(otherCollider);
           });
+          ++dispatchRound;  // the callback may have changed who listens
           continue;
         }
         if (!filled) {
@@ -863,6 +893,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
           else
             b->OnCollisionExit(c);
         });
+        ++dispatchRound;
       }
     }
   }
