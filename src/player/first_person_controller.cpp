@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/camera.h"
 #include "platform/ui/virtual_joystick.h"
@@ -15,6 +16,15 @@
 namespace {
 constexpr float kMovingSpeed = 0.1f;  // strictly above this the body counts as moving
 constexpr float kPitchLimit = 90;
+
+// The player's look settings from the options menu: "MouseSens" scales the
+// look (within the menu slider's range; as authored until first set) and
+// "MouseInverted" of -1 (or 0, which the menu also shows as inverted)
+// turns the pitch upside down.
+float LookScale(const Prefs& prefs) {
+  return prefs.HasKey("MouseSens") ? Mathf::Clamp(prefs.GetFloat("MouseSens"), 0.01f, 2.01f) : 1.0f;
+}
+bool LookInverted(const Prefs& prefs) { return prefs.HasKey("MouseInverted") && prefs.GetInt("MouseInverted") <= 0; }
 }  // namespace
 
 Transform* FirstPersonController::CameraTransform() const {
@@ -40,10 +50,14 @@ void FirstPersonController::Update() {
   Transform* body = transform();
   Transform* cam = CameraTransform();
 
-  body->Rotate(0, in.GetAxis("Mouse X") * mouseSensitivity, 0, Space::Self);
-
-  verticalRotation =
-      Mathf::Clamp(verticalRotation - in.GetAxis("Mouse Y") * mouseSensitivity, -kPitchLimit, kPitchLimit);
+  // A paused game does not look around: the mouse is pointing at the menu.
+  if (time().timeScale > 0) {
+    const float sensitivity = mouseSensitivity * LookScale(prefs());
+    const float pitchSign = LookInverted(prefs()) ? -1.0f : 1.0f;
+    body->Rotate(0, in.GetAxis("Mouse X") * sensitivity, 0, Space::Self);
+    verticalRotation =
+        Mathf::Clamp(verticalRotation - pitchSign * in.GetAxis("Mouse Y") * sensitivity, -kPitchLimit, kPitchLimit);
+  }
   cam->SetLocalEulerAngles(Vector3(verticalRotation, 0, 0));
 
   const float h = in.GetAxis("Horizontal");

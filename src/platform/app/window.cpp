@@ -56,8 +56,10 @@ struct Window {
   }
 
   void ApplyCursor(const Input& input) {
-    bool lock = input.cursorLockState == CursorLockMode::Locked;
-    bool confine = input.cursorLockState == CursorLockMode::Confined;
+    // With the mouse standing in for a finger there is no cursor to lock or
+    // hide: a finger points anywhere on the screen, the tester must see where.
+    bool lock = input.cursorLockState == CursorLockMode::Locked && !input.mouseAsTouch;
+    bool confine = input.cursorLockState == CursorLockMode::Confined && !input.mouseAsTouch;
     if (lock != relativeMouse) {
       SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
       relativeMouse = lock;
@@ -66,7 +68,7 @@ struct Window {
       SDL_SetWindowGrab(window, confine ? SDL_TRUE : SDL_FALSE);
       grabbed = confine;
     }
-    bool show = input.cursorVisible && !lock;
+    bool show = (input.cursorVisible || input.mouseAsTouch) && !lock;
     if (show != cursorShown) {
       SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
       cursorShown = show;
