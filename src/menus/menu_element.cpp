@@ -314,34 +314,7 @@ void MenuElement::OnGUI(World& world) {
 }
 
 void RegisterMenuElement(Registry& r) {
-  r.Enum<MenuElement::ElementTypes>("ElementTypes", {{"button_CloseGoTo", 0},
-                                                     {"button_GoTo", 1},
-                                                     {"button_CloseBack", 2},
-                                                     {"button_CloseNext", 3},
-                                                     {"button_Close", 4},
-                                                     {"button_CloseEverything", 5},
-                                                     {"button_Back", 6},
-                                                     {"button_Next", 7},
-                                                     {"button_ExitGame", 8},
-                                                     {"button_LoadLevel", 9},
-                                                     {"button_SetQuality", 10},
-                                                     {"button_DecQuality", 11},
-                                                     {"button_IncQuality", 12},
-                                                     {"button_Resume", 13},
-                                                     {"button_Restart", 14},
-                                                     {"button_OpenURL", 15},
-                                                     {"button_SendMessage", 16},
-                                                     {"label", 17},
-                                                     {"textArea", 18},
-                                                     {"image", 19},
-                                                     {"stars", 20},
-                                                     {"scroll_Resolutions", 21},
-                                                     {"toggle_Fullscreen", 22},
-                                                     {"toggle_Sound", 23},
-                                                     {"toggle_InvertMouse", 24},
-                                                     {"slider_MouseSens", 25},
-                                                     {"slider_masterBrightness", 26},
-                                                     {"slider_masterVolume", 27}});
+  r.Enum<MenuElement::ElementTypes>();
   r.Record<MenuElement>("MenuElement")
       .Field("caption", &MenuElement::caption)
       .Field("icon", &MenuElement::icon)

@@ -22,6 +22,7 @@
 #include "platform/core/object.h"
 #include "platform/math/rect.h"
 #include "platform/math/vector2.h"
+#include "platform/reflect/enum_names.h"
 #include "platform/render/texture.h"
 
 class GUISkin;
@@ -114,5 +115,10 @@ struct MenuElement {
 
   int heldResolution_ = -1;  // the resolution row whose press has been served
 };
+GAME_ENUM_NAMES(MenuElement::ElementTypes, button_CloseGoTo, button_GoTo, button_CloseBack, button_CloseNext,
+                button_Close, button_CloseEverything, button_Back, button_Next, button_ExitGame, button_LoadLevel,
+                button_SetQuality, button_DecQuality, button_IncQuality, button_Resume, button_Restart, button_OpenURL,
+                button_SendMessage, label, textArea, image, stars, scroll_Resolutions, toggle_Fullscreen, toggle_Sound,
+                toggle_InvertMouse, slider_MouseSens, slider_masterBrightness, slider_masterVolume)
 
 void RegisterMenuElement(Registry& r);

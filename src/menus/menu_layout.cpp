@@ -89,32 +89,7 @@ int TruncateToIndex(float value) {
 }
 
 void RegisterMenuEnums(Registry& r) {
-  r.Enum<Aligments>("Aligments", {{"none", 0},
-                                  {"center_center", 1},
-                                  {"center_up", 2},
-                                  {"center_down", 3},
-                                  {"left_center", 4},
-                                  {"left_up", 5},
-                                  {"left_down", 6},
-                                  {"right_center", 7},
-                                  {"right_up", 8},
-                                  {"right_down", 9},
-                                  {"center_x", 10},
-                                  {"center_y", 11},
-                                  {"left", 12},
-                                  {"right", 13},
-                                  {"up", 14},
-                                  {"down", 15}});
-  r.Enum<StartAnimation>(
-      "StartAnimation",
-      {{"none", 0}, {"move_from_right", 1}, {"move_from_left", 2}, {"move_from_top", 3}, {"move_from_bottom", 4}});
-  r.Enum<Action>("Action", {{"none", 0},
-                            {"close", 1},
-                            {"close_GoToNextWindow", 2},
-                            {"close_GoToPreviousWindow", 3},
-                            {"GoToNextWindow", 4},
-                            {"GoToPreviousWindow", 5},
-                            {"GoToWindow", 6},
-                            {"close_GoToWindow", 7},
-                            {"close_MenuManager", 8}});
+  r.Enum<Aligments>();
+  r.Enum<StartAnimation>();
+  r.Enum<Action>();
 }

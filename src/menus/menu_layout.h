@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/math/vector2.h"
+#include "platform/reflect/enum_names.h"
 
 class Registry;
 
@@ -30,6 +31,8 @@ enum class Aligments : int32_t {
   up = 14,
   down = 15,
 };
+GAME_ENUM_NAMES(Aligments, none, center_center, center_up, center_down, left_center, left_up, left_down, right_center,
+                right_up, right_down, center_x, center_y, left, right, up, down)
 
 // How a box enters when its window opens.
 enum class StartAnimation : int32_t {
@@ -39,6 +42,7 @@ enum class StartAnimation : int32_t {
   move_from_top = 3,
   move_from_bottom = 4,
 };
+GAME_ENUM_NAMES(StartAnimation, none, move_from_right, move_from_left, move_from_top, move_from_bottom)
 
 // A window request, pending until the window's manager performs it.
 enum class Action : int32_t {
@@ -52,6 +56,8 @@ enum class Action : int32_t {
   close_GoToWindow = 7,
   close_MenuManager = 8,
 };
+GAME_ENUM_NAMES(Action, none, close, close_GoToNextWindow, close_GoToPreviousWindow, GoToNextWindow, GoToPreviousWindow,
+                GoToWindow, close_GoToWindow, close_MenuManager)
 
 // The resting top-left corner of a box of the given size inside a parent of
 // parentSize; the axes an alignment leaves alone keep position's value.
