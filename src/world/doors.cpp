@@ -91,10 +91,12 @@ void DoorScript::Update() {
   transform()->SetRotation(Quaternion::RotateTowards(transform()->rotation(), target, time().deltaTime * 200));
 }
 
+const char* DoorScript::Prompt() const {
+  return open ? "Press E to close" : doorKey() ? "Press E to open" : "Need a key!";
+}
+
 void DoorScript::OnGUI() {
-  if (!inTrigger) return;
-  const char* text = open ? "Press E to close" : doorKey() ? "Press E to open" : "Need a key!";
-  GUI::Box(Rect(0, 0, 200, 25), GUIContent(text));
+  if (inTrigger) GUI::Box(Rect(0, 0, 200, 25), GUIContent(Prompt()));
 }
 
 // --- Walk-in doors -------------------------------------------------------------------

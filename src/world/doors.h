@@ -69,6 +69,8 @@ class DoorScript : public Behaviour {
   bool doorKey() const;
   void SetDoorKey(bool value);
   void GiveKey() { SetDoorKey(true); }  // for pick-ups and scene events
+  // What the box tells the player while something is in the volume.
+  const char* Prompt() const;
 
   void OnTriggerEnter(Collider* other) override;
   void OnTriggerExit(Collider* other) override;

@@ -127,19 +127,22 @@ void TakeItem::OnTriggerEnter(Collider* other) {
     if (!IsHand(b)) continue;
     transform()->SetParent(other->transform(), true);
     hand = b;
+    WatchDestroy(other->gameObject());
     return;
   }
 }
 
 void TakeItem::Update() {
   Behaviour* h = hand.Get();
-  if (!h && transform()->parent() && hand.IsMissing()) {
-    // The hand itself went away: drop off where we are.
-    transform()->SetParent(nullptr, true);
-    hand = nullptr;
-    return;
-  }
   if (!h || Grabbing(h)) return;
+  transform()->SetParent(nullptr, true);
+  UnwatchDestroy(h->gameObject());
+  hand = nullptr;
+}
+
+void TakeItem::OnBeforeDestroy(GameObject* dying) {
+  Behaviour* h = hand.Get();
+  if (!h || dying == gameObject()) return;
   transform()->SetParent(nullptr, true);
   hand = nullptr;
 }

@@ -93,6 +93,8 @@ class TakeItem : public Behaviour {
 
   void OnTriggerEnter(Collider* other) override;
   void Update() override;
+  // A hand that goes away drops what it carried instead of taking it along.
+  void OnBeforeDestroy(GameObject* dying) override;
 
   // Whether the behaviour is a rope hand and holds on to something.
   static bool IsHand(const Behaviour* b);
