@@ -16,7 +16,7 @@ class MenuElementTest : public MenuTest {
   // One element in a window of its own at the top left, in a scene of the
   // build (so that loading and reloading have somewhere to go).
   MenuWindow* Lone(MenuElement e, bool withSound = false) {
-    EXPECT_TRUE(tw->LoadSceneFile("EngineProbe"));
+    EXPECT_TRUE(tw->LoadSceneFile("SampleScene"));
     loads = 0;
     world().scenes().sceneLoaded.push_back([this](const Scene&) { ++loads; });
     MenuWindow* w = Window("Lone", {400, 300}, {std::move(e)}, withSound);

@@ -80,7 +80,7 @@ class MenuGame : public ::testing::Test {
 // The locked testbed does not answer; the yard, open from the start, loads
 // its build index after its click.
 TEST_F(MenuGame, TheLevelListLoadsTheUnlockedLevelItIsClickedOn) {
-  const auto d = Play("LevelSelect", Join({Click(60, 640, 357), Click(100, 640, 450)}), 200, {95, 199});
+  const auto d = Play("LevelSelect", Join({Click(60, 640, 415), Click(100, 640, 508)}), 200, {95, 199});
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0]["scene"], "LevelSelect");
   EXPECT_EQ(d[1]["scene"], "SampleScene");
