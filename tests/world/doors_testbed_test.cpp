@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "menus/menu_window.h"
+#include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/graphic.h"
 #include "world/doors.h"
@@ -142,6 +144,12 @@ TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitUnlocksTheNextLevelForAFre
   EXPECT_TRUE(Obj("LateLampA")->activeSelf());
   EXPECT_EQ(Obj("ShutterDrop"), nullptr) << "spent and removed";
   EXPECT_TRUE(Obj("Crawler")->activeSelf());
+  EXPECT_EQ(Of<TriggerSoundManager>("Voices")->currentIndex, 1) << "one visit, one voice line";
+  EXPECT_EQ(Of<TriggerLightController>("FlickerVolume")->currentLightChangeCount, 1);
+  EXPECT_TRUE(Of<Animation>("HangingLamp")->isPlaying());
+  EXPECT_TRUE(Of<FirstTriggerSound>("SnapVolume")->alreadyPlayed);
+  EXPECT_NE(Of<AudioSource>("GhostVoice")->clip.Get(), nullptr) << "the apparition came and went";
+  EXPECT_FALSE(Of<Image>("Canvas/WatchedEye")->enabled()) << "hidden again once the player walked on";
   tw->StepSeconds(2.5);
   EXPECT_EQ(world().prefs().GetInt("UnlockLevel3", 0), 1);
   ASSERT_EQ(loaded, std::vector<std::string>{"Warehouse"});
