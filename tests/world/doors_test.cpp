@@ -1,6 +1,7 @@
 #include "world/doors.h"
 
 #include "platform/anim/animator.h"
+#include "platform/gui/gui_system.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/graphic.h"
 #include "world_test.h"
@@ -112,7 +113,14 @@ TEST_F(Doors, TheKeyDoorNeedsTheSharedKeyTurnsToAnAbsoluteAngleAndForgetsOnAnyLe
   };
   tw->Step();
   EXPECT_FALSE(door->doorKey());
+  // The prompt box is drawn only while something stands in the volume.
+  auto* gui = world().Get<GuiSystem>();
+  int frames = gui->framesOpened;
+  tw->Step(2);
+  EXPECT_EQ(gui->framesOpened, frames);
   door->OnTriggerEnter(player);
+  tw->Step(2);
+  EXPECT_EQ(gui->framesOpened, frames + 2);
   EXPECT_STREQ(door->Prompt(), "Need a key!");
   pressE();
   EXPECT_TRUE(door->close);

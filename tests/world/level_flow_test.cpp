@@ -259,8 +259,10 @@ TEST_F(SceneChangers, TimedChangesWaitTheirTime) {
     appear->appearDelay = delay;
     tw->Step();
     EXPECT_EQ(ghost->activeSelf(), delay == 0) << delay;
-    tw->StepSeconds(delay + 2.9);
-    EXPECT_TRUE(ghost->activeSelf());
+    tw->StepSeconds(delay + 0.1);
+    ghost->SetActive(false);  // shown once per load: hidden again, it stays hidden
+    tw->StepSeconds(2.8);
+    EXPECT_FALSE(ghost->activeSelf());
     EXPECT_EQ(Loaded(), "") << delay;
     tw->StepSeconds(0.2);
     EXPECT_EQ(Loaded(), "duct") << "the active scene starts again";
