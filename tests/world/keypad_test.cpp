@@ -186,9 +186,12 @@ TEST(CarriedItems, AnObjectRidesWithAGrabbingHandAndFallsOffWhereItIs) {
   // A hand destroyed mid-carry drops it too.
   hand->Grabbing = true;
   take->OnTriggerEnter(handCollider);
+  handGo->transform()->SetPosition(Vector3(0, 8, 0));
+  tw.Step();
   tw->Destroy(handGo);
   tw.Step(2);
   EXPECT_EQ(crate->transform()->parent(), nullptr);
+  EXPECT_EQ(crate->transform()->position(), Vector3(1, 5, 0)) << "left where the hand had it";
   EXPECT_NE(tw->Find("Crate"), nullptr);
 }
 

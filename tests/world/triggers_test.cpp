@@ -189,6 +189,7 @@ TEST_F(Triggers, TheApparitionShowsForThreeSecondsOrUntilThePlayerLeaves) {
   EXPECT_EQ(source->clip.Get(), in);
   tw->StepSeconds(1);
   t->OnTriggerExit(body);
+  EXPECT_FALSE(t->isPlayerTriggered);
   EXPECT_FALSE(ghost->activeSelf());
   EXPECT_EQ(source->clip.Get(), out);
   tw->StepSeconds(1);
@@ -200,12 +201,21 @@ TEST_F(Triggers, TheApparitionShowsForThreeSecondsOrUntilThePlayerLeaves) {
   source->clip = in;
   tw->StepSeconds(2);
   EXPECT_EQ(source->clip.Get(), out) << "the second entry's call plays the leaving clip again";
-  // Unset parts: nothing happens, nothing breaks.
+  // Unset parts: nothing happens, nothing breaks; without sounds the object still shows.
   auto* empty = tw->Create("Empty")->AddComponent<Tiggeanim>();
   empty->playerModel = model;
   empty->OnTriggerEnter(body);
   empty->OnTriggerExit(body);
-  tw->StepSeconds(4);
+  GameObject* silent = tw->Create("Silent");
+  silent->SetActive(false);
+  auto* mute = tw->Create("Mute")->AddComponent<Tiggeanim>();
+  mute->playerModel = model;
+  mute->objectToActivate = silent;
+  mute->activateClip = in;  // a clip but no source
+  mute->OnTriggerEnter(body);
+  EXPECT_TRUE(silent->activeSelf());
+  tw->StepSeconds(3.2);
+  EXPECT_FALSE(silent->activeSelf());
 }
 
 TEST_F(Triggers, TheFlickerVolumeLightsOneLampASecondAtMostItsCountOfTimes) {
