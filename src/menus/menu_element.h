@@ -115,11 +115,11 @@ struct MenuElement {
 
   int heldResolution_ = -1;  // the resolution row whose press has been served
 };
-using ElementTypes = MenuElement::ElementTypes;
-GAME_ENUM_NAMES(ElementTypes, button_CloseGoTo, button_GoTo, button_CloseBack, button_CloseNext, button_Close,
-                button_CloseEverything, button_Back, button_Next, button_ExitGame, button_LoadLevel, button_SetQuality,
-                button_DecQuality, button_IncQuality, button_Resume, button_Restart, button_OpenURL, button_SendMessage,
-                label, textArea, image, stars, scroll_Resolutions, toggle_Fullscreen, toggle_Sound, toggle_InvertMouse,
-                slider_MouseSens, slider_masterBrightness, slider_masterVolume)
+GAME_ENUM_NAMES_AS(MenuElement::ElementTypes, "ElementTypes", button_CloseGoTo, button_GoTo, button_CloseBack,
+                   button_CloseNext, button_Close, button_CloseEverything, button_Back, button_Next, button_ExitGame,
+                   button_LoadLevel, button_SetQuality, button_DecQuality, button_IncQuality, button_Resume,
+                   button_Restart, button_OpenURL, button_SendMessage, label, textArea, image, stars,
+                   scroll_Resolutions, toggle_Fullscreen, toggle_Sound, toggle_InvertMouse, slider_MouseSens,
+                   slider_masterBrightness, slider_masterVolume)
 
 void RegisterMenuElement(Registry& r);

@@ -11,12 +11,11 @@ MenuWindow* MenuManager::WindowAt(int i) const {
   return windows[i].Get();
 }
 
-bool MenuManager::Open(int i) {
+void MenuManager::Open(int i) {
   MenuWindow* w = WindowAt(i);
-  if (!w) return false;
+  if (!w) return;
   w->SetEnabled(true);
   activeWindow = i;
-  return true;
 }
 
 void MenuManager::OnEnable() {

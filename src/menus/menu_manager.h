@@ -37,7 +37,7 @@ class MenuManager : public Behaviour {
   friend void RegisterMenuManager(Registry& r);
   MenuWindow* WindowAt(int i) const;
   void Perform(Action action);
-  bool Open(int i);  // false when there is no such window
+  void Open(int i);  // nothing when there is no such window
 
   Vector2 screenSizeMultiplier;
   Action actionToPerform = Action::none;

@@ -16,7 +16,7 @@ class MenuElementTest : public MenuTest {
   // One element in a window of its own at the top left, in a scene of the
   // build (so that loading and reloading have somewhere to go).
   MenuWindow* Lone(MenuElement e, bool withSound = false) {
-    EXPECT_TRUE(tw->LoadSceneFile("SampleScene"));
+    EXPECT_TRUE(tw->LoadSceneFile("scenes/EngineProbe.scene.json"));
     loads = 0;
     world().scenes().sceneLoaded.push_back([this](const Scene&) { ++loads; });
     MenuWindow* w = Window("Lone", {400, 300}, {std::move(e)}, withSound);
@@ -262,6 +262,19 @@ TEST_F(MenuElementTest, HoldingAResolutionRowSwitchesAndReloadsOncePerPress) {
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(Screen::Of(world()).width(), 640);
   EXPECT_EQ(Screen::Of(world()).height(), 480);
+}
+
+// A level opened from outside the build list restarts from its file.
+TEST_F(MenuElementTest, RestartReloadsASceneOpenedByItsFile) {
+  ASSERT_TRUE(tw->LoadSceneFile("scenes/extra/render_probe.scene.json"));
+  std::vector<std::string> paths;
+  world().scenes().sceneLoaded.push_back([&](const Scene& s) { paths.push_back(s.path); });
+  MenuWindow* w = Window("Lone", {400, 300}, {Element(Kind::button_Restart, {10, 40}, {120, 30})});
+  tw->Step();
+  Click(CenterOf(w, 0));
+  tw->Step();
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_NE(paths[0].find("render_probe"), std::string::npos);
 }
 
 // Three 40-wide stars at x = 100 sit at 54, 98 and 142; fractions round up.

@@ -80,11 +80,11 @@ class MenuGame : public ::testing::Test {
 // The locked testbed does not answer; the yard, open from the start, loads
 // its build index after its click.
 TEST_F(MenuGame, TheLevelListLoadsTheUnlockedLevelItIsClickedOn) {
-  const auto d = Play("LevelSelect", Join({Click(60, 640, 415), Click(100, 640, 508)}), 200, {95, 199});
+  const auto d = Play("LevelSelect", Join({Click(60, 896, 473), Click(100, 384, 473)}), 200, {95, 199});
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0]["scene"], "LevelSelect");
   EXPECT_EQ(d[1]["scene"], "SampleScene");
-  EXPECT_EQ(d[1]["buildIndex"], 0);
+  EXPECT_EQ(d[1]["buildIndex"], 2);
   int clicks = 0;
   for (const json& s : d[1]["sounds"]) clicks += s["source"] == "Menu/LevelWindow";
   EXPECT_EQ(clicks, 1);

@@ -110,6 +110,23 @@ TEST_F(MenuManagerTest, ARequestIsServedWhileLaterWindowsAreOpen) {
   EXPECT_EQ(Open(), "12");
 }
 
+// A list entry whose window is gone (or never set) is skipped, not a crash.
+TEST_F(MenuManagerTest, MissingWindowsInTheListAreSkipped) {
+  Build();
+  GameObject* doomed = w[1]->gameObject();
+  world().Destroy(doomed);
+  tw->Step();
+  manager->windows.push_back({});
+  w[0]->SetAction(Action::close_GoToNextWindow);
+  tw->Step(3);
+  EXPECT_FALSE(w[0]->enabled());
+  EXPECT_FALSE(w[2]->enabled());
+  auto* again = tw->Create("Menu2")->AddComponent<MenuManager>();
+  again->windows = manager->windows;
+  tw->Step();
+  EXPECT_EQ(again->GetScreenSizeMultiplier(), Vector2(1, 1));
+}
+
 // Without a usable reference size nothing is scaled (no infinite sizes).
 TEST_F(MenuManagerTest, AZeroReferenceSizeLeavesTheSizesAlone) {
   manager = tw->Create("Menu")->AddComponent<MenuManager>();

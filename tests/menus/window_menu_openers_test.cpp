@@ -132,4 +132,19 @@ TEST_F(MenuOpenerTest, TapsToggleOnlyOnTheirOwnTarget) {
   EXPECT_FALSE(unset->enabled());
 }
 
+// No camera to cast from: taps do nothing.
+TEST_F(MenuOpenerTest, TapsWithoutACameraDoNothing) {
+  ASSERT_TRUE(tw->LoadSceneJson(R"({"objects": [
+    {"id": 2, "name": "Lever", "position": [0, 0, 5], "components": [{"component": "BoxCollider"}]},
+    {"id": 4, "name": "Sign", "components": [{"component": "BoxCollider2D"}]},
+    {"id": 5, "name": "Menu", "components": [{"component": "MenuWindow", "size": [200, 100]},
+      {"component": "OpenByRaycastedTrigger", "TriggerObject": {"ref": 2}},
+      {"component": "OpenByRaycastedSprite", "triggerObject": {"ref": 4}}]}]})"));
+  tw->Step(2);
+  Click({400, 240});
+  Tap({400, 240});
+  EXPECT_FALSE(world().Find("Menu")->GetComponent<MenuWindow>()->enabled());
+  EXPECT_FALSE(tw->Logged("MissingReference"));
+}
+
 }  // namespace

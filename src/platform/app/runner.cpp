@@ -268,7 +268,19 @@ void FrameDriver::AfterStep(int frame, float dt) {
   state_->lastFrame = frame;
 }
 
-void FrameDriver::Finish() {
+int FrameDriver::Start() {
+  std::string error;
+  if (!Init(error)) {
+    std::fprintf(stderr, "[error] --input: %s\n", error.c_str());
+    return 2;
+  }
+  std::string scene = options_.scene.empty() ? "0" : options_.scene;
+  return LoadStartScene(world_, scene) ? 0 : 1;
+}
+
+void FrameDriver::Quit() {
+  for (auto* b : world_.FindObjectsOfType<Behaviour>())
+    world_.Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
   WriteOutputs(-1);
   auto neverReached = [this](const char* option, const std::vector<std::pair<std::string, int>>& outputs) {
     for (const auto& [file, at] : outputs)
@@ -288,6 +300,7 @@ void FrameDriver::Finish() {
       state_->failed = true;
     }
   }
+  world_.prefs().Save();
 }
 
 bool FrameDriver::failed() const { return state_->failed; }
@@ -295,13 +308,7 @@ bool FrameDriver::failed() const { return state_->failed; }
 int RunHeadless(const GameOptions& options) {
   std::unique_ptr<World> world = MakeWorld(options, true);
   FrameDriver driver(*world, options);
-  std::string error;
-  if (!driver.Init(error)) {
-    std::fprintf(stderr, "[error] --input: %s\n", error.c_str());
-    return 2;
-  }
-  std::string scene = options.scene.empty() ? "0" : options.scene;
-  if (!LoadStartScene(*world, scene)) return 1;
+  if (int code = driver.Start()) return code;
   InstallQuitSignals();
   if (options.frames < 0)
     world->log().Info("headless: playing until the game quits or SIGINT/SIGTERM (--frames N stops after N frames)");
@@ -311,10 +318,7 @@ int RunHeadless(const GameOptions& options) {
     driver.AfterStep(frame, dt);
     if (world->quitRequested() || QuitSignalled()) break;
   }
-  for (auto* b : world->FindObjectsOfType<Behaviour>())
-    world->Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
-  driver.Finish();
-  world->prefs().Save();
+  driver.Quit();
   return driver.failed() ? 1 : 0;
 }
 

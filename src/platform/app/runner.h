@@ -16,16 +16,22 @@ class FrameDriver {
  public:
   FrameDriver(World& world, const GameOptions& options);
   ~FrameDriver();
-  bool Init(std::string& error);  // loads --input
+  // Starts the run: loads --input, then the first scene (--scene, else the
+  // first of the build list). Returns 0, or the exit code: 2 for bad input
+  // (said on stderr), 1 for a scene that could not be loaded (logged).
+  int Start();
   // Before World::Step for frame f: queues scripted input, runs calls; returns the frame time to use.
   float BeforeStep(int frame, float realDt);
   // After the step: recording, dumps and screenshots due at this frame.
   void AfterStep(int frame, float dt);
-  void Finish();  // dumps and screenshots "at exit", the recording
+  // Ends the run: OnApplicationQuit on every behaviour, the dumps and
+  // screenshots "at exit", the recording, and the preferences saved.
+  void Quit();
   // True once a requested output could not be written (the run then exits non-zero).
   bool failed() const;
 
  private:
+  bool Init(std::string& error);  // loads --input
   void WriteOutputs(int frame);
   World& world_;
   const GameOptions& options_;

@@ -162,12 +162,7 @@ int RunWindowed(const GameOptions& options) {
   };
 
   FrameDriver driver(*world, options);
-  if (!driver.Init(error)) {
-    std::fprintf(stderr, "[error] --input: %s\n", error.c_str());
-    return 2;
-  }
-  std::string scene = options.scene.empty() ? "0" : options.scene;
-  if (!LoadStartScene(*world, scene)) return 1;
+  if (int code = driver.Start()) return code;
 
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -236,10 +231,7 @@ int RunWindowed(const GameOptions& options) {
     SDL_GL_SwapWindow(win.window);
     if (world->quitRequested()) running = false;
   }
-  for (Behaviour* b : world->FindObjectsOfType<Behaviour>())
-    world->Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
-  driver.Finish();
-  world->prefs().Save();
+  driver.Quit();
   screen.onChange = nullptr;
   world.reset();  // GL resources go while the context is still alive
   return driver.failed() ? 1 : 0;

@@ -5,7 +5,7 @@
 
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -65,6 +65,10 @@ class AssetDatabase {
   bool Release(Asset* asset);
   // The template object tree of a prefab file (never active, never found).
   GameObject* LoadPrefab(const std::string& path);
+  // Prefab files are built by scene loading, which stands on this database;
+  // the world plugs it in.
+  using PrefabBuilder = GameObject* (*)(World& world, const std::string& path);
+  void SetPrefabBuilder(PrefabBuilder builder) { prefabBuilder_ = builder; }
   void KeepTemplate(std::unique_ptr<GameObject> go);
   void Clear();
 
@@ -76,6 +80,7 @@ class AssetDatabase {
   AssetReader reader_;
   std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> cache_;
   std::vector<std::unique_ptr<Asset>> owned_;
+  PrefabBuilder prefabBuilder_ = nullptr;
   std::map<std::string, GameObject*> prefabs_;
   std::vector<std::unique_ptr<GameObject>> templates_;
 };

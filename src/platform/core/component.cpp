@@ -2,7 +2,6 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/scene/scene_manager.h"
 
 Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::tag() const { return gameObject_->tag; }

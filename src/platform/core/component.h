@@ -43,7 +43,11 @@ class Component : public Object {
   Log& log() const;
   Random& random() const;
   SceneManager& scenes() const;
-  Physics& physics() const;  // defined by the physics facility
+  Physics& physics() const;  // system<Physics>(), inline in physics.h
+  // An engine system of this world (renderer, audio, …); a world without it
+  // stops the calling callback with a MissingReferenceError.
+  template <class S>
+  S& system() const;
 
   template <class T>
   T* GetComponent() const;

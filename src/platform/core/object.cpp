@@ -2,14 +2,9 @@
 
 #include <cxxabi.h>
 
-#include <atomic>
 #include <cstdlib>
 
 #include "platform/reflect/registry.h"
-
-namespace {
-std::atomic<int> gNextInstanceId{1};
-}
 
 std::string DemangledTypeName(const char* mangled) {
   int status = 0;
@@ -19,7 +14,7 @@ std::string DemangledTypeName(const char* mangled) {
   return result;
 }
 
-Object::Object() : handle_(std::make_shared<ObjectHandle>()), instanceId_(gNextInstanceId++) { handle_->object = this; }
+Object::Object() : handle_(std::make_shared<ObjectHandle>()) { handle_->object = this; }
 
 Object::~Object() { KillHandle(); }
 

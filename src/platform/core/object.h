@@ -41,6 +41,7 @@ class Object {
  public:
   std::string name;
 
+  // Unique within the object's world, given when the object joins it (0 before).
   int GetInstanceID() const { return instanceId_; }
   const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
   // The name the class is registered under ("Rigidbody", "Vexhookkit").
@@ -58,7 +59,7 @@ class Object {
 
  private:
   std::shared_ptr<ObjectHandle> handle_;
-  int instanceId_;
+  int instanceId_ = 0;
 };
 
 [[noreturn]] void ThrowMissingReference(const char* typeName, bool wasAssigned);

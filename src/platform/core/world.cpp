@@ -5,6 +5,7 @@
 #include "platform/reflect/registry.h"
 #include "platform/scene/instantiate.h"
 #include "platform/scene/project_settings.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 
 struct World::RunningRoutine {
@@ -39,9 +40,7 @@ struct World::Watch {
   Ref<GameObject> target;
 };
 
-namespace {
-long long gInvokeSeq = 0;
-}
+nlohmann::json WorldSystem::Dump() const { return nullptr; }
 
 World::World(WorldOptions options)
     : options_(std::move(options)),
@@ -51,6 +50,7 @@ World::World(WorldOptions options)
       assets_(std::make_unique<AssetDatabase>(*this, options_.assetsDir)),
       project_(std::make_unique<ProjectSettings>()) {
   log_.echo = options_.echoLog;
+  assets_->SetPrefabBuilder(LoadPrefabTemplate);
   if (!registry_->finished()) registry_->Finish();
 
   prefs_.onWarning = [this](const std::string& s) { log_.Warning(s); };
@@ -109,11 +109,11 @@ void World::Step(float realDelta) {
   log_.frame = time_.frameCount;
   ++stepCounter_;
 
-  // 1. Input.
+  // Input.
   input_.BeginFrame(realDelta, time_.realtimeSinceStartup + realDelta);
   for (auto& s : systems_) s->BeginFrame();
 
-  // 2. Time.
+  // Time.
   time_.unscaledDeltaTime = realDelta;
   float clamped = std::min(realDelta, time_.maximumDeltaTime);
   time_.deltaTime = clamped * std::max(0.0f, time_.timeScale);
@@ -123,26 +123,26 @@ void World::Step(float realDelta) {
   time_.unscaledTime += realDelta;
   time_.realtimeSinceStartup += realDelta;
 
-  // 3. Start, then the fixed steps.
+  // Start, then the fixed steps.
   RunStarts();
   FixedSteps();
 
-  // 4. Update.
+  // Update.
   RunStarts();
   Dispatch(updateList_, "Update", [](Behaviour* b) { b->Update(); });
 
-  // 5. Routines and delayed calls.
+  // Routines and delayed calls.
   ResumeRoutines(WaitKind::NextFrame);
   RunInvokes();
 
-  // 6-7. Animation, agents, pointer events.
+  // Animation, agents, pointer events.
   for (auto& s : systems_) s->Advance(time_.deltaTime);
   for (auto& s : systems_) s->DispatchEvents();
 
-  // 8. LateUpdate.
+  // LateUpdate.
   Dispatch(lateUpdateList_, "LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
 
-  // 9. Render and the interface pass.
+  // Render and the interface pass.
   for (auto& s : systems_) s->Render();
   for (auto& s : systems_)
     if (s->RunsGuiPass()) {
@@ -150,7 +150,7 @@ void World::Step(float realDelta) {
       break;
     }
 
-  // 10. End of frame.
+  // End of frame.
   ResumeRoutines(WaitKind::EndOfFrame);
   ProcessDestroys();
   scenes_->ProcessPending();
@@ -342,7 +342,7 @@ void World::AddInvoke(Behaviour* owner, const std::string& operation, float dela
     log_.Error("Trying to Invoke method: " + owner->TypeName() + "." + operation + " couldn't be called.");
     return;
   }
-  invokes_.push_back({Ref<Behaviour>(owner), operation, time_.time + std::max(0.0f, delay), repeatRate, ++gInvokeSeq});
+  invokes_.push_back({Ref<Behaviour>(owner), operation, time_.time + std::max(0.0f, delay), repeatRate, ++invokeSeq_});
 }
 
 void World::RunInvokes() {
@@ -431,12 +431,23 @@ GameObject* World::CreateGameObject(const std::string& name, Transform* parent) 
   return raw;
 }
 
+void World::AdoptStaged(const std::vector<GameObject*>& order, std::vector<std::unique_ptr<GameObject>>& owned) {
+  for (GameObject* go : order)
+    for (auto& o : owned)
+      if (o.get() == go) {
+        RegisterObject(go, std::move(o));
+        break;
+      }
+}
+
 void World::RegisterObject(GameObject* go, std::unique_ptr<GameObject> owned) {
   go->world_ = this;
+  go->instanceId_ = ++instanceCounter_;
   go->registered_ = true;
   go->creationIndex_ = nextCreationIndex();
   for (auto& c : go->components_) {
     c->world_ = this;
+    c->instanceId_ = ++instanceCounter_;
     c->gameObject_ = go;
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) RegisterBehaviour(b);
   }
@@ -457,6 +468,7 @@ void World::ComponentAdded(Component* c) {
   GameObject* go = c->gameObject();
   c->world_ = this;
   if (!go->registered_) return;  // a template or an object being built
+  c->instanceId_ = ++instanceCounter_;
   auto* b = dynamic_cast<Behaviour*>(c);
   if (!b) return;
   RegisterBehaviour(b);

@@ -1,14 +1,17 @@
 #pragma once
 // A World is one running game: the loaded scenes, every object, and every
 // service (time, input, prefs, log, random, scenes and the engine systems).
-// It runs the frame in a fixed order (see Step) that all game code relies on.
+// It runs the frame in a fixed order (see Step) that all game code relies on:
+// input, time, Start and the fixed steps, Update, routines and delayed calls,
+// animation and agents, pointer events, LateUpdate, rendering and the
+// interface pass, then the end of the frame (destroys, scene changes).
 // There is no global game state: two worlds never share anything mutable.
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -52,18 +55,18 @@ class WorldSystem {
   explicit WorldSystem(World& world) : world_(world) {}
   virtual ~WorldSystem() = default;
 
-  virtual void BeginFrame() {}         // step 1, after input
-  virtual void FixedStep(float dt) {}  // step 3, after FixedUpdate
-  virtual void Advance(float dt) {}    // step 6: animators, agents
-  virtual void DispatchEvents() {}     // step 7: pointer events
-  virtual void Render() {}             // step 9
+  virtual void BeginFrame() {}         // at the frame's start, after input
+  virtual void FixedStep(float dt) {}  // each fixed step, after FixedUpdate
+  virtual void Advance(float dt) {}    // after routines: animators, agents
+  virtual void DispatchEvents() {}     // pointer dispatch, before LateUpdate
+  virtual void Render() {}             // after LateUpdate
   virtual bool RunsGuiPass() const { return false; }
-  virtual void GuiPass() {}      // step 9: calls World::CallOnGUI
-  virtual void EndFrame() {}     // step 10, after destroys
+  virtual void GuiPass() {}      // after rendering: calls World::CallOnGUI
+  virtual void EndFrame() {}     // at the frame's end, after destroys
   virtual void SceneLoaded() {}  // a scene became active
   virtual void ObjectDestroyed(GameObject* go) {}
   virtual void Pause(bool paused) {}
-  virtual nlohmann::json Dump() const { return nullptr; }  // extra dump state
+  virtual nlohmann::json Dump() const;  // extra dump state; null for none
   virtual bool Screenshot(const std::string& file) { return false; }
 
  protected:
@@ -154,7 +157,18 @@ class World {
   void Guard(Behaviour* b, const char* callback, F&& fn);
   void ReportError(Behaviour* b, const char* callback, const std::string& what);
 
-  // Engine internals used by scene loading and systems.
+ private:
+  // The engine's own object model and scene building reach the internals;
+  // behaviours see only the calls above.
+  friend class GameObject;
+  friend class Transform;
+  friend class Behaviour;
+  friend class SceneManager;
+  friend class SceneBuilder;
+  friend GameObject* CloneObjectTree(World& world, GameObject* src, Transform* parent);
+
+  // Hands objects built off-world (in file or copy order) to the world.
+  void AdoptStaged(const std::vector<GameObject*>& order, std::vector<std::unique_ptr<GameObject>>& owned);
   void RegisterObject(GameObject* go, std::unique_ptr<GameObject> owned);
   void RegisterBehaviour(Behaviour* b);
   void ActivateTree(GameObject* root);  // Awake/OnEnable for a freshly built tree
@@ -169,7 +183,6 @@ class World {
   void EndBuild() { --buildingDepth_; }
   int nextCreationIndex() { return ++creationCounter_; }
 
- private:
   struct RunningRoutine;
   struct PendingInvoke;
   struct PendingDestroy;
@@ -216,14 +229,14 @@ class World {
   int nextRoutineId_ = 1;
   int stepCounter_ = 0;  // frames begun; routine waits compare against it
   int creationCounter_ = 0;
+  int instanceCounter_ = 0;
   int buildingDepth_ = 0;
   double fixedAccumulator_ = 0;
   bool listsDirty_ = false;
   bool stepping_ = false;
   bool quitRequested_ = false;
   bool inGuiPass_ = false;
-
-  friend class SceneManager;
+  long long invokeSeq_ = 0;  // orders delayed calls due at the same time
 };
 
 template <class F>
@@ -279,6 +292,15 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
         if (!c->destroyRequested()) out.push_back(t);
   }
   return out;
+}
+
+template <class S>
+S& Component::system() const {
+  S* s = world_->Get<S>();
+  // Only a world made before the system was registered lacks it; the
+  // caller's callback stops there instead of crashing.
+  if (!s) throw MissingReferenceError("this world has no " + DemangledTypeName(typeid(S).name()) + " system");
+  return *s;
 }
 
 template <class T>

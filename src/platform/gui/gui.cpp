@@ -31,7 +31,7 @@ GuiPassState* Begin() {
   if (!s->inWindow && (!s->layerOpen || s->layerDepth != GUI::depth)) {
     if (s->layerOpen) ImGui::End();
     char name[48];
-    std::snprintf(name, sizeof name, "##guilayer%d", GUI::depth);
+    std::snprintf(name, sizeof name, "##guilayer%d", static_cast<int>(GUI::depth));
     ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
     ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
@@ -151,14 +151,10 @@ void BoxImpl(const Rect& rect, const GUIContent& content, const GUIStyle& st) {
 
 // --- state ---------------------------------------------------------------------
 
-void GUI::ResetState() {
-  skin = nullptr;
-  color = backgroundColor = contentColor = Color::white;
-  enabled = true;
-  depth = 0;
+const GUISkin& GUI::CurrentSkin() {
+  GUISkin* s = skin;
+  return s ? *s : BuiltInSkin();
 }
-
-const GUISkin& GUI::CurrentSkin() { return skin ? *skin : BuiltInSkin(); }
 
 void FinishGuiPass(GuiPassState& s) {
   if (s.layerOpen) ImGui::End();

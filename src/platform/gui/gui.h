@@ -14,7 +14,7 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -84,16 +84,47 @@ class GUISkin : public Asset {
   void ReadJson(const nlohmann::json& j, std::vector<std::string>& problems);
 };
 
+// The look and tints of the running interface pass. Each world's pass owns
+// one; they start from these defaults at every pass.
+struct GuiPassSettings {
+  GUISkin* skin = nullptr;               // null: the built-in skin
+  Color color = Color::white;            // tints everything
+  Color backgroundColor = Color::white;  // tints backgrounds
+  Color contentColor = Color::white;     // tints text and pictures
+  bool enabled = true;                   // false: drawn dimmed, no input
+  // Order of top-level controls among behaviours: lower depth is drawn on top.
+  int depth = 0;
+};
+
+// The settings of the pass now running; null outside a pass.
+GuiPassSettings* CurrentGuiSettings();
+
+// One setting of the running pass, read and written like a plain variable
+// (GUI::color = Color::red). Outside a pass it reads as its default and
+// ignores writes.
+template <class T, T GuiPassSettings::*Member>
+class GuiSetting {
+ public:
+  operator T() const {
+    const GuiPassSettings* s = CurrentGuiSettings();
+    return s ? s->*Member : GuiPassSettings{}.*Member;
+  }
+  GuiSetting& operator=(const T& value) {
+    if (GuiPassSettings* s = CurrentGuiSettings()) s->*Member = value;
+    return *this;
+  }
+  friend bool operator==(const GuiSetting& a, const T& b) { return T(a) == b; }
+};
+
 class GUI {
  public:
-  // Current look and tints; reset to the defaults at the start of every pass.
-  static inline GUISkin* skin = nullptr;               // null: the built-in skin
-  static inline Color color = Color::white;            // tints everything
-  static inline Color backgroundColor = Color::white;  // tints backgrounds
-  static inline Color contentColor = Color::white;     // tints text and pictures
-  static inline bool enabled = true;                   // false: drawn dimmed, no input
-  // Order of top-level controls among behaviours: lower depth is drawn on top.
-  static inline int depth = 0;
+  // Current look and tints of this world's pass (see GuiPassSettings).
+  static inline GuiSetting<GUISkin*, &GuiPassSettings::skin> skin;
+  static inline GuiSetting<Color, &GuiPassSettings::color> color;
+  static inline GuiSetting<Color, &GuiPassSettings::backgroundColor> backgroundColor;
+  static inline GuiSetting<Color, &GuiPassSettings::contentColor> contentColor;
+  static inline GuiSetting<bool, &GuiPassSettings::enabled> enabled;
+  static inline GuiSetting<int, &GuiPassSettings::depth> depth;
 
   // A window with its own identity (the id), drawn over top-level controls;
   // a click brings it to the front. Returns the rect, moved if dragged.
@@ -142,8 +173,6 @@ class GUI {
   // Where a picture lands inside rect for a scale mode, and which part of
   // it shows (uv min/max), for aspect = width / height of the picture.
   static void ScaledImageRect(const Rect& rect, float aspect, ScaleMode mode, Rect& screenRect, Rect& uvRect);
-  // Resets the per-pass state (tints, skin, depth).
-  static void ResetState();
 };
 
 // Simple automatic layout: controls stacked downwards from the top left of

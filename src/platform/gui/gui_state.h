@@ -33,8 +33,10 @@ struct GuiPassState {
   std::string focusedName;
   std::map<std::string, ImGuiID> named;
   int scrollDepth = 0;
+  GuiPassSettings settings;
 
   void Reset() {
+    settings = {};
     containers.clear();
     inWindow = false;
     windowId = -1;

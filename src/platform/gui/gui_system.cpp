@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_draw.h"
 #include "platform/gui/gui_gl.h"
 #include "platform/gui/gui_state.h"
+#include "platform/render/font_file.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
@@ -19,18 +21,32 @@ namespace {
 constexpr const char* kFontPath = "fonts/DejaVuSans.ttf";
 constexpr float kFontPixels = 24;  // raster size; text of any size scales from it
 
-GuiSystem* gCurrent = nullptr;
-GuiPassState gPass;
+// The system whose pass is running on this thread. Set only for the length
+// of a pass (and put back after it), so nothing of one world's interface
+// outlives its pass or reaches another world.
+thread_local GuiSystem* tRunning = nullptr;
 
-// One atlas for every world of the process: building it is the expensive
-// part of a context, and every world draws with the same font.
-ImFontAtlas* SharedAtlas(World& world) {
-  static ImFontAtlas* atlas = nullptr;
-  if (atlas) return atlas;
-  atlas = IM_NEW(ImFontAtlas)();
+// The keys the interface hears, in ImGui's key-map order.
+const KeyCode kGuiKeys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
+                            KeyCode::DownArrow, KeyCode::PageUp,    KeyCode::PageDown,   KeyCode::Home,
+                            KeyCode::End,       KeyCode::Insert,    KeyCode::Delete,     KeyCode::Backspace,
+                            KeyCode::Space,     KeyCode::Return,    KeyCode::Escape,     KeyCode::KeypadEnter,
+                            KeyCode::A,         KeyCode::C,         KeyCode::V,          KeyCode::X,
+                            KeyCode::Y,         KeyCode::Z};
+constexpr int kGuiKeyCount = static_cast<int>(sizeof kGuiKeys / sizeof kGuiKeys[0]);
+
+// The font atlas of one world, from that world's assets.
+ImFontAtlas* BuildAtlas(World& world) {
+  ImFontAtlas* atlas = IM_NEW(ImFontAtlas)();
   std::vector<unsigned char> bytes;
   std::string error;
-  if (world.assets().reader().ReadBytes(kFontPath, bytes, error) && !bytes.empty()) {
+  bool usable = world.assets().reader().ReadBytes(kFontPath, bytes, error);
+  if (usable && !CheckFontFile(bytes.data(), bytes.size(), error)) {
+    world.log().Warning(std::string(kFontPath) + ": " + error + "; using the built-in font");
+    usable = false;
+    error.clear();
+  }
+  if (usable && !bytes.empty()) {
     void* data = IM_ALLOC(bytes.size());
     std::memcpy(data, bytes.data(), bytes.size());
     ImFontConfig cfg;
@@ -41,7 +57,7 @@ ImFontAtlas* SharedAtlas(World& world) {
       atlas->AddFontDefault();
     }
   } else {
-    world.log().Warning(std::string(kFontPath) + ": " + error + "; using the built-in font");
+    if (!error.empty()) world.log().Warning(std::string(kFontPath) + ": " + error + "; using the built-in font");
     atlas->AddFontDefault();
   }
   unsigned char* pixels;
@@ -55,7 +71,9 @@ using gui_draw::ContextScope;
 
 }  // namespace
 
-GuiPassState* CurrentGuiPass() { return gCurrent && gCurrent->inPass() ? &gPass : nullptr; }
+GuiPassState* CurrentGuiPass() { return tRunning ? tRunning->pass_.get() : nullptr; }
+
+GuiPassSettings* CurrentGuiSettings() { return tRunning ? &tRunning->pass_->settings : nullptr; }
 
 Vector2 ScreenSize(World& world) {
   if (auto* r = world.Get<Renderer>())
@@ -63,18 +81,23 @@ Vector2 ScreenSize(World& world) {
   return Vector2(static_cast<float>(world.options().screenWidth), static_cast<float>(world.options().screenHeight));
 }
 
-GuiSystem* GuiSystem::Current() { return gCurrent && gCurrent->inPass_ ? gCurrent : nullptr; }
+GuiSystem* GuiSystem::Current() { return tRunning; }
 
-GuiSystem::GuiSystem(World& world) : WorldSystem(world) {}
+GuiSystem::GuiSystem(World& world) : WorldSystem(world), pass_(std::make_unique<GuiPassState>()) {}
 
 GuiSystem::~GuiSystem() {
-  if (gCurrent == this) gCurrent = nullptr;
   scratch_.reset();
   if (context_) {
     ContextScope scope(context_);
     if (gl_) gl_->Shutdown();
     ImGui::DestroyContext(context_);
   }
+  if (atlas_) IM_DELETE(atlas_);
+}
+
+ImFontAtlas* GuiSystem::Atlas() {
+  if (!atlas_) atlas_ = BuildAtlas(world_);
+  return atlas_;
 }
 
 void GuiSystem::HookOverlay() {
@@ -93,7 +116,7 @@ unsigned int GuiSystem::FontTextureName() {
   Renderer* r = world_.Get<Renderer>();
   if (!r || !r->hasGpu()) return 0;
   if (!fontTexture_) {
-    ImFontAtlas* atlas = SharedAtlas(world_);
+    ImFontAtlas* atlas = Atlas();
     unsigned char* pixels;
     int w, h;
     atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -113,19 +136,16 @@ unsigned int GuiSystem::FontTextureName() {
 
 void GuiSystem::EnsureContext() {
   if (context_) return;
-  context_ = ImGui::CreateContext(SharedAtlas(world_));
+  context_ = ImGui::CreateContext(Atlas());
   ContextScope scope(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigInputTextCursorBlink = false;
-  static const KeyCode keys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
-                                 KeyCode::DownArrow, KeyCode::PageUp,    KeyCode::PageDown,   KeyCode::Home,
-                                 KeyCode::End,       KeyCode::Insert,    KeyCode::Delete,     KeyCode::Backspace,
-                                 KeyCode::Space,     KeyCode::Return,    KeyCode::Escape,     KeyCode::KeypadEnter,
-                                 KeyCode::A,         KeyCode::C,         KeyCode::V,          KeyCode::X,
-                                 KeyCode::Y,         KeyCode::Z};
-  for (int i = 0; i < static_cast<int>(sizeof keys / sizeof keys[0]); ++i) io.KeyMap[i] = i;
+  // The renderer honours each command's vertex offset, so a list may pass
+  // the 64K vertices 16-bit indices can reach (thousands of interface objects).
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  for (int i = 0; i < kGuiKeyCount; ++i) io.KeyMap[i] = i;
   ImGui::StyleColorsDark();
   // Draw lists made before the first frame need the font's white texel.
   ImGui::SetCurrentFont(io.Fonts->Fonts[0]);
@@ -213,13 +233,7 @@ void GuiSystem::FeedInput() {
   io.MouseWheel = in.mouseScrollDelta().y;
   io.MouseWheelH = in.mouseScrollDelta().x;
 
-  static const KeyCode keys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
-                                 KeyCode::DownArrow, KeyCode::PageUp,    KeyCode::PageDown,   KeyCode::Home,
-                                 KeyCode::End,       KeyCode::Insert,    KeyCode::Delete,     KeyCode::Backspace,
-                                 KeyCode::Space,     KeyCode::Return,    KeyCode::Escape,     KeyCode::KeypadEnter,
-                                 KeyCode::A,         KeyCode::C,         KeyCode::V,          KeyCode::X,
-                                 KeyCode::Y,         KeyCode::Z};
-  for (int i = 0; i < static_cast<int>(sizeof keys / sizeof keys[0]); ++i) io.KeysDown[i] = in.GetKey(keys[i]);
+  for (int i = 0; i < kGuiKeyCount; ++i) io.KeysDown[i] = in.GetKey(kGuiKeys[i]);
   bool shift = in.GetKey(KeyCode::LeftShift) || in.GetKey(KeyCode::RightShift);
   io.KeyShift = shift;
   io.KeyCtrl = in.GetKey(KeyCode::LeftControl) || in.GetKey(KeyCode::RightControl);
@@ -241,14 +255,13 @@ void GuiSystem::FeedInput() {
 }
 
 void GuiSystem::GuiPass() {
-  GUI::ResetState();
   ContextScope scope(context_);
-  GuiSystem* outer = gCurrent;
-  gCurrent = this;
+  GuiSystem* outer = tRunning;
+  tRunning = this;
   inPass_ = true;
   frameOpen_ = false;
-  gPass.Reset();
-  gPass.focusedName = focusedName_;
+  pass_->Reset();
+  pass_->focusedName = focusedName_;
   BindToGpu();
 
   std::vector<GuiPainter*> painters;
@@ -265,7 +278,7 @@ void GuiSystem::GuiPass() {
 
   if (inspectorOpen && frameOpen_) DrawInspector();
   if (frameOpen_) {
-    FinishGuiPass(gPass);
+    FinishGuiPass(*pass_);
     wantsTextInput_ = ImGui::GetIO().WantTextInput;
     ImGui::Render();
   } else {
@@ -274,11 +287,11 @@ void GuiSystem::GuiPass() {
   // Text typed while no interface was up has nowhere to go.
   pendingText_.clear();
   frameDrawn_ = frameOpen_;
-  focusedName_ = gPass.focusedName;
+  focusedName_ = pass_->focusedName;
+  pass_->Reset();
   inPass_ = false;
   frameOpen_ = false;
-  gCurrent = outer;
-  GUI::ResetState();
+  tRunning = outer;
 }
 
 void GuiSystem::DrawOverlay() {

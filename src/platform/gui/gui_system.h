@@ -25,6 +25,8 @@
 struct ImGuiContext;
 struct ImDrawList;
 struct ImFont;
+struct ImFontAtlas;
+struct GuiPassState;
 class GuiGlRenderer;
 class Texture2D;
 
@@ -91,6 +93,9 @@ class GuiSystem : public WorldSystem {
   static GuiSystem* Current();
 
  private:
+  friend GuiPassState* CurrentGuiPass();
+  friend GuiPassSettings* CurrentGuiSettings();
+  ImFontAtlas* Atlas();  // built from this world's font on first use
   void EnsureContext();
   void BindToGpu();  // sets textureBinder once the renderer has a GPU
   void FeedInput();
@@ -98,6 +103,8 @@ class GuiSystem : public WorldSystem {
   void HookOverlay();
 
   ImGuiContext* context_ = nullptr;
+  ImFontAtlas* atlas_ = nullptr;
+  std::unique_ptr<GuiPassState> pass_;
   Ref<Texture2D> fontTexture_;
   std::unique_ptr<ImDrawList> scratch_;
   std::string pendingText_;

@@ -7,7 +7,7 @@
 // stable, and "went down/up" holds for exactly that frame.
 
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>

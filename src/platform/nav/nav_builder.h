@@ -4,7 +4,7 @@
 // went into it, so loading the same level again skips the build.
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

@@ -2,7 +2,7 @@
 // An actor that walks the navigation mesh: give it a destination and it
 // finds a path at once and follows it, steering round other agents, until it
 // is within its stopping distance. The navigation system moves it each frame
-// (step 6) and writes its transform. Calls on an agent that is disabled or
+// (after Update and the routines) and writes its transform. Calls on an agent that is disabled or
 // not on the mesh do nothing and are logged once per agent and call.
 
 #include <cstdint>

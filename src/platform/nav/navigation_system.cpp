@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <tuple>
 
 #include "platform/core/transform.h"
 #include "platform/nav/nav_mesh_agent.h"
-#include "platform/reflect/registry.h"
+#include "platform/physics/physics.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_manager.h"
 
@@ -26,51 +29,28 @@ constexpr float kArriveEpsilon = 0.05f;
 const float* P(const Vector3& v) { return &v.x; }
 Vector3 V(const float* f) { return Vector3(f[0], f[1], f[2]); }
 
-// Reads a field of another facility's component through the registry, so
-// navigation needs none of their headers (colliders, mesh filters).
-nlohmann::json FieldOf(const Component* c, const ClassInfo* info, const char* field) {
-  WriteContext ctx;
-  ctx.mode = WriteContext::Mode::Dump;
-  const FieldInfo* f = info->FindField(field);
-  if (!f || !f->write) return nullptr;
-  try {
-    return f->write(f->owner->Self(const_cast<Component*>(c)), ctx);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
-Vector3 V3Of(const nlohmann::json& j, Vector3 fallback) {
-  if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number())
-    return Vector3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-  return fallback;
-}
-float FloatOf(const nlohmann::json& j, float fallback) { return j.is_number() ? j.get<float>() : fallback; }
-
-// A box given in an object's local space, placed by its full matrix (so
+// A piece given in an object's local space, placed by its full matrix (so
 // scale and rotation of the object and its parents apply).
+void AppendPlaced(NavSource& out, const Matrix4x4& m, NavSource piece) {
+  for (size_t i = 0; i < piece.verts.size(); i += 3) {
+    Vector3 p = m.MultiplyPoint3x4(Vector3(piece.verts[i], piece.verts[i + 1], piece.verts[i + 2]));
+    piece.verts[i] = p.x;
+    piece.verts[i + 1] = p.y;
+    piece.verts[i + 2] = p.z;
+  }
+  out.Append(piece);
+}
+
 void AddLocalBox(NavSource& out, const Matrix4x4& m, const Vector3& center, const Vector3& size) {
   NavSource box;
   box.AddBox(center, size);
-  for (size_t i = 0; i < box.verts.size(); i += 3) {
-    Vector3 p = m.MultiplyPoint3x4(Vector3(box.verts[i], box.verts[i + 1], box.verts[i + 2]));
-    box.verts[i] = p.x;
-    box.verts[i + 1] = p.y;
-    box.verts[i + 2] = p.z;
-  }
-  out.Append(box);
+  AppendPlaced(out, m, std::move(box));
 }
 
 void AddLocalQuad(NavSource& out, const Matrix4x4& m, const Vector3& size) {
   NavSource q;
   q.AddQuad(Vector3::zero, size);
-  for (size_t i = 0; i < q.verts.size(); i += 3) {
-    Vector3 p = m.MultiplyPoint3x4(Vector3(q.verts[i], q.verts[i + 1], q.verts[i + 2]));
-    q.verts[i] = p.x;
-    q.verts[i + 1] = p.y;
-    q.verts[i + 2] = p.z;
-  }
-  out.Append(q);
+  AppendPlaced(out, m, std::move(q));
 }
 
 // Built-in meshes as the shapes agents meet: solids by their bounding box.
@@ -115,56 +95,26 @@ NavBuildSettings NavigationSystem::settings() const {
 
 NavSource NavigationSystem::GatherSceneGeometry() const {
   NavSource out;
-  const Registry& reg = Registry::Default();
   for (GameObject* go : world_.AllObjects()) {
     if (!go->isStatic || !go->activeInHierarchy()) continue;
     Matrix4x4 m = go->transform()->localToWorldMatrix();
-    bool hasCollider = false;
-    const Component* meshFilter = nullptr;
-    const ClassInfo* meshFilterInfo = nullptr;
-    for (const auto& c : go->components()) {
-      if (c->destroyRequested()) continue;
-      const ClassInfo* info = reg.FindByType(typeid(*c));
-      if (!info) continue;
-      const std::string& kind = info->shortName.empty() ? info->name : info->shortName;
-      bool collider =
-          kind == "BoxCollider" || kind == "SphereCollider" || kind == "CapsuleCollider" || kind == "MeshCollider";
-      if (collider) {
-        auto* b = dynamic_cast<const Behaviour*>(c.get());
-        if ((b && !b->enabled()) || FieldOf(c.get(), info, "isTrigger") == true) continue;
-        hasCollider = true;
-        Vector3 center = V3Of(FieldOf(c.get(), info, "center"), Vector3::zero);
-        if (kind == "BoxCollider") {
-          AddLocalBox(out, m, center, V3Of(FieldOf(c.get(), info, "size"), Vector3::one));
-        } else if (kind == "SphereCollider") {
-          float r = FloatOf(FieldOf(c.get(), info, "radius"), 0.5f);
-          AddLocalBox(out, m, center, Vector3(2 * r, 2 * r, 2 * r));
-        } else if (kind == "CapsuleCollider") {
-          float r = FloatOf(FieldOf(c.get(), info, "radius"), 0.5f);
-          float h = std::max(FloatOf(FieldOf(c.get(), info, "height"), 2), 2 * r);
-          int dir = static_cast<int>(FloatOf(FieldOf(c.get(), info, "direction"), 1));
-          Vector3 size(2 * r, 2 * r, 2 * r);
-          if (dir >= 0 && dir <= 2) size[dir] = h;
-          AddLocalBox(out, m, center, size);
-        } else {
-          auto mesh = FieldOf(c.get(), info, "mesh");
-          if (mesh.is_string() && !AddBuiltinMesh(out, m, mesh.get<std::string>()))
-            world_.log().Once("nav-mesh:" + go->Path(), LogLevel::Warning,
-                              "Navigation: the mesh collider of '" + go->Path() + "' (" + mesh.get<std::string>() +
-                                  ") is not a built-in shape; it is left out of the navigation mesh");
-        }
-      } else if (kind == "MeshFilter") {
-        meshFilter = c.get();
-        meshFilterInfo = info;
-      }
+    auto leftOut = [&](const char* what, const std::string& mesh) {
+      world_.log().Once("nav-mesh:" + go->Path(), LogLevel::Warning,
+                        "Navigation: the " + std::string(what) + " of '" + go->Path() + "' (" + mesh +
+                            ") is not a built-in shape; it is left out of the navigation mesh");
+    };
+    std::vector<SolidShape> solids = Physics::SolidShapesOf(*go);
+    for (const SolidShape& s : solids) {
+      if (s.type == SolidShape::Type::Box)
+        AddLocalBox(out, m, s.center, s.size);
+      else if (!AddBuiltinMesh(out, m, s.mesh))
+        leftOut("mesh collider", s.mesh);
     }
-    if (!hasCollider && meshFilter) {
-      auto mesh = FieldOf(meshFilter, meshFilterInfo, "mesh");
-      if (mesh.is_string() && !AddBuiltinMesh(out, m, mesh.get<std::string>()))
-        world_.log().Once("nav-mesh:" + go->Path(), LogLevel::Warning,
-                          "Navigation: the mesh of '" + go->Path() + "' (" + mesh.get<std::string>() +
-                              ") is not a built-in shape; it is left out of the navigation mesh");
-    }
+    if (!solids.empty()) continue;
+    // An object without colliders still counts by what it shows.
+    if (auto* filter = go->GetComponent<MeshFilter>(); filter && !filter->destroyRequested())
+      if (Mesh* mesh = filter->sharedMesh(); mesh && !mesh->path.empty() && !AddBuiltinMesh(out, m, mesh->path))
+        leftOut("mesh", mesh->path);
   }
   return out;
 }
@@ -201,6 +151,8 @@ bool NavigationSystem::Rebuild() {
   int size = 0;
   std::string error;
   bool fromCache = useCache && ReadNavCache(file, key, data, size, error);
+  if (useCache && !fromCache && std::filesystem::exists(file))
+    world_.log().Warning("Navigation: the cached mesh " + file + " is unusable (" + error + "); rebuilding");
   if (fromCache) {
     if (!mesh_.Adopt(data, size, error)) {
       world_.log().Warning("Navigation: the cached mesh " + file + " could not be used (" + error + "); rebuilding");
@@ -378,6 +330,9 @@ bool NavigationSystem::SetDestination(NavMeshAgent* a, const Vector3& target) {
   a->destination_ = V(end);
   a->arrived_ = false;
   ++a->pathVersion_;
+  // The corners still lead to the old end until the crowd's next update; left
+  // there, the arrival test would read them and stop the agent for good.
+  ag->ncorners = 0;
   // A target that moved a little (a chased player) slides the end of the
   // current path along the surface instead of searching again.
   if (a->hasPath_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0) {

@@ -1,7 +1,7 @@
 #pragma once
 // The world's navigation: builds the walkable mesh when a scene loads (from
 // static colliders and static mesh renderers, or read back from the cache),
-// and moves every NavMeshAgent with one DetourCrowd at step 6 of the frame.
+// and moves every NavMeshAgent with one DetourCrowd after the frame's routines.
 // It runs after the animation system (order 300 vs 200), so destinations set
 // by animation state callbacks move agents in the same frame.
 

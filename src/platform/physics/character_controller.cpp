@@ -18,8 +18,8 @@ PhysicsImpl* ImplOf(World* w) {
 }
 
 // What stops a character's sweep: solid colliders on layers it collides
-// with, not itself, not triggers, not pairs set to ignore each other, and
-// not a surface it is already leaving.
+// with, not itself (nor a body on its own object), not triggers, not pairs
+// set to ignore each other, and not a surface it is already leaving.
 struct CharacterSweep : btCollisionWorld::ClosestConvexResultCallback {
   const PhysicsImpl& impl;
   const ColliderRec& self;
@@ -37,7 +37,7 @@ struct CharacterSweep : btCollisionWorld::ClosestConvexResultCallback {
     }
     if (o->getUserIndex() == kOwnerBody) {
       const BodyRec& b = impl.bodies[o->getUserIndex2()];
-      if (!impl.LayersCollide(self.layer, b.layer)) return false;
+      if (b.transform == self.transform || !impl.LayersCollide(self.layer, b.layer)) return false;
       if (!impl.ignoredPairs.empty())
         for (int s : b.solids)
           if (impl.PairIgnored(self.id, impl.colliders[s].id)) return false;
@@ -66,7 +66,13 @@ struct CharacterContacts : btCollisionWorld::ContactResultCallback {
       return !r.trigger && impl.LayersCollide(self.layer, r.layer) &&
              (impl.ignoredPairs.empty() || !impl.PairIgnored(self.id, r.id));
     }
-    return o->getUserIndex() == kOwnerBody && impl.LayersCollide(self.layer, impl.bodies[o->getUserIndex2()].layer);
+    if (o->getUserIndex() != kOwnerBody) return false;
+    const BodyRec& b = impl.bodies[o->getUserIndex2()];
+    if (b.transform == self.transform || !impl.LayersCollide(self.layer, b.layer)) return false;
+    if (!impl.ignoredPairs.empty())
+      for (int s : b.solids)
+        if (impl.PairIgnored(self.id, impl.colliders[s].id)) return false;
+    return true;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {

@@ -1,9 +1,9 @@
 #pragma once
 // A capsule that game code moves directly: Move sweeps it through the world
 // and slides it along what it hits, climbing steps up to stepOffset and
-// slopes up to slopeLimit. It is not pushed by anything, raises trigger
-// events, and stays clear of surfaces by skinWidth. Writing its transform's
-// position teleports it.
+// slopes up to slopeLimit. It is not pushed by anything (a Rigidbody on its
+// own object never blocks it), raises trigger events, and stays clear of
+// surfaces by skinWidth. Writing its transform's position teleports it.
 
 #include "platform/physics/collider.h"
 #include "platform/reflect/enum_names.h"

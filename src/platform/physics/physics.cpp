@@ -13,14 +13,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/project_settings.h"
 
-Physics& Component::physics() const {
-  Physics* p = world_->Get<Physics>();
-  // Only a world made before physics was registered lacks it; the caller's
-  // callback stops there instead of crashing.
-  if (!p) throw MissingReferenceError("this world has no physics (register it before making worlds)");
-  return *p;
-}
-
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
 
 namespace {
@@ -544,8 +536,15 @@ void PhysicsImpl::PushTransforms() {
         Vector3 bp;
         Quaternion bq;
         CheckPose(b.transform, bp, bq, b.lastGoodPosition, b.lastGoodRotation, b.badPoseLogged);
-        auto it = std::find(b.solids.begin(), b.solids.end(), s);
-        int child = static_cast<int>(it - b.solids.begin());
+        // The child is found by its shape: a collider without a shape (an
+        // empty mesh) has no part in the compound, so list positions differ.
+        int child = -1;
+        for (int i = 0; i < b.compound->getNumChildShapes(); ++i)
+          if (b.compound->getChildShape(i) == rec.shape.get()) {
+            child = i;
+            break;
+          }
+        if (child < 0) continue;
         btTransform local = BodyWorldTransform(b).inverse() * ColliderWorldTransform(rec);
         const btTransform& old = b.compound->getChildTransform(child);
         if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f || !(local.getRotation() == old.getRotation()))

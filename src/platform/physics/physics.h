@@ -34,6 +34,17 @@ constexpr int kIgnoreRaycastLayer = 2;
 constexpr int kAllLayers = -1;
 constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
 
+// A solid collider as builders of static data (the navigation mesh) see it,
+// in the space of the collider's object: a box around the shape, or the
+// name of a mesh collider's mesh.
+struct SolidShape {
+  enum class Type { Box, Mesh };
+  Type type = Type::Box;
+  Vector3 center;    // box centre
+  Vector3 size;      // box full size (a sphere's or capsule's extent)
+  std::string mesh;  // Mesh: the collider's mesh name ("builtin/cube", a file, or "")
+};
+
 class Physics : public WorldSystem {
  public:
   explicit Physics(World& world);
@@ -93,8 +104,14 @@ class Physics : public WorldSystem {
   RaycastHit2D GetRayIntersection2D(const Ray& ray, float distance = Mathf::Infinity,
                                     int layerMask = kDefaultRaycastLayers);
 
+  // The enabled, non-trigger box, sphere, capsule and mesh colliders of an
+  // object, in component order (character controllers are not solids).
+  static std::vector<SolidShape> SolidShapesOf(const GameObject& go);
+
   PhysicsImpl& impl() { return *impl_; }
 
  private:
   std::unique_ptr<PhysicsImpl> impl_;
 };
+
+inline Physics& Component::physics() const { return system<Physics>(); }

@@ -357,3 +357,31 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) const {
 
 int Physics::NameToLayer(const std::string& name) const { return world_.project().NameToLayer(name); }
 std::string Physics::LayerToName(int layer) const { return world_.project().LayerToName(layer); }
+
+std::vector<SolidShape> Physics::SolidShapesOf(const GameObject& go) {
+  std::vector<SolidShape> out;
+  for (const auto& c : go.components()) {
+    auto* col = dynamic_cast<const Collider*>(c.get());
+    if (!col || col->destroyRequested() || !col->enabled() || col->isTrigger()) continue;
+    SolidShape s;
+    s.center = col->center();
+    if (auto* box = dynamic_cast<const BoxCollider*>(col)) {
+      s.size = box->size();
+    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(col)) {
+      float d = 2 * sphere->radius();
+      s.size = Vector3(d, d, d);
+    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(col)) {
+      float r = capsule->radius();
+      s.size = Vector3(2 * r, 2 * r, 2 * r);
+      if (capsule->direction() >= 0 && capsule->direction() <= 2)
+        s.size[capsule->direction()] = std::max(capsule->height(), 2 * r);
+    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(col)) {
+      s.type = SolidShape::Type::Mesh;
+      s.mesh = mesh->mesh();
+    } else {
+      continue;
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}

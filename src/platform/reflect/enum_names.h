@@ -44,6 +44,14 @@ EnumMembers MakeEnumMembersOf(const char* enumName, const char* names, std::init
     return members;                                                                                           \
   }
 
+// The same under a registered name of its own (a qualified one, "Game.Module.Kind").
+#define GAME_ENUM_NAMES_AS(E, NAME, ...)                                                                        \
+  inline const EnumMembers& GameEnumMembers(E*) {                                                               \
+    using enum E;                                                                                               \
+    static const EnumMembers members = reflect_detail::MakeEnumMembersOf<E>(NAME, #__VA_ARGS__, {__VA_ARGS__}); \
+    return members;                                                                                             \
+  }
+
 template <class E, class = void>
 struct HasEnumNames : std::false_type {};
 template <class E>

@@ -330,6 +330,18 @@ class ClassBuilder {
   template <class R, class C, class... A>
   ClassBuilder& Op(const std::string& name, R (C::*fn)(A...)) {
     static_assert(std::is_base_of_v<C, T>, "operation must belong to the class or a base");
+    return AddOp<R, decltype(fn), A...>(name, fn);
+  }
+  template <class R, class C, class... A>
+  ClassBuilder& Op(const std::string& name, R (C::*fn)(A...) const) {
+    static_assert(std::is_base_of_v<C, T>, "operation must belong to the class or a base");
+    return AddOp<R, decltype(fn), A...>(name, fn);
+  }
+
+ private:
+  // One operation from a member function, const or not.
+  template <class R, class F, class... A>
+  ClassBuilder& AddOp(const std::string& name, F fn) {
     static_assert(sizeof...(A) <= 1, "operations take at most one argument");
     OperationInfo op;
     op.name = name;
@@ -354,23 +366,8 @@ class ClassBuilder {
     info_.operations.push_back(std::move(op));
     return *this;
   }
-  template <class R, class C, class... A>
-  ClassBuilder& Op(const std::string& name, R (C::*fn)(A...) const) {
-    static_assert(sizeof...(A) <= 1, "operations take at most one argument");
-    OperationInfo op;
-    op.name = name;
-    if constexpr (sizeof...(A) == 1) op.arg = reflect_detail::KindOf<A...>();
-    op.call = [fn](void* self, const Arg& arg) {
-      T* obj = static_cast<T*>(self);
-      if constexpr (sizeof...(A) == 0)
-        (obj->*fn)();
-      else
-        (obj->*fn)(reflect_detail::ArgAs<A...>(arg));
-    };
-    op.owner = &info_;
-    info_.operations.push_back(std::move(op));
-    return *this;
-  }
+
+ public:
   // An operation made from a lambda taking (T&, const Arg&).
   ClassBuilder& OpFn(const std::string& name, ArgKind kind, std::function<void(T&, const Arg&)> fn) {
     OperationInfo op;

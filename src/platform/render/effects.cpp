@@ -131,7 +131,7 @@ void ParticleSystem::OnEnable() {
   if (auto* r = world().Get<Renderer>()) r->Add(this);
   if (!started_) {
     started_ = true;
-    rng_ = static_cast<uint32_t>(GetInstanceID()) * 2654435761u + 12345u;
+    rng_ = random().NextUInt() | 1u;  // xorshift never leaves zero
     if (playOnAwake) Play();
   }
 }
@@ -212,13 +212,4 @@ void PostProcessVolume::OnDisable() {
   if (auto* r = world().Get<Renderer>()) r->Remove(this);
 }
 
-void SceneLighting::Awake() {
-  RenderSettings& s = RenderSettings::Of(world());
-  s.fog = fog;
-  s.fogColor = fogColor;
-  s.fogMode = fogMode;
-  s.fogDensity = fogDensity;
-  s.fogStartDistance = fogStartDistance;
-  s.fogEndDistance = fogEndDistance;
-  s.ambientLight = ambientLight;
-}
+void SceneLighting::Awake() { static_cast<SceneLightingValues&>(RenderSettings::Of(world())) = *this; }

@@ -11,6 +11,7 @@
 #include "platform/math/color.h"
 #include "platform/math/vector3.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/render_types.h"
 
 // A strip through its points, turned to face the camera.
@@ -124,15 +125,7 @@ class PostProcessVolume : public Behaviour {
 };
 
 // Fog and ambient light a scene sets for the world when it loads.
-class SceneLighting : public Behaviour {
+class SceneLighting : public Behaviour, public SceneLightingValues {
  public:
-  bool fog = false;
-  Color fogColor = Color(0.5f, 0.5f, 0.5f, 1);
-  FogMode fogMode = FogMode::ExponentialSquared;
-  float fogDensity = 0.01f;
-  float fogStartDistance = 0;
-  float fogEndDistance = 300;
-  Color ambientLight = Color(0.212f, 0.227f, 0.259f, 1);
-
   void Awake() override;
 };

@@ -4,20 +4,25 @@
 
 namespace {
 
+// Whether a shader compiled or a program linked; if not, its log goes to
+// error and the object is deleted.
+template <class GetIv, class GetLog, class Delete>
+bool Succeeded(GLuint id, GLenum status, GetIv getIv, GetLog getLog, Delete del, std::string& error) {
+  GLint ok = 0;
+  getIv(id, status, &ok);
+  if (ok) return true;
+  char log[2048] = {0};
+  getLog(id, sizeof log - 1, nullptr, log);
+  error += log;
+  del(id);
+  return false;
+}
+
 GLuint Compile(GLenum type, const char* src, std::string& error) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {0};
-    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-    error += log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  return Succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, error) ? s : 0;
 }
 
 }  // namespace
@@ -31,14 +36,5 @@ unsigned LinkGlProgram(const char* vs, const char* fs, std::string& error) {
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {0};
-    glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
-    error += log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
+  return Succeeded(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, error) ? p : 0;
 }

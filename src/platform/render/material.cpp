@@ -11,21 +11,9 @@ std::atomic<uint32_t> gNextSortId{1};
 
 Material::Material() : sortId_(gNextSortId++) {}
 
-std::unique_ptr<Material> Material::Clone() const {
-  auto m = std::make_unique<Material>();
-  m->name = name;
-  m->shader = shader;
-  m->color = color;
-  m->mainTexture = mainTexture;
-  m->emission = emission;
-  m->mainTextureScale = mainTextureScale;
-  m->mainTextureOffset = mainTextureOffset;
-  m->renderQueue = renderQueue;
-  m->floats_ = floats_;
-  m->colors_ = colors_;
-  m->textures_ = textures_;
-  m->world_ = world_;
-  return m;
+Material::Material(const Material& other) : MaterialProperties(other), sortId_(gNextSortId++) {
+  name = other.name;
+  world_ = other.world_;
 }
 
 std::unique_ptr<Material> Material::LoadAsset(World& world, const std::string& path, std::string& error) {

@@ -18,8 +18,8 @@
 class World;
 struct LoadContext;
 
-class Material : public Asset {
- public:
+// Everything a material draws with; a copy of a material copies all of it.
+struct MaterialProperties {
   std::string shader = "Standard";
   Color color = Color::white;
   Ref<Texture> mainTexture;
@@ -28,11 +28,21 @@ class Material : public Asset {
   Vector2 mainTextureOffset = Vector2(0, 0);
   int renderQueue = -1;  // -1: from the shader and colour (opaque 2000, transparent 3000)
 
+ protected:
+  std::map<std::string, float> floats_;
+  std::map<std::string, Color> colors_;
+  std::map<std::string, Ref<Texture>> textures_;
+};
+
+class Material : public Asset, public MaterialProperties {
+ public:
   Material();
+  // A copy with every property, the name and the world, and a draw order of
+  // its own (the renderer's own material, instantiated materials).
+  Material(const Material& other);
+  Material& operator=(const Material&) = delete;
   World* ownerWorld() const { return world_; }
   void SetOwnerWorld(World* world) { world_ = world; }
-  // A copy with every property (the renderer's own material, instantiated materials).
-  std::unique_ptr<Material> Clone() const;
   static std::unique_ptr<Material> LoadAsset(World& world, const std::string& path, std::string& error);
   // Reads the file format's keys (the registered fields of Material); an
   // unknown key or a bad value is reported through ctx and skipped.
@@ -61,9 +71,6 @@ class Material : public Asset {
   uint32_t sortId() const { return sortId_; }
 
  private:
-  std::map<std::string, float> floats_;
-  std::map<std::string, Color> colors_;
-  std::map<std::string, Ref<Texture>> textures_;
   uint32_t sortId_;
 };
 

@@ -9,7 +9,7 @@
 
 namespace {
 Material* CopyOf(World& world, Material* shared) {
-  std::unique_ptr<Material> copy = shared ? shared->Clone() : std::make_unique<Material>();
+  auto copy = shared ? std::make_unique<Material>(*shared) : std::make_unique<Material>();
   copy->path.clear();
   copy->name = (shared ? shared->name : std::string("Default-Material")) + " (Instance)";
   copy->SetOwnerWorld(&world);

@@ -13,7 +13,9 @@
 
 class World;
 
-struct RenderSettings {
+// Fog and ambient light: what a scene sets (SceneLighting) and the renderer
+// draws with.
+struct SceneLightingValues {
   bool fog = false;
   Color fogColor = Color(0.5f, 0.5f, 0.5f, 1);
   FogMode fogMode = FogMode::ExponentialSquared;
@@ -21,6 +23,9 @@ struct RenderSettings {
   float fogStartDistance = 0;
   float fogEndDistance = 300;
   Color ambientLight = Color(0.212f, 0.227f, 0.259f, 1);
+};
+
+struct RenderSettings : SceneLightingValues {
   float ambientIntensity = 1;
 
   static RenderSettings& Of(World& world);

@@ -139,14 +139,8 @@ GameObject* CloneObjectTree(World& world, GameObject* src, Transform* parent) {
     root->transform()->SetLocalRotation(worldRot);
     root->transform()->SetLocalScale(src->transform()->lossyScale());
   }
-  for (GameObject* go : order) {
-    go->sceneHandle_ = scene;
-    for (auto& o : owned)
-      if (o.get() == go) {
-        world.RegisterObject(go, std::move(o));
-        break;
-      }
-  }
+  for (GameObject* go : order) go->sceneHandle_ = scene;
+  world.AdoptStaged(order, owned);
   if (parent) {
     world.BeginBuild();
     root->transform()->SetParent(parent, false);

@@ -1,5 +1,5 @@
 #pragma once
-// Pointer events of the retained interface. Each frame (step 7) every
+// Pointer events of the retained interface. Each frame, at pointer dispatch, every
 // pointer — the mouse buttons (ids -1 left, -2 right, -3 middle), each
 // finger (its finger id) — is cast against the graphics of the enabled
 // canvases; the topmost hit receives enter/exit, and a press goes to the

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the retained interface: each frame it fits the screen-space canvases
-// to the screen, dispatches pointer events (step 7) and paints the canvases
+// to the screen, dispatches pointer events (before LateUpdate) and paints the canvases
 // into the interface frame (through the immediate-mode pass's draw lists,
 // under anything OnGUI draws). World-space canvases are painted the same
 // way into the 3D pass of every camera that sees their layer, depth-tested

@@ -1,7 +1,8 @@
 #pragma once
-// Advances every playing VideoPlayer on the world's (scaled) clock at step 6
-// and puts their pictures where their render mode says: into their textures
-// at once, onto their cameras' views when the renderer draws them.
+// Advances every playing VideoPlayer on the world's (scaled) clock after
+// Update and the routines, and puts their pictures where their render mode
+// says: into their textures at once, onto their cameras' views when the
+// renderer draws them.
 
 #include <vector>
 

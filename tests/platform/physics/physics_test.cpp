@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/core_classes.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joints.h"
@@ -183,6 +184,31 @@ TEST_F(PhysicsTest, ChildrenOfABodyMoveWithItAndItsColliders) {
   EXPECT_NEAR(hit.point.y, at.y + 0.5f, 1e-3f);
   EXPECT_NEAR(hit.distance, 10 - 0.5f, 1e-3f);
   EXPECT_EQ(hit.normal, Vector3::up);
+}
+
+// A mesh collider with no mesh has no part in its body's shape; moving the
+// other children must still move their own parts.
+TEST_F(PhysicsTest, ABodyWithAnEmptyMeshColliderMovesTheRightParts) {
+  GameObject* body = tw.Create("Body");
+  body->transform()->SetPosition(Vector3(0, 5, 0));
+  auto* rb = body->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  GameObject* empty = tw.Create("Empty");
+  empty->transform()->SetParent(body->transform(), false);
+  empty->AddComponent<MeshCollider>();
+  GameObject* left = Box("Left", Vector3(-2, 5, 0));
+  left->transform()->SetParent(body->transform());
+  GameObject* right = Box("Right", Vector3(2, 5, 0));
+  right->transform()->SetParent(body->transform());
+  FixedSteps(2);
+  right->transform()->SetLocalPosition(Vector3(2, 0, 3));
+  FixedSteps(2);
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(Vector3(2, 20, 3), Vector3::down, hit));
+  EXPECT_EQ(hit.collider->gameObject(), right);
+  ASSERT_TRUE(physics().Raycast(Vector3(-2, 20, 0), Vector3::down, hit));
+  EXPECT_EQ(hit.collider->gameObject(), left);
+  EXPECT_FALSE(physics().Raycast(Vector3(2, 20, 0), Vector3::down, hit));
 }
 
 TEST_F(PhysicsTest, ReparentedColliderJoinsAndLeavesTheBodyAbove) {
@@ -570,6 +596,74 @@ TEST_F(PhysicsTest, SceneFieldsAndDumpNames) {
   ASSERT_NE(info, nullptr);
   EXPECT_NE(info->FindField("velocity"), nullptr);
   EXPECT_NE(info->FindField("isKinematic"), nullptr);
+}
+
+// A behaviour asking for physics in a world built without it stops that
+// callback with a logged error; the world and the behaviour go on.
+class AsksForPhysics : public Behaviour {
+ public:
+  int asked = 0, answered = 0;
+  void Update() override {
+    ++asked;
+    physics().Raycast(Vector3::zero, Vector3::forward);
+    ++answered;
+  }
+};
+
+TEST(PhysicsAccess, AWorldWithoutPhysicsLogsTheCallerInsteadOfCrashing) {
+  Registry bare;
+  RegisterCoreClasses(bare);
+  WorldOptions o = TestWorld::Options();
+  o.registry = &bare;
+  TestWorld tw(o);
+  auto* b = tw.Create("Asker")->AddComponent<AsksForPhysics>();
+  tw.Step(3);
+  EXPECT_EQ(b->asked, 3);
+  EXPECT_EQ(b->answered, 0);
+  EXPECT_EQ(tw.LogCount("this world has no Physics system"), 1);  // once per object and callback
+  EXPECT_TRUE(tw.Logged("Asker"));
+}
+
+TEST(PhysicsSolids, ShapesOfAnObjectAreItsEnabledSolidCollidersAsLocalBoxes) {
+  RegisterPhysicsClasses(Registry::Default());
+  TestWorld tw;
+  GameObject* go = tw.Create("Solid");
+  auto* box = go->AddComponent<BoxCollider>();
+  box->SetSize(Vector3(2, 3, 4));
+  box->SetCenter(Vector3(0, 1, 0));
+  go->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  auto* capsule = go->AddComponent<CapsuleCollider>();
+  capsule->SetRadius(0.5f);
+  capsule->SetHeight(3);
+  capsule->SetDirection(2);
+  auto* shortCapsule = go->AddComponent<CapsuleCollider>();
+  shortCapsule->SetRadius(1);
+  shortCapsule->SetHeight(0.5f);  // never shorter than its width
+  go->AddComponent<MeshCollider>()->SetMeshName("builtin/plane");
+  go->AddComponent<BoxCollider>()->SetIsTrigger(true);
+  go->AddComponent<BoxCollider>()->SetEnabled(false);
+  go->AddComponent<CharacterController>();
+
+  std::vector<SolidShape> shapes = Physics::SolidShapesOf(*go);
+  ASSERT_EQ(shapes.size(), 5u);
+  struct Want {
+    SolidShape::Type type;
+    Vector3 center, size;
+    std::string mesh;
+  } want[] = {
+      {SolidShape::Type::Box, Vector3(0, 1, 0), Vector3(2, 3, 4), ""},
+      {SolidShape::Type::Box, Vector3::zero, Vector3(0.5f, 0.5f, 0.5f), ""},
+      {SolidShape::Type::Box, Vector3::zero, Vector3(1, 1, 3), ""},
+      {SolidShape::Type::Box, Vector3::zero, Vector3(2, 2, 2), ""},
+      {SolidShape::Type::Mesh, Vector3::zero, Vector3::zero, "builtin/plane"},
+  };
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shapes[i].type, want[i].type);
+    EXPECT_EQ(shapes[i].center, want[i].center);
+    EXPECT_EQ(shapes[i].size, want[i].size);
+    EXPECT_EQ(shapes[i].mesh, want[i].mesh);
+  }
 }
 
 }  // namespace

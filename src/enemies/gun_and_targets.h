@@ -1,0 +1,59 @@
+#pragma once
+// The simple shooter set-up: a hand-held Gun that fires a ray per click and
+// counts down its magazine in a text, shootable Targets with health, a
+// TargetTrigger that hands a patrolling Enemy a new target once, and the empty
+// TakeDamage that some objects still carry.
+
+#include <string>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collision.h"
+#include "platform/ui/graphic.h"
+
+class Registry;
+
+class Gun : public Behaviour {
+ public:
+  Ref<AudioClip> myClip;   // shot
+  Ref<AudioClip> myClip1;  // empty-magazine click
+  int quantityPatron = 5;  // cartridges left; nothing refills them
+  Ref<Text> patronCounter;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  friend void RegisterGunAndTargets(Registry& r);
+  void ShowCount();
+  RaycastHit hit;
+  Ref<AudioSource> mySource;
+};
+
+class Target : public Behaviour {
+ public:
+  float health = 50;
+
+  void TakeDamage(float amount);
+};
+
+// Appends its target to the targets of the Enemy behaviour on `enemy` when any
+// body enters, then removes itself.
+class TargetTrigger : public Behaviour {
+ public:
+  Ref<GameObject> enemy;  // the object carrying the Enemy brain
+  Ref<Transform> target;
+
+  void OnTriggerEnter(Collider* other) override;
+
+ private:
+  bool handedOver = false;
+};
+
+class TakeDamage : public Behaviour {};
+
+void RegisterGunAndTargets(Registry& r);

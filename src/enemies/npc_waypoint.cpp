@@ -1,0 +1,7 @@
+#include "enemies/npc_waypoint.h"
+
+#include "platform/reflect/registry.h"
+
+void RegisterNpcWaypoint(Registry& r) {
+  r.Class<npcWaypointScript, Behaviour>("npcWaypointScript").Field("gizmoRadius", &npcWaypointScript::gizmoRadius);
+}

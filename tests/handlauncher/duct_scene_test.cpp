@@ -1,0 +1,304 @@
+// End to end: the duct level run by the game command, headless, played with
+// scripted touches on its own on-screen controls (the stick, the two rope
+// hand buttons, GRAB, FLEX and the hook buttons) and looks on the right half.
+//
+// The rope run: walk to the gap, hold R at the far door: the hand sticks
+// there and the overstretched rope flings the player across; turn to the
+// hand slot and rest the right hand there for 20 s: the door opens; walk
+// through, rattle the hanging sheet with the left hand, hold the blue hand on
+// the scanner and walk through its door, step on the trap: the crawler wakes.
+// The room run: flex the green hand, hook the iron weight, carry it with
+// GRAB into the vent cover, which is knocked away and shows what it hid.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+// Screen pixels (1280x720, origin bottom left) of the level's controls.
+constexpr int kStickUp[2] = {190, 290};
+constexpr int kRightButton[2] = {1130, 150};
+constexpr int kBlueButton[2] = {1130, 340};
+constexpr int kGrabButton[2] = {950, 120};
+constexpr int kFlexButton[2] = {950, 290};
+constexpr int kHookLeftButton[2] = {1090, 650};
+
+// Scripted touches in the game's --input format.
+struct Touches {
+  Json events = Json::array();
+  void Touch(int frame, int id, const char* phase, int x, int y) {
+    events.push_back({{"frame", frame}, {"touch", {{"id", id}, {"phase", phase}, {"position", {x, y}}}}});
+  }
+  void Hold(int from, int to, int id, const int (&at)[2]) {
+    Touch(from, id, "began", at[0], at[1]);
+    Touch(to, id, "ended", at[0], at[1]);
+  }
+  // Turns the view: a finger on the right half sweeps dx pixels (2/15 of a
+  // degree each at 60 frames a second), 300 a frame, at most 600 a stroke.
+  void Turn(int frame, int dx) {
+    int left = std::abs(dx);
+    while (left > 0) {
+      int x = dx > 0 ? 660 : 1270, n = 0, stroke = std::min(600, left);
+      left -= stroke;
+      Touch(frame, 9, "began", x, 500);
+      while (stroke > 0) {
+        const int s = std::min(300, stroke);
+        stroke -= s;
+        x += dx > 0 ? s : -s;
+        Touch(frame + ++n, 9, "moved", x, 500);
+      }
+      Touch(frame + n + 1, 9, "ended", x, 500);
+      frame += n + 2;
+    }
+  }
+  // Pitches the view: negative dy looks down.
+  void Pitch(int frame, int dy) {
+    int y = 600, n = 0, left = std::abs(dy);
+    Touch(frame, 8, "began", 900, y);
+    while (left > 0) {
+      const int s = std::min(150, left);
+      left -= s;
+      y += dy > 0 ? s : -s;
+      Touch(frame + ++n, 8, "moved", 900, y);
+    }
+    Touch(frame + n + 1, 8, "ended", 900, y);
+  }
+};
+
+// One run of the level: its dumps by frame.
+struct LevelRun {
+  std::map<int, Json> dumps;
+  std::string output;
+  int status = -1;
+
+  const Json& At(int frame) const { return dumps.at(frame); }
+  static const Json* Object(const Json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"])
+      if (o["path"] == path) return &o;
+    return nullptr;
+  }
+  static const Json& Component(const Json& object, const std::string& type) {
+    for (const auto& c : object["components"])
+      if (c["type"] == type) return c;
+    static const Json none = Json::object();
+    return none;
+  }
+  const Json& Obj(int frame, const std::string& path) const {
+    const Json* o = Object(At(frame), path);
+    static const Json none = Json::object();
+    EXPECT_NE(o, nullptr) << path << " at frame " << frame;
+    return o ? *o : none;
+  }
+  const Json& Comp(int frame, const std::string& path, const std::string& type) const {
+    return Component(Obj(frame, path), type);
+  }
+  float Pos(int frame, const std::string& path, int axis) const {
+    return Obj(frame, path)["position"][axis].get<float>();
+  }
+  bool Sounded(const std::string& clip, const std::string& source, float* volume = nullptr) const {
+    for (const auto& s : dumps.rbegin()->second["sounds"])
+      if (s["clip"] == clip && s["source"] == source) {
+        if (volume) *volume = s["volumeScale"].get<float>();
+        return true;
+      }
+    return false;
+  }
+};
+
+LevelRun Play(const Touches& script, const std::vector<int>& frames, int total) {
+  LevelRun run;
+  if (!fs::exists(fs::path(GAME_BIN_DIR) / "game")) return run;
+  const fs::path dir =
+      fs::temp_directory_path() / ("duct_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(total));
+  fs::create_directories(dir);
+  std::ofstream(dir / "input.json") << script.events.dump();
+  std::string cmd = std::string(GAME_BIN_DIR) + "/game --headless --assets " GAME_ASSETS_DIR " --scene duct --frames " +
+                    std::to_string(total) + " --input " + (dir / "input.json").string();
+  for (int f : frames)
+    cmd += " --dump " + (dir / ("d" + std::to_string(f) + ".json")).string() + "@" + std::to_string(f);
+  cmd += " 2>&1";
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) run.output.append(buf, n);
+    const int st = pclose(p);
+    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  for (int f : frames) {
+    std::ifstream in(dir / ("d" + std::to_string(f) + ".json"));
+    run.dumps[f] = Json::parse(in, nullptr, false);
+  }
+  fs::remove_all(dir);
+  return run;
+}
+
+const char* kRight = "Player/Main Camera/RightHand";
+
+class DuctRopeRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Touches t;
+    t.Hold(5, 280, 0, kStickUp);  // walk to the edge of the gap
+    t.Hold(290, 345, 1, kRightButton);
+    t.Turn(360, 600);  // to the hand slot on the right wall
+    t.Hold(372, 1700, 1, kRightButton);
+    t.Turn(1730, -720);  // to the opened door
+    t.Hold(1740, 2110, 0, kStickUp);
+    t.Turn(2120, -1073);  // to the hanging sheet
+    t.Hold(2140, 2200, 1, kBlueButton);
+    t.Turn(2210, 1163);  // to the scanner plate
+    t.Hold(2240, 2700, 1, kBlueButton);
+    t.Turn(2290, 274);  // through the scanner door, hand still on the plate
+    t.Hold(2300, 2410, 0, kStickUp);
+    t.Turn(2415, -247);
+    t.Hold(2425, 2545, 0, kStickUp);  // onto the trap
+    std::vector<int> frames = {279,  289,  340,  350,  368,  400,  1500, 1600, 1700, 1720,
+                               2135, 2180, 2238, 2290, 2400, 2540, 2700, 2760, 2900};
+    for (int f = 291; f <= 312; ++f) frames.push_back(f);
+    run = new LevelRun(Play(t, frames, 2910));
+  }
+  static void TearDownTestSuite() {
+    delete run;
+    run = nullptr;
+  }
+  void SetUp() override {
+    if (run->dumps.empty()) GTEST_SKIP() << "the game binary is not built";
+    ASSERT_EQ(run->status, 0) << run->output;
+  }
+  static LevelRun* run;
+};
+LevelRun* DuctRopeRun::run = nullptr;
+
+TEST_F(DuctRopeRun, TheRightHandSticksToTheFarDoorAndTheOverstretchedRopeFlingsThePlayerAcross) {
+  const LevelRun& r = *run;
+  EXPECT_NEAR(r.Pos(289, "Player", 2), 11.3f, 0.3f) << "the player stops at the edge of the gap";
+  // Somewhere in the shot the walker and its capsule are off and the body is free.
+  bool flung = false;
+  for (int f = 291; f <= 312; ++f) {
+    const Json& walker = r.Comp(f, "Player", "TouchLook");
+    const Json& body = r.Comp(f, "Player", "Rigidbody");
+    if (!walker["enabled"].get<bool>()) {
+      flung = true;
+      EXPECT_FALSE(r.Comp(f, "Player", "CharacterController")["enabled"].get<bool>()) << f;
+      EXPECT_EQ(body["constraints"], Json::array({"FreezeRotation"})) << f;
+    }
+  }
+  EXPECT_TRUE(flung);
+  // Landed on the far ledge, walking again; the hand still holds the door.
+  EXPECT_GT(r.Pos(340, "Player", 2), 16.0f);
+  EXPECT_NEAR(r.Pos(340, "Player", 1), 0.98f, 0.05f);
+  EXPECT_TRUE(r.Comp(340, "Player", "TouchLook")["enabled"].get<bool>());
+  EXPECT_EQ(r.Comp(340, "Player", "Rigidbody")["constraints"], Json::array({"FreezeAll"}));
+  const Json& hand = r.Comp(340, kRight, "GrabHands");
+  EXPECT_TRUE(hand["FreezeDontMove"].get<bool>());
+  EXPECT_TRUE(hand["Grabbing"].get<bool>());
+  EXPECT_NEAR(r.Pos(340, kRight, 2), 30.05f, 0.05f) << "stuck on the door's face";
+  // Let go: home again.
+  EXPECT_FALSE(r.Comp(350, kRight, "GrabHands")["usingHand"].get<bool>());
+  EXPECT_NEAR(r.Pos(350, kRight, 2) - r.Pos(350, "Player", 2), 0.6f, 0.05f);
+}
+
+TEST_F(DuctRopeRun, AHandRestingInTheProgressDeviceForTwentySecondsOpensItsDoor) {
+  const LevelRun& r = *run;
+  EXPECT_TRUE(r.Comp(400, "ProgressDevice", "ActionerHand")["Actioning"].get<bool>());
+  EXPECT_NE(r.output.find("<color=red>Hand enter</color>"), std::string::npos);
+  // The reel pulls the player to the device while the hand rests.
+  EXPECT_NEAR(r.Pos(1500, "Player", 0), 1.92f, 0.1f);
+  EXPECT_LT(r.Comp(1500, "ProgressDevice", "ActionerHand")["CurrentMount"].get<float>(), 100);
+  EXPECT_NEAR(r.Pos(1500, "ProgressDoor/Panel", 1), 1.3f, 0.01f) << "still shut before 20 s";
+  EXPECT_NEAR(r.Comp(1500, "Canvas/ProgressBarBack/ProgressBar", "Image")["fillAmount"].get<float>(), 0.93f, 0.02f);
+  EXPECT_NEAR(r.Pos(1700, "ProgressDoor/Panel", 1), 3.9f, 0.01f) << "open";
+  EXPECT_TRUE(r.Sounded("audio/door_open.wav", "ProgressDoor"));
+  // Letting go loses the progress.
+  EXPECT_EQ(r.Comp(1720, "ProgressDevice", "ActionerHand")["CurrentMount"].get<float>(), 0);
+  EXPECT_NE(r.output.find("<color=red>Hand exit</color>"), std::string::npos);
+}
+
+TEST_F(DuctRopeRun, TheLeftHandRattlesTheSheetAndTheBlueHandOpensTheScannerDoorWhileItStays) {
+  const LevelRun& r = *run;
+  EXPECT_FALSE(r.Comp(2135, "SheetRattle", "AudioSource")["isPlaying"].get<bool>());
+  EXPECT_TRUE(r.Comp(2180, "SheetRattle", "AudioSource")["isPlaying"].get<bool>());
+  EXPECT_EQ(r.Comp(2180, "SheetRattle", "AudioSource")["clip"], "audio/monster_growl.wav");
+  EXPECT_TRUE(r.Comp(2290, "ScannerDoor", "DoorZT4Demo")["isInsideTrigger"].get<bool>());
+  float volume = 0;
+  EXPECT_TRUE(r.Sounded("audio/door_open.wav", "ScannerDoor", &volume));
+  EXPECT_EQ(volume, 30);
+  EXPECT_NEAR(r.Pos(2400, "ScannerDoor/Panel", 1), 3.9f, 0.01f);
+  EXPECT_GT(r.Pos(2540, "Player", 2), 46.0f) << "walked through while the hand held the plate";
+  // Let go: the door shuts behind the player.
+  EXPECT_FALSE(r.Comp(2760, "ScannerDoor", "DoorZT4Demo")["isInsideTrigger"].get<bool>());
+  EXPECT_NEAR(r.Pos(2900, "ScannerDoor/Panel", 1), 1.3f, 0.01f);
+}
+
+TEST_F(DuctRopeRun, TheTrapWakesTheCrawlerWhichComesForThePlayer) {
+  const LevelRun& r = *run;
+  EXPECT_FALSE(r.Obj(2400, "Crawler")["activeInHierarchy"].get<bool>());
+  EXPECT_TRUE(r.Comp(2540, "Trap", "Agarrable")["activado"].get<bool>());
+  EXPECT_TRUE(r.Obj(2540, "Crawler")["activeInHierarchy"].get<bool>());
+  EXPECT_TRUE(r.Sounded("audio/monster_scream.wav", "One shot audio"));
+  EXPECT_LT(r.Pos(2900, "Crawler", 2), r.Pos(2540, "Crawler", 2) - 5) << "it crawls towards the player";
+}
+
+class DuctRoomRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Touches t;
+    t.Hold(10, 14, 3, kFlexButton);
+    t.Turn(30, -120);
+    t.Hold(40, 223, 0, kStickUp);  // to the iron weight
+    t.Pitch(230, -368);            // look down at it
+    t.Hold(240, 241, 4, kHookLeftButton);
+    t.Hold(250, 600, 5, kGrabButton);
+    t.Pitch(260, 290);
+    t.Turn(270, 600);  // to the vent cover
+    t.Hold(285, 355, 0, kStickUp);
+    run = new LevelRun(Play(t, {12, 238, 245, 255, 330, 400, 640}, 650));
+  }
+  static void TearDownTestSuite() {
+    delete run;
+    run = nullptr;
+  }
+  void SetUp() override {
+    if (run->dumps.empty()) GTEST_SKIP() << "the game binary is not built";
+    ASSERT_EQ(run->status, 0) << run->output;
+  }
+  static LevelRun* run;
+};
+LevelRun* DuctRoomRun::run = nullptr;
+
+TEST_F(DuctRoomRun, FlexPlaysTheGreenHandAnimationAndItsSound) {
+  const LevelRun& r = *run;
+  EXPECT_TRUE(r.Sounded("audio/power_zap.wav", "Player/Main Camera/RightHand/GreenHandModel"));
+  const Json& euler = r.Obj(12, "Player/Main Camera/RightHand/GreenHandModel")["localRotation"];
+  EXPECT_GT(std::abs(euler[0].get<float>()) + std::abs(euler[2].get<float>()), 1.0f) << euler;
+}
+
+TEST_F(DuctRoomRun, AHookClickRidesTheWeightAndGrabCarriesItIntoTheVentCoverWhichIsKnockedAway) {
+  const LevelRun& r = *run;
+  EXPECT_NE(LevelRun::Object(r.At(238), "Player/Main Camera/HookLeft"), nullptr);
+  // One click grabs and lets go at once: the hook stays on what it hit.
+  ASSERT_NE(LevelRun::Object(r.At(245), "IronWeight/HookLeft"), nullptr);
+  EXPECT_FALSE(r.Comp(245, "Player/Main Camera", "Vexhook")["isGrabbingLeft"].get<bool>());
+  EXPECT_EQ(r.Obj(245, "IronWeight/HookLeft")["localPosition"], Json::array({0.0, 0.0, 0.0}));
+  // Held: kinematic, two units ahead of the eye.
+  EXPECT_TRUE(r.Comp(255, "IronWeight", "Rigidbody")["isKinematic"].get<bool>());
+  EXPECT_EQ(r.Comp(255, "Player/Main Camera", "Grabsystem")["grabObject"], "IronWeight");
+  EXPECT_FALSE(r.Obj(330, "RevealedHand")["activeInHierarchy"].get<bool>());
+  EXPECT_TRUE(r.Obj(400, "RevealedHand")["activeInHierarchy"].get<bool>());
+  EXPECT_GT(r.Pos(400, "VentCover", 2), 10.5f) << "pushed away from the weight";
+  // Let go of GRAB: it drops.
+  EXPECT_FALSE(r.Comp(640, "IronWeight", "Rigidbody")["isKinematic"].get<bool>());
+  EXPECT_LT(r.Pos(640, "IronWeight", 1), 0.3f);
+}
+
+}  // namespace
