@@ -2,6 +2,7 @@
 // survive the round trip unchanged, and a save must never fail to parse.
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/prefs/prefs.h"
 #include "support.h"
