@@ -118,6 +118,10 @@ obj(62, "DenSensor", [-1, 1, 17], [{"component": "EnemyProximityHandler", "playe
 
 objs.append({"id": 9000, "prefab": "menus/prefabs/pause_menu.prefab.json", "name": "PauseMenu"})
 
+# The level's line to the ad scheduler on the title's surviving object.
+if not any(o["id"] == 9001 for o in objs):
+    objs.append({"id": 9001, "name": "AdEvents", "components": [{"component": "AdEvents"}]})
+
 root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "Level.scene.json")
 with open(root, "w") as f:
     json.dump({"objects": objs}, f, indent=1)
