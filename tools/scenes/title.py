@@ -235,7 +235,7 @@ def title_scene():
                                               {"component": "GraphicRaycaster"}])
     # First screen: the game's name over the corridor.
     s.group(110, "FirstMenu", 100)
-    s.text(111, "GameTitle", 110, [-300, 250], [640, 80], "GRIP OF THE DARK", 54, themed=True)
+    s.text(111, "GameTitle", 110, [-300, 250], [640, 80], "HANDS IN THE DARK", 54, themed=True)
     s.text(112, "Tagline", 110, [-300, 200], [640, 30], "they are still down here", 18, DIM)
     s.image(113, "TitleRule", 110, [-300, 222], [520, 3], [0.6, 0.07, 0.06, 1], themed=True)
 
