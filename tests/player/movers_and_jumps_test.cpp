@@ -87,7 +87,9 @@ TEST_F(Movers, ShiftSwitchesBetweenTheWalkWithItsClipAndTheRun) {
     tw->StepSeconds(0.5);
     EXPECT_NEAR(Find("Walker")->transform()->position().z - z0, (shift ? 4 : 2) * 0.5f, 0.05f);
     EXPECT_EQ(anim->isPlaying(), !shift);
-    if (!shift) EXPECT_EQ(anim->playingClip(), "walker_walk");
+    if (!shift) {
+      EXPECT_EQ(anim->playingClip(), "walker_walk");
+    }
     stick->OnPointerUp(At(150, 150));
     tw->Step();
   }

@@ -685,7 +685,7 @@ void Codec<Color>::Read(Color& out, const nlohmann::json& v, LoadContext&) {
     static const char* keys[] = {"r", "g", "b", "a"};
     for (int i = 0; i < 4; ++i)
       if (auto it = v.find(keys[i]); it != v.end()) {
-        if (!it->is_number()) codec_detail::Fail("a Color {\"r\", \"g\", \"b\", \"a\"} of numbers", v);
+        if (!it->is_number()) codec_detail::Fail("a Color with numeric r, g, b and a", v);
         c[i] = codec_detail::ReadFloat(*it);
       }
     out = Color(c[0], c[1], c[2], c[3]);

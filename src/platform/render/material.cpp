@@ -17,10 +17,9 @@ Material::Material(const Material& other) : MaterialProperties(other), sortId_(g
 }
 
 std::unique_ptr<Material> Material::LoadAsset(World& world, const std::string& path, std::string& error) {
-  // The depth-limited reader: a material is copied and walked recursively below.
   nlohmann::json j;
   if (!world.assets().reader().ReadJson(path, j, error)) return nullptr;
-  if (!j.is_object()) {
+  if (j.is_discarded() || !j.is_object()) {
     error = "not a material (expected a JSON object)";
     return nullptr;
   }
