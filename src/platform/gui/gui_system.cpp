@@ -102,7 +102,22 @@ void GuiSystem::HookOverlay() {
 
 void GuiSystem::BeginFrame() {
   if (!overlayHooked_) HookOverlay();
-  if (!world_.options().headless && world_.input().GetKeyDown(KeyCode::F1)) inspectorOpen = !inspectorOpen;
+  Input& in = world_.input();
+  if (!world_.options().headless && in.GetKeyDown(KeyCode::F1)) inspectorOpen = !inspectorOpen;
+  in.overlayOwnsCursor = inspectorOpen;
+  if (!inspectorOpen) {
+    inspectorInput_.reset();
+    hoveredObject_ = 0;
+    return;
+  }
+  // The inspector keeps the frame's input for itself; the game sees none of it.
+  if (!inspectorInput_) {
+    inspectorInput_ = std::make_unique<Input>(in);
+  } else {
+    in.KeepHeldFrom(*inspectorInput_);
+    *inspectorInput_ = in;
+  }
+  in.Swallow();
 }
 
 unsigned int GuiSystem::FontTextureName() {
@@ -198,16 +213,15 @@ bool GuiSystem::EnsureFrame() {
   Vector2 screen = ScreenSize(world_);
   io.DisplaySize = ImVec2(std::max(1.0f, screen.x), std::max(1.0f, screen.y));
   io.DeltaTime = std::max(1e-4f, world_.time().unscaledDeltaTime);
-  FeedInput();
+  FeedInput(inspectorOpen && inspectorInput_ ? *inspectorInput_ : world_.input());
   ImGui::NewFrame();
   frameOpen_ = true;
   ++framesOpened;
   return true;
 }
 
-void GuiSystem::FeedInput() {
+void GuiSystem::FeedInput(const Input& in) {
   ImGuiIO& io = ImGui::GetIO();
-  Input& in = world_.input();
   float h = io.DisplaySize.y;
   Vector3 m = in.mousePosition();
   ImVec2 pos(m.x, h - m.y);

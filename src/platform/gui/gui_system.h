@@ -84,7 +84,13 @@ class GuiSystem : public WorldSystem {
   // Whether a text control has the keyboard (a phone shows its keyboard).
   bool wantsTextInput() const { return wantsTextInput_; }
 
+  // While open, the inspector owns the pointer and the keyboard: the game's
+  // input is swallowed (no looking or firing), the cursor is free, objects
+  // under the mouse are outlined and a click selects one.
   bool inspectorOpen = false;
+  // Instance ids of the object the inspector shows and the one under the mouse (0: none).
+  int selectedObject() const { return selectedObject_; }
+  int hoveredObject() const { return hoveredObject_; }
   // Number of frames in which the pass opened an ImGui frame (cheapness check).
   int framesOpened = 0;
 
@@ -98,8 +104,9 @@ class GuiSystem : public WorldSystem {
   ImFontAtlas* Atlas();  // built from this world's font on first use
   void EnsureContext();
   void BindToGpu();  // sets textureBinder once the renderer has a GPU
-  void FeedInput();
+  void FeedInput(const Input& in);
   void DrawInspector();
+  void PickInScene();
   void HookOverlay();
 
   ImGuiContext* context_ = nullptr;
@@ -117,5 +124,8 @@ class GuiSystem : public WorldSystem {
   bool overlayHooked_ = false;
   double lastTime_ = 0;
   int selectedObject_ = 0;  // instance id
+  int hoveredObject_ = 0;
+  // The frame's input as it was before the inspector swallowed it.
+  std::unique_ptr<Input> inspectorInput_;
   std::string focusedName_;
 };

@@ -11,6 +11,8 @@
 #include "platform/core/world.h"
 #include "platform/gui/gui_system.h"
 #include "platform/reflect/registry.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace {
 
@@ -127,7 +129,58 @@ void TreeNode(GameObject* go, int& selected) {
   }
 }
 
+// The box of an object's bounds as the camera sees it; nothing when a corner
+// is behind the camera.
+void OutlineBounds(ImDrawList* dl, const Camera& camera, const Bounds& b, float screenH, ImU32 colour) {
+  ImVec2 p[8];
+  for (int i = 0; i < 8; ++i) {
+    Vector3 corner((i & 1) ? b.max().x : b.min().x, (i & 2) ? b.max().y : b.min().y, (i & 4) ? b.max().z : b.min().z);
+    Vector3 s = camera.WorldToScreenPoint(corner);
+    if (s.z <= 0) return;
+    p[i] = ImVec2(s.x, screenH - s.y);
+  }
+  static const int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                    {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  for (const auto& e : kEdges) dl->AddLine(p[e[0]], p[e[1]], colour, 2.0f);
+}
+
 }  // namespace
+
+// What the mouse points at in the scene, where it is not over the inspector:
+// the nearest drawn object along the main camera's ray through it.
+void GuiSystem::PickInScene() {
+  hoveredObject_ = 0;
+  Camera* camera = MainCamera(world_);
+  if (!camera || !inspectorInput_) return;
+  const float screenH = ImGui::GetIO().DisplaySize.y;
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  const bool overInspector = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemActive();
+  GameObject* hovered = nullptr;
+  if (!overInspector) {
+    Vector3 mouse = inspectorInput_->mousePosition();
+    Ray ray = camera->ScreenPointToRay(Vector3(mouse.x, mouse.y, 0));
+    float nearest = 0;
+    for (RendererBase* r : world_.FindObjectsOfType<RendererBase>()) {
+      if (!r->isActiveAndEnabled()) continue;
+      float distance = 0;
+      if (!r->bounds().IntersectRay(ray.origin, ray.direction, distance)) continue;
+      if (!hovered || distance < nearest) {
+        hovered = r->gameObject();
+        nearest = distance;
+      }
+    }
+  }
+  for (RendererBase* r : world_.FindObjectsOfType<RendererBase>()) {
+    if (!r->isActiveAndEnabled()) continue;
+    if (r->gameObject()->GetInstanceID() == selectedObject_)
+      OutlineBounds(dl, *camera, r->bounds(), screenH, IM_COL32(255, 200, 40, 255));
+    else if (r->gameObject() == hovered)
+      OutlineBounds(dl, *camera, r->bounds(), screenH, IM_COL32(90, 200, 255, 255));
+  }
+  if (!hovered) return;
+  hoveredObject_ = hovered->GetInstanceID();
+  if (ImGui::IsMouseClicked(0)) selectedObject_ = hoveredObject_;
+}
 
 nlohmann::json InspectField(World& world, const Component* c, const std::string& field) {
   FoundField ff = Find(c, field);
@@ -179,4 +232,5 @@ void GuiSystem::DrawInspector() {
   }
   ImGui::EndChild();
   ImGui::End();
+  PickInScene();
 }
