@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -272,7 +273,18 @@ void GuiSystem::GuiPass() {
   for (const auto& s : world_.systems())
     if (auto* p = dynamic_cast<GuiPainter*>(s.get()))
       if (p->WantsPaint()) painters.push_back(p);
-  if (!painters.empty() || inspectorOpen) EnsureFrame();
+  // A frame no camera drew says so, behind any interface, rather than staying black.
+  Renderer* renderer = world_.Get<Renderer>();
+  const bool noCamera = renderer && renderer->hasGpu() && renderer->stats().cameras == 0;
+  if (!painters.empty() || inspectorOpen || noCamera) EnsureFrame();
+  if (frameOpen_ && noCamera) {
+    const char* notice = "No cameras rendering";
+    ImVec2 size = ImGui::CalcTextSize(notice);
+    ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::GetBackgroundDrawList()->AddText(
+        ImVec2(std::floor((display.x - size.x) * 0.5f), std::floor((display.y - size.y) * 0.5f)),
+        IM_COL32(200, 200, 200, 255), notice);
+  }
   if (frameOpen_) {
     Vector2 screen = ScreenSize(world_);
     for (GuiPainter* p : painters) p->Paint(ImGui::GetBackgroundDrawList(), screen);
