@@ -61,6 +61,7 @@ class Prefs {
   std::string directory;
   std::map<std::string, Value> entries;
   bool unsaved = false;
+  std::string lastSaveFailure;  // said once until a save succeeds
 
   void Set(const std::string& key, Value value);
   void Warn(const std::string& message) const;
