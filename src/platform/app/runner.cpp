@@ -15,7 +15,10 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/core/world.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/gui_system.h"
 #include "platform/input/scripted_input.h"
+#include "platform/nav/navigation_system.h"
+#include "platform/physics/physics.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/material.h"
 #include "platform/scene/dump.h"
@@ -153,6 +156,14 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
   w.screenHeight = o.height;
   auto world = std::make_unique<World>(w);
   world->input().mouseAsTouch = o.mouseAsTouch;
+  if (GuiSystem* gui = world->Get<GuiSystem>()) {
+    gui->showFrameCounter = o.frameCounter;
+    gui->frameShareOf = [](const WorldSystem& s) {
+      if (dynamic_cast<const Physics*>(&s)) return 1;
+      if (dynamic_cast<const NavigationSystem*>(&s)) return 2;
+      return 0;
+    };
+  }
   if (!o.logFile.empty()) {
     auto file = std::make_shared<std::ofstream>(o.logFile, std::ios::app);
     if (*file) {

@@ -276,7 +276,8 @@ void GuiSystem::GuiPass() {
   // A frame no camera drew says so, behind any interface, rather than staying black.
   Renderer* renderer = world_.Get<Renderer>();
   const bool noCamera = renderer && renderer->hasGpu() && renderer->stats().cameras == 0;
-  if (!painters.empty() || inspectorOpen || noCamera) EnsureFrame();
+  TrackFrameTimes();
+  if (!painters.empty() || inspectorOpen || noCamera || showFrameCounter) EnsureFrame();
   if (frameOpen_ && noCamera) {
     const char* notice = "No cameras rendering";
     ImVec2 size = ImGui::CalcTextSize(notice);
@@ -291,6 +292,15 @@ void GuiSystem::GuiPass() {
   }
 
   world_.CallOnGUI();
+
+  if (showFrameCounter && frameOpen_) {
+    const std::string counter = FrameCounterText();
+    ImVec2 size = ImGui::CalcTextSize(counter.c_str());
+    ImVec2 at(ImGui::GetIO().DisplaySize.x - size.x - 8, 6);
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    dl->AddRectFilled(ImVec2(at.x - 4, at.y - 2), ImVec2(at.x + size.x + 4, at.y + size.y + 2), IM_COL32(0, 0, 0, 160));
+    dl->AddText(at, IM_COL32(230, 230, 230, 255), counter.c_str());
+  }
 
   if (inspectorOpen && frameOpen_) DrawInspector();
   if (frameOpen_) {

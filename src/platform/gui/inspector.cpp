@@ -4,6 +4,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "platform/core/game_object.h"
@@ -13,6 +14,7 @@
 #include "platform/reflect/registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/renderer.h"
 
 namespace {
 
@@ -182,6 +184,37 @@ void GuiSystem::PickInScene() {
   if (ImGui::IsMouseClicked(0)) selectedObject_ = hoveredObject_;
 }
 
+void GuiSystem::TrackFrameTimes() {
+  // The last whole frame's split; everything not in a named system is the
+  // game's own logic (behaviours, animation, sound, the interface's events).
+  double shares[4] = {0, 0, 0, 0};
+  const auto& systems = world_.systems();
+  for (size_t i = 0; i < systems.size(); ++i) {
+    WorldSystem* s = systems[i].get();
+    const double t = world_.SystemSeconds(i);
+    if (dynamic_cast<Renderer*>(s) || s == this)
+      shares[3] += t;
+    else if (frameShareOf)
+      if (const int share = frameShareOf(*s); share > 0 && share < 4) shares[share] += t;
+  }
+  shares[0] = std::max(0.0, world_.lastFrameSeconds() - shares[1] - shares[2] - shares[3]);
+  const double interval = world_.time().unscaledDeltaTime;
+  // About a third of a second of memory at 60 frames a second.
+  const double keep = frameInterval_ > 0 ? 0.95 : 0.0;
+  frameInterval_ = frameInterval_ * keep + interval * (1 - keep);
+  for (int k = 0; k < 4; ++k) work_[k] = work_[k] * keep + shares[k] * (1 - keep);
+}
+
+std::string GuiSystem::FrameCounterText() const {
+  const double work = work_[0] + work_[1] + work_[2] + work_[3];
+  auto percent = [&](int k) { return work > 0 ? static_cast<int>(work_[k] / work * 100 + 0.5) : 0; };
+  char text[160];
+  std::snprintf(text, sizeof text, "%.1f ms %.0f fps | logic %d%% physics %d%% navigation %d%% rendering %d%%",
+                frameInterval_ * 1000, frameInterval_ > 0 ? 1 / frameInterval_ : 0.0, percent(0), percent(1),
+                percent(2), percent(3));
+  return text;
+}
+
 nlohmann::json InspectField(World& world, const Component* c, const std::string& field) {
   FoundField ff = Find(c, field);
   if (!ff.field) return nullptr;
@@ -206,6 +239,7 @@ void GuiSystem::DrawInspector() {
     ImGui::End();
     return;
   }
+  ImGui::TextUnformatted(FrameCounterText().c_str());
   ImGui::BeginChild("hierarchy", ImVec2(200, 0), true);
   for (GameObject* go : world_.RootObjects()) TreeNode(go, selectedObject_);
   ImGui::EndChild();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/core/game_object.h"
 #include "platform/gui/gui_classes.h"
 #include "platform/gui/gui_system.h"
@@ -86,6 +88,37 @@ TEST_F(InspectorInLevel, TakesThePointerFromTheGameAndPicksWhatIsUnderIt) {
   EXPECT_FALSE(tw->input().overlayOwnsCursor) << "closing gives the game its cursor lock back";
   EXPECT_GT(reader->look, 0);
   EXPECT_EQ(reader->fired, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Spends a few milliseconds of the frame in game logic.
+class BusyLogic : public Behaviour {
+ public:
+  void Update() override {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  }
+};
+
+TEST(FrameCounter, ShowsTheFrameTimeAndWhereTheWorkWent) {
+  RegisterGuiClasses(Registry::Default());
+  Registry::Default().Finish();
+  TestWorld tw(GAME_ASSETS_DIR);
+  auto* gui = tw->Get<GuiSystem>();
+  ASSERT_NE(gui, nullptr);
+  tw.Create("Busy")->AddComponent<BusyLogic>();
+  tw.Step(30);
+  const std::string text = gui->FrameCounterText();
+  EXPECT_EQ(text.rfind("16.7 ms 60 fps | logic ", 0), 0u) << text;
+  const auto logic = text.find("logic ");
+  ASSERT_NE(logic, std::string::npos);
+  EXPECT_GE(std::stoi(text.substr(logic + 6)), 80) << "the busy behaviour is logic: " << text;
+  for (const char* part : {" physics ", " navigation ", " rendering "})
+    EXPECT_NE(text.find(part), std::string::npos) << text;
 }
 
 }  // namespace
