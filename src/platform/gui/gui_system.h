@@ -115,7 +115,7 @@ class GuiSystem : public WorldSystem {
   void BindToGpu();  // sets textureBinder once the renderer has a GPU
   void FeedInput(const Input& in);
   void DrawInspector();
-  void PickInScene();
+  void PickInScene(bool overInspector);
   void TrackFrameTimes();
   void HookOverlay();
 

@@ -148,15 +148,15 @@ void OutlineBounds(ImDrawList* dl, const Camera& camera, const Bounds& b, float 
 
 }  // namespace
 
-// What the mouse points at in the scene, where it is not over the inspector:
+// What the mouse points at in the scene, where it is not over the inspector
+// (outlined behind the interface, so the inspector stays readable):
 // the nearest drawn object along the main camera's ray through it.
-void GuiSystem::PickInScene() {
+void GuiSystem::PickInScene(bool overInspector) {
   hoveredObject_ = 0;
   Camera* camera = MainCamera(world_);
   if (!camera || !inspectorInput_) return;
   const float screenH = ImGui::GetIO().DisplaySize.y;
-  ImDrawList* dl = ImGui::GetForegroundDrawList();
-  const bool overInspector = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemActive();
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
   GameObject* hovered = nullptr;
   if (!overInspector) {
     Vector3 mouse = inspectorInput_->mousePosition();
@@ -236,10 +236,14 @@ void GuiSystem::DrawInspector() {
   ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(560, 480), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Inspector (F1)", &inspectorOpen, ImGuiWindowFlags_NoSavedSettings)) {
+    const bool overTitle = ImGui::IsWindowHovered();
     ImGui::End();
+    PickInScene(overTitle);
     return;
   }
-  ImGui::TextUnformatted(FrameCounterText().c_str());
+  std::string counter = FrameCounterText();
+  if (size_t bar = counter.find(" | "); bar != std::string::npos) counter.replace(bar, 3, "\n");
+  ImGui::TextUnformatted(counter.c_str());
   ImGui::BeginChild("hierarchy", ImVec2(200, 0), true);
   for (GameObject* go : world_.RootObjects()) TreeNode(go, selectedObject_);
   ImGui::EndChild();
@@ -265,6 +269,9 @@ void GuiSystem::DrawInspector() {
     ImGui::TextDisabled("Select an object.");
   }
   ImGui::EndChild();
+  // The game's own interface layers cover the screen too; only the inspector
+  // itself keeps the mouse from the scene.
+  const bool overInspector = ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows) || ImGui::IsAnyItemActive();
   ImGui::End();
-  PickInScene();
+  PickInScene(overInspector);
 }

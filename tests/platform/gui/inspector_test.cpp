@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/core/game_object.h"
+#include "platform/gui/gui.h"
 #include "platform/gui/gui_classes.h"
 #include "platform/gui/gui_system.h"
 #include "platform/render/render_classes.h"
@@ -21,6 +22,12 @@ class GameplayReader : public Behaviour {
     look += input().GetAxis("Mouse X");
     if (input().GetMouseButtonDown(0)) ++fired;
   }
+};
+
+// The game's own immediate-mode interface, which lays a layer over the screen.
+class CornerButton : public Behaviour {
+ public:
+  void OnGUI() override { GUI::Button(Rect(10, 10, 80, 30), "Pause"); }
 };
 
 const char* kScene = R"({"objects": [
@@ -40,6 +47,7 @@ class InspectorInLevel : public ::testing::Test {
     tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
     ASSERT_TRUE(tw->LoadSceneJson(kScene));
     reader = tw->world().Find("Main Camera")->AddComponent<GameplayReader>();
+    tw->world().Find("Main Camera")->AddComponent<CornerButton>();
     gui = tw->world().Get<GuiSystem>();
     ASSERT_NE(gui, nullptr);
     tw->Step();
