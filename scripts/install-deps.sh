@@ -13,6 +13,7 @@ PACKAGES=(
   libtinygltf-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth clang-format
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -225,6 +225,7 @@ void RegisterVexhookkit(Registry& r) {
       .Field("retractTimer", &Vexhookkit::retractTimer)
       .Field("maxDistance", &Vexhookkit::maxDistance)
       .Field("dragSpeed", &Vexhookkit::dragSpeed)
+      .Field("pullReach", &Vexhookkit::pullReach)
       .RunTime("leftGrabbedObject", &Vexhookkit::leftGrabbedObject)
       .RunTime("rightGrabbedObject", &Vexhookkit::rightGrabbedObject)
       .Field("leftHandPlaceholder", &Vexhookkit::leftHandPlaceholder)

@@ -65,8 +65,9 @@ class Vexhookkit : public Behaviour {
   float upwardForce = 5;            // impulse of a scanner boost
   float delayBeforeRetract = 0.4f;  // seconds from a power-type hit to the return of both hands
   float retractTimer = 0;
-  float maxDistance = 5;  // length of every probe, world units
-  float dragSpeed = 5;    // units per second
+  float maxDistance = 5;   // length of every probe, world units
+  float dragSpeed = 5;     // units per second
+  float pullReach = 1.1f;  // a pulled object stops this far from the launcher
   // leftGrabbedObject, rightGrabbedObject: private, below.
   Ref<Transform> leftHandPlaceholder;
   Ref<Transform> rightHandPlaceholder;

@@ -45,9 +45,18 @@ void Vexhookkit::DragObject(Transform* hand, GameObject* grabbedObject) {
 
 void Vexhookkit::PullStep(GameObject* target) {
   Transform* t = target->transform();
-  const Vector3 d = (transform()->position() - t->position()).Normalized();
-  // No stopping distance: at the launcher it hovers about as long as the key is held.
-  t->SetPosition(t->position() + d * dragSpeed * time().deltaTime);
+  const Vector3 toLauncher = transform()->position() - t->position();
+  // Within reach of the hand the object is held where it is: pulled any
+  // closer it would be shoved into the player's body, and the physics would
+  // push the player back. It still counts as pulled (it blocks climbing).
+  if (toLauncher.Magnitude() > pullReach) {
+    const Vector3 step = toLauncher.Normalized() * dragSpeed * time().deltaTime;
+    const float room = toLauncher.Magnitude() - pullReach;
+    t->SetPosition(t->position() + Vector3::ClampMagnitude(step, room));
+  } else if (Rigidbody* held = target->GetComponent<Rigidbody>()) {
+    // Held, not dropped: the hand keeps it from falling out of reach again.
+    if (!held->isKinematic()) held->SetVelocity(Vector3::zero);
+  }
   hasbeengrabbed = true;
 }
 

@@ -22,6 +22,7 @@ constexpr float kLandRecovery = 3;    // per second
 constexpr float kBobFade = 6;         // per second
 constexpr float kHeightChange = 8;    // crouch blend per second
 constexpr float kGroundProbe = 0.4f;  // below the capsule's bottom
+constexpr float kSkin = 0.05f;        // kept between the head and a ceiling
 }  // namespace
 
 Transform* TouchFirstPersonController::Camera() const {
@@ -55,6 +56,24 @@ std::string TouchFirstPersonController::GroundTag() const {
     }
   }
   return tag;
+}
+
+float TouchFirstPersonController::HeadRoom() const {
+  const CharacterController* body = controller.Get();
+  const float need = standingHeight - body->height();
+  if (need <= 0) return 0;
+  // Rays up from the top of the capsule, at its centre and around its rim.
+  const Vector3 top = transform()->TransformPoint(body->center()) + Vector3::up * (body->height() * 0.5f - kSkin);
+  const float rim = body->radius() * 0.7f;
+  float room = need;
+  for (const Vector3& offset :
+       {Vector3::zero, Vector3(rim, 0, 0), Vector3(-rim, 0, 0), Vector3(0, 0, rim), Vector3(0, 0, -rim)}) {
+    for (const RaycastHit& hit : physics().RaycastAll(top + offset, Vector3::up, need + kSkin)) {
+      if (!hit.collider || hit.collider->gameObject() == gameObject() || hit.collider->isTrigger()) continue;
+      room = Mathf::Min(room, Mathf::Max(hit.distance - kSkin, 0.0f));
+    }
+  }
+  return room;
 }
 
 const Footsteps* TouchFirstPersonController::FootstepsFor(const std::string& tag) const {
@@ -126,7 +145,9 @@ void TouchFirstPersonController::Update() {
   landKick = Mathf::MoveTowards(landKick, 0, kLandRecovery * dt);
 
   // Crouch: the capsule shrinks from the top and the camera comes down with it.
-  const float targetHeight = crouched ? Mathf::Min(crouchHeight, standingHeight) : standingHeight;
+  // Standing up waits for room: under a low ceiling the body stays as tall as fits.
+  float targetHeight = crouched ? Mathf::Min(crouchHeight, standingHeight) : standingHeight;
+  if (targetHeight > body->height()) targetHeight = Mathf::Min(targetHeight, body->height() + HeadRoom());
   const float height = Mathf::Lerp(body->height(), targetHeight, kHeightChange * dt);
   if (std::fabs(height - body->height()) > 1e-4f) {
     body->SetHeight(height);

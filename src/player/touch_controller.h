@@ -53,6 +53,7 @@ class TouchFirstPersonController : public Behaviour {
   friend void RegisterTouchController(Registry& r);
   Transform* Camera() const;
   std::string GroundTag() const;
+  float HeadRoom() const;  // how much taller the body can grow before it meets a ceiling
 
   Ref<CharacterController> controller;
   Ref<AudioSource> audioSource;

@@ -78,6 +78,13 @@ void MyRotationTouchpad::Start() {
 
 Vector2 MyRotationTouchpad::LookPosition() const {
   const Input& in = input();
+  if (lookFinger_ >= 0) {
+    // The pad's own finger, wherever it sits in the touch list; once it is
+    // gone the look position stays put until the pad is let go.
+    for (const Touch& t : in.touches())
+      if (t.fingerId == lookFinger_) return t.position;
+    return currentMousePosition;
+  }
   const MyJoystick* stick = MyJoystick::Shared(world());
   const bool stickFirst = stick && stick->started;
   switch (in.touchCount()) {
@@ -97,12 +104,30 @@ void MyRotationTouchpad::ResetMousePosition() {
   mouseDeltaPosition = Vector2::zero;
 }
 
+int MyRotationTouchpad::FingerOnPad() const {
+  // A MyJoystick pairs the fingers itself (its started flag).
+  if (MyJoystick::Shared(world())) return -1;
+  const RectTransform* area = GetComponent<RectTransform>();
+  if (!area) return -1;
+  int inside = -1;
+  for (const Touch& t : input().touches()) {
+    if (!RectTransformUtility::RectangleContainsScreenPoint(area, t.position)) continue;
+    if (t.phase == TouchPhase::Began) return t.fingerId;
+    if (inside < 0) inside = t.fingerId;
+  }
+  return inside;
+}
+
 void MyRotationTouchpad::ActivateTouchpad() {
+  lookFinger_ = FingerOnPad();
   ResetMousePosition();
   istouchpadactive = true;
 }
 
-void MyRotationTouchpad::DeactivateTouchpad() { istouchpadactive = false; }
+void MyRotationTouchpad::DeactivateTouchpad() {
+  istouchpadactive = false;
+  lookFinger_ = -1;
+}
 
 void MyRotationTouchpad::LateUpdate() {
   if (!istouchpadactive) return;
@@ -237,6 +262,7 @@ void RegisterTouchLook(Registry& r) {
       .RunTime("currentMousePosition", &MyRotationTouchpad::currentMousePosition)
       .RunTime("mouseDeltaPosition", &MyRotationTouchpad::mouseDeltaPosition)
       .RunTime("lastMousePosition", &MyRotationTouchpad::lastMousePosition)
+      .RunTime("lookFinger", &MyRotationTouchpad::lookFinger_)
       .ReadOnly("mrt", &MyRotationTouchpad::SharedRef)
       .Field("istouchpadactive", &MyRotationTouchpad::istouchpadactive)
       .Op("ActivateTouchpad", &MyRotationTouchpad::ActivateTouchpad)

@@ -6,6 +6,8 @@
 //   MyRotationTouchpad  look pad turning a yaw and a pitch transform by the
 //                       look finger's movement; it tells the look finger from
 //                       the joystick finger. The last one started is the world's mrt.
+//                       Beside another kind of stick (no MyJoystick in the
+//                       world) it follows the finger that went down on the pad.
 //   TouchLook           screen split in halves on a CharacterController body:
 //                       left half walks with a joystick, right half looks.
 //   JoyStick            a simpler stick that only publishes InputDirection.
@@ -80,9 +82,11 @@ class MyRotationTouchpad : public Behaviour {
   friend void RegisterTouchLook(Registry& r);
   Ref<MyRotationTouchpad> SharedRef() const;
   Vector2 LookPosition() const;
+  int FingerOnPad() const;  // the touch that just went down on the pad, or -1
   Vector2 currentMousePosition;
   Vector2 mouseDeltaPosition;
   Vector2 lastMousePosition;
+  int lookFinger_ = -1;  // finger id followed when no MyJoystick tells the fingers apart
 };
 
 class TouchLook : public Behaviour {

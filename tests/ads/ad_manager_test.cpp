@@ -135,3 +135,34 @@ TEST_F(Scheduler, ASecondSchedulerRemovesItsObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdsTest, ALevelsAdEventsReachTheSchedulerThatSurvivedTheLoad) {
+  AdController* c = MakeController();
+  AdManager* m = MakeScheduler(c, kMiddle, false);
+  tw->Step();
+  ASSERT_TRUE(tw->LoadSceneJson(R"({"objects": [{"id": 1, "name": "Ads", "components": [{"component": "AdEvents"}]}]})",
+                                "Level"));
+  tw->Step(2);
+  EXPECT_EQ(c->currentInterstitialUnit(), "5d6e7f8091a2b3c4") << "the level-start unit";
+  EXPECT_TRUE(m->isPlaying());
+  auto* events = world().Find("Ads")->GetComponent<AdEvents>();
+  events->LevelWin();
+  EXPECT_EQ(c->currentInterstitialUnit(), "6e7f8091a2b3c4d5");
+  EXPECT_FALSE(m->isPlaying());
+  events->StartPlay();
+  events->LevelLoss();
+  EXPECT_EQ(c->currentInterstitialUnit(), "7f8091a2b3c4d5e6");
+  EXPECT_FALSE(m->isPlaying());
+}
+
+TEST_F(AdsTest, AdEventsWithoutASchedulerDoNothing) {
+  ASSERT_TRUE(tw->LoadSceneJson(R"({"objects": [{"id": 1, "name": "Ads", "components": [{"component": "AdEvents"}]}]})",
+                                "Level"));
+  tw->Step(2);
+  world().Find("Ads")->GetComponent<AdEvents>()->LevelWin();
+  for (const auto& line : world().log().lines()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/ad_controller.h"
+#include "ads/ad_events.h"
 #include "ads/ad_manager.h"
 #include "game/register_all.h"
 #include "platform/ads/test_ad_network.h"

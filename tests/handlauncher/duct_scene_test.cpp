@@ -143,7 +143,6 @@ LevelRun Play(const Touches& script, const std::vector<int>& frames, int total) 
 }
 
 const char* kRight = "Player/Main Camera/RightHand";
-const char* kBlue = "Player/Main Camera/BlueHand";
 
 class DuctRopeRun : public ::testing::Test {
  protected:

@@ -295,7 +295,9 @@ TEST_F(HandsGreenTest, TheSecondaryButtonFlexesTheHandWithItsSoundAndWithoutOne)
     tw->MouseButton(1, true);
     tw->Step(2);
     EXPECT_TRUE(Flexing(hand));
-    if (withSound) EXPECT_TRUE(hand->GetComponent<AudioSource>()->isPlaying());
+    if (withSound) {
+      EXPECT_TRUE(hand->GetComponent<AudioSource>()->isPlaying());
+    }
   }
 }
 

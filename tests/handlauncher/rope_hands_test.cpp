@@ -218,7 +218,9 @@ TEST_F(HandsManagerTest, TheRopeLimitsFlingThePlayerFromTwentyAndHaulTheHandsInF
     }
     const bool home = Vector3::Distance(right->transform()->localPosition(), right->StartPosition) < 1e-3f;
     EXPECT_EQ(home, c.hauledIn);
-    if (!c.hauledIn) EXPECT_EQ(right->transform()->localPosition(), out);
+    if (!c.hauledIn) {
+      EXPECT_EQ(right->transform()->localPosition(), out);
+    }
     tw->Step();  // the impulse of the first frame has acted
     if (c.flung && !c.hauledIn) {
       // Towards the middle of the two hands, Force units of impulse on a body of mass 1.
@@ -226,7 +228,9 @@ TEST_F(HandsManagerTest, TheRopeLimitsFlingThePlayerFromTwentyAndHaulTheHandsInF
       const Vector3 towards = (middle - player->transform()->position()).Normalized();
       EXPECT_GT(Vector3::Dot(body->velocity(), towards), 24.0f);
     }
-    if (!c.flung) EXPECT_EQ(body->velocity(), Vector3::zero);
+    if (!c.flung) {
+      EXPECT_EQ(body->velocity(), Vector3::zero);
+    }
   }
 }
 

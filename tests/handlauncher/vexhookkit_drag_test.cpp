@@ -27,7 +27,7 @@ TEST_F(L, OnlyObjectsOffTheNamedLayersArePulledAtDragSpeed) {
     Settle();
     Down(0);
     ASSERT_EQ(kit->leftGrabbed(), target);
-    while (kit->delayDrag > 0) tw->Step();
+    for (int i = 0; i < 120 && kit->delayDrag > 0; ++i) tw->Step();
     const Vector3 before = target->transform()->position();
     tw->Step();
     const Vector3 after = target->transform()->position();
@@ -44,17 +44,51 @@ TEST_F(L, OnlyObjectsOffTheNamedLayersArePulledAtDragSpeed) {
   }
 }
 
-TEST_F(L, APulledObjectHoversAtTheLauncherWhileTheKeyIsHeld) {
-  GameObject* crate = Target("Crate", kCrateLayer, kLeft, 3);
-  Settle();
-  Down(0);
-  tw->StepSeconds(3.0);
-  EXPECT_LT((crate->transform()->position() - player->transform()->position()).Magnitude(),
-            kit->dragSpeed * dt() + 1e-3);
-  Up(0);
-  const Vector3 resting = crate->transform()->position();
-  tw->Step(10);
-  EXPECT_VEC_NEAR(crate->transform()->position(), resting, 1e-6);
+// Pulled into the player's body the object would shove the player back, so
+// it stops within reach of the hand and is held there, a falling body too.
+TEST_F(L, APulledObjectStopsWithinReachAndIsHeldThere) {
+  for (bool falls : {false, true}) {
+    SetUp();
+    SCOPED_TRACE(falls ? "a body under gravity" : "a bare collider");
+    GameObject* crate = Target("Crate", kCrateLayer, kLeft, 3);
+    Settle();
+    Down(0);
+    ASSERT_EQ(kit->leftGrabbed(), crate);
+    tw->StepSeconds(0.7);
+    const Vector3 player0 = player->transform()->position();
+    auto distance = [&] { return (crate->transform()->position() - player->transform()->position()).Magnitude(); };
+    EXPECT_GT(distance(), kit->pullReach + 0.5f) << "still on its way";
+    tw->StepSeconds(2.0);
+    EXPECT_NEAR(distance(), kit->pullReach, 0.02f);
+    EXPECT_TRUE(kit->hasbeengrabbed) << "held within reach still counts as pulled";
+    if (falls) crate->AddComponent<Rigidbody>();  // let go of by physics, not by the hand
+    tw->StepSeconds(1.0);
+    EXPECT_NEAR(distance(), kit->pullReach, 0.02f);
+    EXPECT_VEC_NEAR(player->transform()->position(), player0, 1e-4);
+  }
+}
+
+// A second press lets either hand go: the slot empties, the hand is home
+// under its parent and rides its holder again from the next frame.
+TEST_F(L, ASecondPressLetsEitherHandGoHome) {
+  for (int button : {0, 1}) {
+    SetUp();
+    SCOPED_TRACE(button);
+    const float x = button == 0 ? kLeft : kRight;
+    GameObject* crate = Target("Crate", kCrateLayer, x, 3);
+    Settle();
+    Tap(button);
+    ASSERT_EQ(button == 0 ? kit->leftGrabbed() : kit->rightGrabbed(), crate);
+    tw->StepSeconds(0.5);
+    Tap(button);
+    EXPECT_FALSE(button == 0 ? kit->leftGrabbed() : kit->rightGrabbed());
+    EXPECT_FALSE(button == 0 ? kit->leftHandGrabbed : kit->rightHandGrabbed);
+    GameObject* hand = button == 0 ? leftHand : greenHand;
+    EXPECT_EQ(hand->transform()->parent(), (button == 0 ? leftHome : greenHome)->transform());
+    Transform* holder = button == 0 ? kit->ogposleft.Get() : kit->ogposright.Get();
+    EXPECT_VEC_NEAR(hand->transform()->position(), holder->position(), 1e-5);
+    EXPECT_EQ(Sounds(kit->handretract, 0.5f), 1);
+  }
 }
 
 TEST_F(L, AFlareSlotHandNeverPulls) {
@@ -114,6 +148,53 @@ TEST_F(Climb, HandleClimbLetsGoOnceAtTheTop) {
   EXPECT_EQ(leftHand->transform()->parent(), leftHome->transform());
 }
 
+// After the let-go at the top nothing climbs until a release by key, but
+// dipping below the handle re-arms the let-go. (The right hand holds on to
+// a fixed post meanwhile, so the held key keeps working on the handle.)
+TEST_F(Climb, DippingBelowTheHandleRearmsTheLetGoWithoutClimbing) {
+  kit->grabbableLayer = kit->grabbableLayer | 1;
+  Target("Post", 0, kRight, 3);
+  Settle();
+  Tap(1);
+  ASSERT_TRUE(kit->rightHandGrabbed);
+  Down(0);
+  for (int i = 0; i < 600 && !kit->hasReleasedOnce(); ++i) tw->Step();
+  ASSERT_TRUE(kit->hasReleasedOnce());
+  body->SetVelocity(Vector3::zero);
+  body->SetPosition(Vector3(0, 2, 1.5f));  // below the handle
+  tw->Step(2);
+  EXPECT_FALSE(kit->hasReleasedOnce()) << "re-armed";
+  const Vector3 held = player->transform()->position();
+  tw->StepSeconds(0.5);
+  EXPECT_VEC_NEAR(player->transform()->position(), held, 1e-5);  // no force and no climbing move
+  EXPECT_NEAR(body->velocity().y, 0, 1e-5);
+  body->SetPosition(Vector3(0, 3.2f, 1.5f));  // level again
+  tw->Step(2);
+  EXPECT_TRUE(kit->hasReleasedOnce());
+  EXPECT_EQ(Sounds(kit->handretract, 1.0f), 2) << "let go a second time";
+}
+
+// Pulling a crate with the other hand blocks handle climbing until that
+// hand lets go by key.
+TEST_F(Climb, APulledCrateBlocksClimbingUntilItsReleaseByKey) {
+  Target("Crate", kCrateLayer, kRight, 3);
+  Settle();
+  Down(1);
+  for (int i = 0; i < 300 && !kit->hasbeengrabbed; ++i) tw->Step();
+  ASSERT_TRUE(kit->hasbeengrabbed);
+  Down(0);
+  ASSERT_EQ(kit->leftGrabbed(), handleObj);
+  const Vector3 start = player->transform()->position();
+  tw->StepSeconds(1.0);
+  EXPECT_VEC_NEAR(player->transform()->position(), start, 1e-5);
+  Up(1);
+  Down(1);  // a press with the slot full lets the crate go
+  EXPECT_FALSE(kit->rightGrabbed());
+  EXPECT_FALSE(kit->hasbeengrabbed);
+  tw->StepSeconds(0.3);
+  EXPECT_GT(player->transform()->position().y, start.y + 0.5f) << "climbing again";
+}
+
 TEST_F(Climb, AFallingBodyStillClimbsToTheHandle) {
   // From the ground, under gravity: fall speed must not outrun the climb.
   GameObject* ground = tw->Create("Ground");
@@ -138,11 +219,11 @@ TEST_F(Climb, BothKeysClimbTwiceAsFarPerFrame) {
     EXPECT_NEAR(player->transform()->position().z - before.z, expected, 2e-3) << (both ? "both" : "one");
   };
   Down(0);
-  while (kit->delayDrag > 0) tw->Step();
+  for (int i = 0; i < 120 && kit->delayDrag > 0; ++i) tw->Step();
   tw->Step();
   stepAlong(false);
   Down(1);  // the right hand misses; both buttons climb the left hand's handle
-  while (kit->delayDrag > 0) tw->Step();
+  for (int i = 0; i < 120 && kit->delayDrag > 0; ++i) tw->Step();
   tw->Step();
   EXPECT_FLOAT_EQ(kit->upforce, 0.0002f);
   stepAlong(true);

@@ -94,6 +94,17 @@ TEST_F(L, UnparentHandDetachesTheHandsThatAreOut) {
   EXPECT_FALSE(kit->leftHandGrabbed);
   EXPECT_EQ(leftHand->transform()->parent(), nullptr);
   EXPECT_EQ(greenHand->transform()->parent(), greenHome->transform()) << "a hand at home stays";
+
+  Target("Box", kCrateLayer, kRight, 3);
+  Settle();
+  Tap(1);
+  ASSERT_TRUE(kit->rightHandGrabbed);
+  tw->StepSeconds(0.5);
+  const Vector3 there = greenHand->transform()->position();
+  w().CallOperation(kit, "UnparentHand", {});
+  EXPECT_FALSE(kit->rightHandGrabbed);
+  EXPECT_EQ(greenHand->transform()->parent(), nullptr);
+  EXPECT_VEC_NEAR(greenHand->transform()->position(), there, 1e-5);  // detached where it is
 }
 
 }  // namespace

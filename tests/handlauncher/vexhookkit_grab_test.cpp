@@ -76,6 +76,87 @@ TEST_F(L, OnlyThePurpleHandBoostsOffAScanner) {
   }
 }
 
+// Only the green hand in the right slot takes power from a supply or gives
+// it to a receiver, and only off objects on the named layers; every other
+// hand or tool just grabs.
+TEST_F(L, OnlyTheRightGreenHandMovesPower) {
+  struct Case {
+    const char* name;
+    KeyCode tool;
+    int button;
+    bool receiver;
+    int layer;
+    bool acts;
+  };
+  const Case cases[] = {
+      {"green right supply", KeyCode::Alpha1, 1, false, kSupplyLayer, true},
+      {"green left supply", KeyCode::Alpha1, 0, false, kSupplyLayer, false},
+      {"purple right supply", KeyCode::Alpha2, 1, false, kSupplyLayer, false},
+      {"flare slot supply", KeyCode::Alpha3, 1, false, kSupplyLayer, false},
+      {"green right, supply mask but another layer", KeyCode::Alpha1, 1, false, 18, false},
+      {"green right receiver", KeyCode::Alpha1, 1, true, kReceiverLayer, true},
+      {"green left receiver", KeyCode::Alpha1, 0, true, kReceiverLayer, false},
+      {"purple right receiver", KeyCode::Alpha2, 1, true, kReceiverLayer, false},
+      {"flare slot receiver", KeyCode::Alpha3, 1, true, kReceiverLayer, false},
+      {"green right, receiver mask but another layer", KeyCode::Alpha1, 1, true, 18, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    (c.receiver ? kit->greenReceiver : kit->greenSupply) = 1 << c.layer;
+    GameObject* target = Target("Target", c.layer, c.button == 0 ? kLeft : kRight, 3);
+    KeyTap(c.tool);
+    kit->HasGreenPower = c.receiver;  // a charged hand meets the receiver
+    kit->greenpowerTime = 5;
+    Settle();
+    const float before = kit->greenpowerTime;
+    Down(c.button);
+    EXPECT_EQ(c.button == 0 ? kit->leftGrabbed() : kit->rightGrabbed(), target) << "always a grab";
+    EXPECT_EQ(kit->canboost, c.acts);
+    if (c.acts) {
+      // Both hands come home 0.4 s after the hit, not sooner.
+      const float timer = kit->retractTimer;
+      EXPECT_NEAR(timer, kit->delayBeforeRetract - dt(), 1e-5f);
+    }
+    if (c.receiver) {
+      EXPECT_FLOAT_EQ(kit->greenpowerTime, c.acts ? 0.2f : before - dt());
+      EXPECT_EQ(Sounds(kit->electricbuzz, 1.1f), c.acts ? 1 : 0);
+    } else {
+      EXPECT_EQ(kit->HasGreenPower, c.acts);
+      EXPECT_FLOAT_EQ(kit->greenpowerTime, c.acts ? 10 : before);
+      EXPECT_EQ(Sounds(kit->grabElectricity, 1.1f), c.acts ? 1 : 0);
+    }
+  }
+}
+
+// The boost needs the scanner layer itself, not only a hit on the scanner
+// mask; it starts the return countdown, and both hands go home 0.4 s later.
+TEST_F(L, TheScannerBoostNeedsItsLayerAndStartsTheReturn) {
+  for (int layer : {kScannerLayer, 18}) {
+    SetUp();
+    SCOPED_TRACE(layer);
+    kit->purplehandscanner = 1 << layer;
+    Target("Scanner", layer, kRight, 3);
+    KeyTap(KeyCode::Alpha2);
+    Settle();
+    Down(1);
+    const bool boost = layer == kScannerLayer;
+    EXPECT_EQ(kit->canboost, boost);
+    EXPECT_EQ(tw->Logged("boost"), boost);
+    if (!boost) {
+      tw->StepSeconds(1.0);
+      EXPECT_TRUE(kit->rightHandGrabbed) << "an ordinary grab stays out";
+      continue;
+    }
+    EXPECT_NEAR(kit->retractTimer, kit->delayBeforeRetract - dt(), 1e-5f) << "counted down once in the shot's frame";
+    tw->StepSeconds(0.35);
+    EXPECT_TRUE(kit->rightHandGrabbed);
+    tw->StepSeconds(0.1);
+    EXPECT_FALSE(kit->rightHandGrabbed);
+    EXPECT_FLOAT_EQ(kit->retractTimer, 0.2f);
+  }
+}
+
 TEST_F(L, GreenPowerLastsTenSecondsFromASupply) {
   Target("Supply", kSupplyLayer, kRight, 3);
   kit->greenpowerTime = 3;  // a scene's starting value does not matter
@@ -164,6 +245,46 @@ TEST_F(L, APoweredReceiverOpensItsDoorOnce) {
   EXPECT_VEC_NEAR(doorObj->transform()->position(), Vector3(12, 1, 3) + door->openOffset, 1e-4);
 }
 
+// The door opens only for the selected, charged green hand holding its receiver.
+TEST_F(L, OnlyTheChargedGreenHandOpensAPoweredDoor) {
+  struct Case {
+    const char* name;
+    KeyCode tool;
+    int button;
+    bool charged, opens;
+  };
+  const Case cases[] = {
+      {"charged green hand", KeyCode::Alpha1, 1, true, true},
+      {"green hand without power", KeyCode::Alpha1, 1, false, false},
+      {"purple hand, power on the launcher", KeyCode::Alpha2, 1, true, false},
+      {"left hand, power on the launcher", KeyCode::Alpha1, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    GameObject* receiver = Target("Receiver", kReceiverLayer, c.button == 0 ? kLeft : kRight, 3);
+    auto* door = receiver->AddComponent<PoweredDoor>();
+    door->launcher = kit;
+    KeyTap(c.tool);
+    Settle();
+    kit->HasGreenPower = c.charged;
+    kit->greenpowerTime = 5;
+    Down(c.button);
+    tw->Step(2);
+    EXPECT_EQ(door->isPowered(), c.opens);
+  }
+}
+
+TEST_F(L, APoweredDoorWithoutALauncherStaysShut) {
+  GameObject* receiver = Target("Receiver", kReceiverLayer, 10, 3);
+  GameObject* doorObj = tw->Create("Door");
+  auto* door = receiver->AddComponent<PoweredDoor>();
+  door->door = doorObj->transform();
+  tw->StepSeconds(0.5);
+  EXPECT_FALSE(door->isPowered());
+  EXPECT_VEC_NEAR(doorObj->transform()->position(), Vector3::zero, 1e-6);
+}
+
 TEST_F(L, ASupplyAndAReceiverInOneShotLeaveAFifthOfASecond) {
   Target("Supply", kSupplyLayer, kRight, 2);
   Target("Receiver", kReceiverLayer, kRight, 4);
@@ -187,7 +308,9 @@ TEST_F(L, BatteryIsCarriedThenTheNextOneIsThrown) {
   EXPECT_TRUE(kit->canboost);
   EXPECT_FALSE(kit->canrealesebattery);
   EXPECT_TRUE(tw->Logged("letgo"));
+  EXPECT_EQ(Sounds(kit->handgrab, 0.7f), 1);
   Up(0);
+  EXPECT_FALSE(kit->canrealesebattery) << "not before a tenth of a second";
 
   KeyTap(KeyCode::Alpha2);
   EXPECT_TRUE(kit->greenhandout) << "tools are locked while carrying";

@@ -178,4 +178,35 @@ TEST_F(L, FlareWarningsForAMissingBarrelOrBody) {
   EXPECT_FALSE(w().Find("Bare(Clone)")) << "still destroyed after its lifetime";
 }
 
+// A tool switch while the right hand is out leaves that hand where it is,
+// keeps the slot, and brings the newly chosen hand home; choosing the out
+// hand again takes it back from what it holds.
+TEST_F(L, SwitchingToolsWhileTheRightHandIsOut) {
+  GameObject* crate = Target("Crate", kCrateLayer, kRight, 3);
+  KeyTap(KeyCode::Alpha2);
+  Settle();
+  Tap(1);
+  ASSERT_EQ(kit->rightGrabbed(), crate);
+  tw->StepSeconds(0.5);
+  const Vector3 atCrate = purpleHand->transform()->position();
+  ASSERT_EQ(purpleHand->transform()->parent(), crate->transform());
+
+  KeyTap(KeyCode::Alpha1);
+  tw->Step();
+  EXPECT_EQ(purpleHand->transform()->parent(), crate->transform()) << "left where it was";
+  EXPECT_VEC_NEAR(purpleHand->transform()->position(), atCrate, 1e-5);
+  EXPECT_VEC_NEAR(greenHand->transform()->position(), kit->ogposright->position(), 1e-5);
+  EXPECT_EQ(kit->rightGrabbed(), crate) << "selection keeps the slot";
+  EXPECT_FALSE(purpleCable->enabled());
+  EXPECT_TRUE(greenCable->enabled()) << "the slot's cable now runs from the green hand";
+
+  KeyTap(KeyCode::Alpha2);
+  EXPECT_EQ(purpleHand->transform()->parent(), purpleHome->transform()) << "marked for return and taken home";
+  tw->Step();
+  EXPECT_VEC_NEAR(purpleHand->transform()->position(), kit->ogposright->position(), 1e-5);
+  Tap(1);  // the slot still holds the crate: the press lets go
+  EXPECT_FALSE(kit->rightGrabbed());
+  EXPECT_EQ(Sounds(kit->handretract, 0.5f), 1);
+}
+
 }  // namespace

@@ -51,6 +51,7 @@ TEST_F(FirstPerson, StartFreezesRotationAndLocksTheCursor) {
   EXPECT_EQ(static_cast<int>(body->constraints()) & static_cast<int>(RigidbodyConstraints::FreezeRotation),
             static_cast<int>(RigidbodyConstraints::FreezeRotation));
   EXPECT_EQ(input().cursorLockState, CursorLockMode::Locked);
+  EXPECT_FALSE(input().cursorVisible);
   EXPECT_EQ(FieldOf(player, "originalCameraPosition"), nlohmann::json({0, 0.6f, 0}));
 }
 
@@ -59,9 +60,12 @@ TEST_F(FirstPerson, WalkBobsThenStopEasesTheCameraBackInHalfASecond) {
   tw->StepSeconds(1);
   EXPECT_TRUE(BoolOf(player, "isMoving"));
   EXPECT_GT(Find("Player")->transform()->position().z, 3.5f);
-  const Vector3 bob = player->GetHeadBobOffset();
+  // The figure-of-eight of the bob, at game time T: sideways sin(T) × 0.05,
+  // up cos(2T) × 0.025 with the defaults; the tool follows the same path.
+  const float t = static_cast<float>(tw->world().time().time);
+  const Vector3 bob(std::sin(t) * 0.05f, std::cos(2 * t) * 0.025f, 0);
   EXPECT_NEAR((camera->localPosition() - (kCameraRest + bob)).Magnitude(), 0, 1e-5f);
-  EXPECT_NEAR((tool->localPosition() - (kToolRest + player->GetWeaponBobOffset())).Magnitude(), 0, 1e-5f);
+  EXPECT_NEAR((tool->localPosition() - (kToolRest + bob)).Magnitude(), 0, 1e-5f);
 
   tw->Key(KeyCode::W, false);
   int frames = 0;
@@ -136,6 +140,11 @@ TEST_F(FirstPerson, FallingWithoutInputBobsAndSteps) {
 }
 
 TEST_F(FirstPerson, PitchStopsAtExactlyNinetyDegrees) {
+  input().QueueMouseDelta(Vector2(0, -100));  // 10 units × 2 degrees down, a pure pitch
+  tw->Step();
+  const float a = 20 * 3.14159265f / 180;
+  EXPECT_NEAR((camera->forward() - Vector3(0, -std::sin(a), std::cos(a))).Magnitude(), 0, 1e-4f);
+  EXPECT_NEAR((camera->right() - Vector3(1, 0, 0)).Magnitude(), 0, 1e-4f);
   input().QueueMouseDelta(Vector2(0, 100000));  // mouse up looks up
   tw->Step();
   EXPECT_EQ(FloatOf(player, "verticalRotation"), -90);
@@ -143,6 +152,43 @@ TEST_F(FirstPerson, PitchStopsAtExactlyNinetyDegrees) {
   tw->Step();
   EXPECT_EQ(FloatOf(player, "verticalRotation"), 90);
   EXPECT_NEAR(camera->localEulerAngles().x, 90, 1e-3f);
+}
+
+// Amplitude and frequency of both bobs follow their own settings.
+TEST_F(FirstPerson, TheBobsFollowTheirSpeedAndAmount) {
+  player->headBobbingSpeed = 3;
+  player->headBobbingAmount = 0.2f;
+  player->weaponBobbingSpeed = 0.5f;
+  player->weaponBobbingAmount = 0.08f;
+  tw->Key(KeyCode::W, true);
+  for (int i = 0; i < 40; ++i) {
+    tw->Step();
+    const float t = static_cast<float>(tw->world().time().time);
+    const Vector3 head(std::sin(3 * t) * 0.2f, std::cos(6 * t) * 0.1f, 0);
+    const Vector3 held(std::sin(0.5f * t) * 0.08f, std::cos(t) * 0.04f, 0);
+    ASSERT_NEAR((camera->localPosition() - (kCameraRest + head)).Magnitude(), 0, 1e-5f) << "at " << t;
+    ASSERT_NEAR((tool->localPosition() - (kToolRest + held)).Magnitude(), 0, 1e-5f) << "at " << t;
+  }
+}
+
+// After a turn the keys walk along the body's own axes, not the world's.
+TEST_F(FirstPerson, WalkingFollowsTheBodyAfterATurn) {
+  struct Case {
+    KeyCode key;
+    Vector3 along;  // world direction after a 90 degree turn right
+  };
+  for (Case c :
+       {Case{KeyCode::W, Vector3(1, 0, 0)}, Case{KeyCode::D, Vector3(0, 0, -1)}, Case{KeyCode::S, Vector3(-1, 0, 0)}}) {
+    SetUp();
+    SCOPED_TRACE(static_cast<int>(c.key));
+    input().QueueMouseDelta(Vector2(450, 0));  // 45 units × 2 degrees
+    tw->Step();
+    tw->Key(c.key, true);
+    tw->StepSeconds(1);
+    const Vector3 v = body->velocity();
+    EXPECT_NEAR(v.x, c.along.x * 5, 0.05f);
+    EXPECT_NEAR(v.z, c.along.z * 5, 0.05f);
+  }
 }
 
 TEST_F(FirstPerson, MouseXTurnsTheBody) {

@@ -1,6 +1,7 @@
 #include "platform/anim/animation.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/virtual_joystick.h"
 #include "player/jumping.h"
@@ -17,7 +18,7 @@ const char* kMovers = R"({"objects": [
   {"id": 2, "name": "Walker", "position": [0, 0.5, 0], "components": [
     {"component": "Rigidbody", "constraints": ["FreezeRotation"]}, {"component": "BoxCollider"},
     {"component": "PlayerController", "joystick": {"ref": 5}, "Ruki": {"ref": 3}}]},
-  {"id": 3, "name": "Ruki", "parent": 2, "components": [{"component": "Animation"}]},
+  {"id": 3, "name": "Ruki", "parent": 2, "components": [{"component": "Animation", "clip": "player/anim/walker_walk.anim.json", "playAutomatically": false}]},
   {"id": 4, "name": "Canvas", "rect": {}, "components": [{"component": "Canvas", "referenceResolution": [1280, 720]}]},
   {"id": 5, "name": "Stick", "parent": 4, "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [150, 150], "sizeDelta": [200, 200]},
    "components": [{"component": "Image"}, {"component": "VirtualJoystick"}]},
@@ -70,6 +71,30 @@ TEST_F(Movers, ShiftRunsWithoutStartingTheWalk) {
   EXPECT_GT(Find("Walker")->transform()->position().z, 0.4f);
 }
 
+// With a run speed of its own the walker walks at speed with its walk clip,
+// and runs at runSpeed without it while Shift is held.
+TEST_F(Movers, ShiftSwitchesBetweenTheWalkWithItsClipAndTheRun) {
+  walker->speed = 2;
+  walker->runSpeed = 4;
+  Animation* anim = Find("Walker/Ruki")->GetComponent<Animation>();
+  for (bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "shift" : "walk");
+    anim->Stop();
+    tw->Key(KeyCode::LeftShift, shift);
+    stick->OnPointerDown(At(150, 250));
+    tw->Step();
+    const float z0 = Find("Walker")->transform()->position().z;
+    tw->StepSeconds(0.5);
+    EXPECT_NEAR(Find("Walker")->transform()->position().z - z0, (shift ? 4 : 2) * 0.5f, 0.05f);
+    EXPECT_EQ(anim->isPlaying(), !shift);
+    if (!shift) {
+      EXPECT_EQ(anim->playingClip(), "walker_walk");
+    }
+    stick->OnPointerUp(At(150, 150));
+    tw->Step();
+  }
+}
+
 TEST_F(Movers, JumpNeedsGroundAndWaitsOneSecondForIt) {
   ASSERT_TRUE(walker->ground);  // the floor is tagged Ground
   walker->Jump();
@@ -82,6 +107,15 @@ TEST_F(Movers, JumpNeedsGroundAndWaitsOneSecondForIt) {
   EXPECT_GE(Find("Walker")->transform()->position().y, y);
   tw->StepSeconds(1);
   EXPECT_TRUE(walker->ground);  // Jumpstop, whatever the contacts say
+  // Lifted off the floor onto an untagged crate: leaving the ground ends
+  // the contact, and the crate is no ground.
+  GameObject* crate = tw->Create("Crate");
+  crate->transform()->SetPosition(Vector3(40, 1, 0));
+  crate->AddComponent<BoxCollider>()->SetSize(Vector3(4, 1, 4));
+  tw->StepSeconds(1);
+  Find("Walker")->GetComponent<Rigidbody>()->SetPosition(Vector3(40, 2.2f, 0));
+  tw->StepSeconds(1);
+  EXPECT_FALSE(walker->ground);
 }
 
 TEST_F(Movers, LetsJumpJumpsOncePerDelay) {
@@ -90,6 +124,7 @@ TEST_F(Movers, LetsJumpJumpsOncePerDelay) {
   jump->StartLetsJump();
   tw->Step(3);
   EXPECT_NEAR(body->velocity().y, 3, 1e-3f);
+  EXPECT_NEAR(Vector3(body->velocity().x, 0, body->velocity().z).Magnitude(), 0, 1e-4f) << "straight up";
   body->SetVelocity(Vector3::zero);
   tw->StepSeconds(1);
   jump->StartLetsJump();  // within the delay
@@ -99,16 +134,31 @@ TEST_F(Movers, LetsJumpJumpsOncePerDelay) {
   jump->StartLetsJump();
   tw->Step(3);
   EXPECT_NEAR(body->velocity().y, 3, 1e-3f);
+  // The delay counts from each jump, not from when the last one was allowed.
+  body->SetVelocity(Vector3::zero);
+  tw->StepSeconds(1.85);
+  jump->StartLetsJump();
+  tw->Step(3);
+  EXPECT_NEAR(body->velocity().y, 0, 1e-3f);
+  tw->StepSeconds(0.2);
+  jump->StartLetsJump();
+  tw->Step(3);
+  EXPECT_NEAR(body->velocity().y, 3, 1e-3f);
 }
 
-TEST_F(Movers, TheJumpPadLiftsAPlayerWalkingIn) {
-  CharacterController* runner = Find("Runner")->GetComponent<CharacterController>();
-  const float y0 = Find("Runner")->transform()->position().y;
-  for (int i = 0; i < 60 && Find("Runner")->transform()->position().y < y0 + 5; ++i) {
-    runner->Move(Vector3(0, 0, 0.1f));
-    tw->Step();
+TEST_F(Movers, TheJumpPadLiftsAPlayerWalkingInAndNoOneElse) {
+  for (const char* tag : {"Player", "Untagged", "Enemy"}) {
+    SetUp();
+    SCOPED_TRACE(tag);
+    Find("Runner")->tag = tag;
+    CharacterController* runner = Find("Runner")->GetComponent<CharacterController>();
+    const float y0 = Find("Runner")->transform()->position().y;
+    for (int i = 0; i < 60 && Find("Runner")->transform()->position().y < y0 + 5; ++i) {
+      runner->Move(Vector3(0, 0, 0.1f));
+      tw->Step();
+    }
+    EXPECT_NEAR(Find("Runner")->transform()->position().y, y0 + (tag == std::string("Player") ? 10 : 0), 0.2f);
   }
-  EXPECT_NEAR(Find("Runner")->transform()->position().y, y0 + 10, 0.2f);
 }
 
 TEST_F(Movers, TheBounceBlockKicksWhatLandsOnIt) {

@@ -1,6 +1,8 @@
 #include "player/touch_controller.h"
 
 #include "platform/audio/audio_system.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/ui/virtual_joystick.h"
 #include "player/touch_buttons.h"
 #include "player/touch_look.h"
@@ -62,6 +64,11 @@ TEST_F(TouchPlayer, TheStickWalksWithGroundFootstepsAndABobbingCamera) {
   Find("Canvas/Stick")->GetComponent<VirtualJoystick>()->OnPointerUp(At(150, 250));
   tw->StepSeconds(1);
   EXPECT_NEAR((Find("Body/Camera")->transform()->localPosition() - Vector3(0, 0.7f, 0)).Magnitude(), 0, 1e-3f);
+  // Sideways on the stick strafes.
+  const float x0 = Find("Body")->transform()->position().x;
+  Find("Canvas/Stick")->GetComponent<VirtualJoystick>()->OnPointerDown(At(250, 150));
+  tw->StepSeconds(1);
+  EXPECT_NEAR(Find("Body")->transform()->position().x - x0, 3.5f, 0.3f);
 }
 
 TEST_F(TouchPlayer, FootstepsFallBackToTheUntaggedSet) {
@@ -82,6 +89,7 @@ TEST_F(TouchPlayer, TheLookPadTurnsAndPitchesWithinTheClamp) {
   input().QueueTouch(0, TouchPhase::Moved, Vector2(950, 5000));
   tw->Step(2);
   EXPECT_FLOAT_EQ(FloatOf(player, "pitch"), -90);
+  EXPECT_NEAR(Find("Body/Camera")->transform()->forward().y, 1, 1e-3f) << "the camera looks straight up";
 }
 
 TEST_F(TouchPlayer, TheJumpButtonJumpsFromTheGroundAndHoldsSpace) {
@@ -93,6 +101,36 @@ TEST_F(TouchPlayer, TheJumpButtonJumpsFromTheGroundAndHoldsSpace) {
   EXPECT_GT(Find("Body")->transform()->position().y, y0 + 0.7f);
   tw->StepSeconds(1.5);
   EXPECT_NEAR(Find("Body")->transform()->position().y, y0, 0.05f);
+}
+
+// Crouched under a 1.5 m ceiling, letting go of crouch raises the body only
+// as far as the ceiling allows; out in the open it stands up fully.
+TEST_F(TouchPlayer, StandingUpWaitsForRoomUnderALowCeiling) {
+  GameObject* ceiling = tw->Create("Ceiling");
+  ceiling->transform()->SetPosition(Vector3(0, 1.5f + 0.25f, 3));
+  ceiling->AddComponent<BoxCollider>()->SetSize(Vector3(4, 0.5f, 4));
+  CharacterController* body = Find("Body")->GetComponent<CharacterController>();
+  Transform* cam = Find("Body/Camera")->transform();
+  tw->Key(KeyCode::LeftControl, true);
+  tw->StepSeconds(1);
+  ASSERT_LT(body->height(), 1.2f);
+  tw->Key(KeyCode::W, true);
+  tw->StepSeconds(1.2);  // crouch speed 1.75: under the middle of the ceiling
+  tw->Key(KeyCode::W, false);
+  tw->StepSeconds(0.3);
+  ASSERT_GT(Find("Body")->transform()->position().z, 2);
+  tw->Key(KeyCode::LeftControl, false);
+  tw->StepSeconds(1);
+  const float top = Find("Body")->transform()->position().y + body->center().y + body->height() * 0.5f;
+  EXPECT_LT(top, 1.5f) << "the head stays below the ceiling";
+  EXPECT_GT(body->height(), 1.2f) << "but rises into the room there is";
+  EXPECT_LT(Find("Body")->transform()->TransformPoint(cam->localPosition()).y, 1.5f) << "the eye too";
+  // Walk out from under it: up to full height.
+  tw->Key(KeyCode::W, true);
+  tw->StepSeconds(2);
+  tw->Key(KeyCode::W, false);
+  tw->StepSeconds(1);
+  EXPECT_NEAR(body->height(), 2, 1e-2f);
 }
 
 }  // namespace

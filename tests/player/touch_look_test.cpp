@@ -170,6 +170,16 @@ TEST_F(TouchControls, TheSimpleStickReachesLengthOneAtItsCorner) {
   EXPECT_EQ(Knob("Canvas/Simple/Knob"), Vector2::zero);
 }
 
+// A stick whose area has collapsed to nothing reads no direction (and no NaN).
+TEST_F(TouchControls, ACollapsedStickReadsNoDirection) {
+  for (const char* path : {"Canvas/Stick", "Canvas/Simple"})
+    dynamic_cast<RectTransform*>(Find(path)->transform())->SetSizeDelta(Vector2::zero);
+  stick->OnPointerDown(At(250, 120));
+  simple->OnPointerDown(At(1100, 300));
+  EXPECT_EQ(stick->inputDirection(), Vector3::zero);
+  EXPECT_EQ(simple->InputDirection, Vector3::zero);
+}
+
 TEST_F(TouchControls, TheTouchFieldFollowsItsOwnFingerWhateverTheListOrder) {
   tw->Step();
   EXPECT_EQ(field->TouchDist, Vector2::zero);
@@ -188,6 +198,59 @@ TEST_F(TouchControls, TheTouchFieldFollowsItsOwnFingerWhateverTheListOrder) {
   input().QueueTouch(1, TouchPhase::Moved, Vector2(700, 355));
   tw->Step();
   EXPECT_EQ(field->TouchDist, Vector2::zero);
+}
+
+// The look pad on the right half of the screen beside a platform stick (no
+// MyJoystick tells the fingers apart): it follows the finger that went down on it.
+const char* kPadBesideStick = R"({"objects": [
+  {"id": 1, "name": "Canvas", "rect": {}, "components": [{"component": "Canvas", "referenceResolution": [1280, 720]}]},
+  {"id": 2, "name": "Stick", "parent": 1, "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [150, 150], "sizeDelta": [200, 200]},
+   "components": [{"component": "Image"}, {"component": "VirtualJoystick"}]},
+  {"id": 3, "name": "Pad", "parent": 1, "rect": {"anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+   "components": [{"component": "Image"}, {"component": "MyRotationTouchpad", "RotatableH": {"ref": 4}}]},
+  {"id": 4, "name": "Player"}
+]})";
+
+TEST_F(PlayerTest, TheLookPadBesideAPlatformStickFollowsItsOwnFinger) {
+  struct Case {
+    const char* name;
+    bool stickFirst;
+  };
+  for (Case c : {Case{"stick first", true}, Case{"look first", false}}) {
+    SCOPED_TRACE(c.name);
+    tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
+    ASSERT_TRUE(Load(kPadBesideStick));
+    tw->Step();
+    auto* pad = Find("Canvas/Pad")->GetComponent<MyRotationTouchpad>();
+    Transform* yaw = Find("Player")->transform();
+    const int stickId = c.stickFirst ? 0 : 1, lookId = c.stickFirst ? 1 : 0;
+    auto lookDown = [&] {
+      input().QueueTouch(lookId, TouchPhase::Began, Vector2(900, 400));
+      tw->Step();
+      pad->ActivateTouchpad();
+    };
+    auto stickDown = [&] {
+      input().QueueTouch(stickId, TouchPhase::Began, Vector2(150, 150));
+      tw->Step();
+    };
+    if (c.stickFirst) {
+      stickDown();
+      lookDown();
+    } else {
+      lookDown();
+      stickDown();
+    }
+    input().QueueTouch(stickId, TouchPhase::Moved, Vector2(120, 200));
+    input().QueueTouch(lookId, TouchPhase::Moved, Vector2(950, 400));
+    tw->Step();
+    EXPECT_NEAR(yaw->localEulerAngles().y, 5, 1e-3f);  // 50 px of the look finger
+    // With the look finger gone the view stays put while the stick moves on.
+    input().QueueTouch(lookId, TouchPhase::Ended);
+    tw->Step();
+    input().QueueTouch(stickId, TouchPhase::Moved, Vector2(250, 100));
+    tw->Step(2);
+    EXPECT_NEAR(yaw->localEulerAngles().y, 5, 1e-3f);
+  }
 }
 
 // A CharacterController body on a floor with TouchLook and a stick.
@@ -235,6 +298,40 @@ TEST_F(TouchLookTest, EachLeftHalfFingerWalksOnce) {
   const float two = body->position().z - z1;
   EXPECT_NEAR(one, 30 * 5 / 60.0f + 5 / 60.0f, 0.05f);
   EXPECT_NEAR(two, 2 * 30 * 5 / 60.0f, 0.05f);
+}
+
+// Left of the middle walks, right of it looks, and a finger right on the
+// middle line of the 1280 px screen does neither.
+TEST_F(TouchLookTest, TheMiddleLineNeitherWalksNorLooks) {
+  struct Case {
+    float x;
+    bool walks, looks;
+  };
+  for (Case c : {Case{639, true, false}, Case{640, false, false}, Case{641, false, true}}) {
+    SetUp();
+    SCOPED_TRACE(c.x);
+    const float z0 = body->position().z;
+    input().QueueTouch(0, TouchPhase::Began, Vector2(c.x, 300));
+    tw->Step();
+    input().QueueTouch(0, TouchPhase::Moved, Vector2(c.x, 306));
+    tw->Step();
+    EXPECT_EQ(body->position().z - z0 > 0.1f, c.walks);
+    EXPECT_EQ(std::fabs(FieldOf(look, "RotacionX").get<float>()) > 1, c.looks);
+  }
+}
+
+TEST_F(TouchLookTest, ItFallsUnderItsOwnGravityAndPitchStopsAtNinety) {
+  body->SetPosition(Vector3(0, 30, 0));
+  tw->Step();
+  const float v0 = FieldOf(look, "caida")[1].get<float>();
+  tw->StepSeconds(0.5);
+  EXPECT_NEAR(FieldOf(look, "caida")[1].get<float>() - v0, -9.8f * 0.5f, 0.05f);
+
+  input().QueueTouch(0, TouchPhase::Began, Vector2(1000, 600));
+  tw->Step();
+  input().QueueTouch(0, TouchPhase::Moved, Vector2(1000, 0));  // far more than 90 degrees down
+  tw->Step();
+  EXPECT_FLOAT_EQ(FieldOf(look, "RotacionX").get<float>(), 90);
 }
 
 TEST_F(TouchLookTest, RightHalfFingerLooks) {

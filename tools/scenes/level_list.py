@@ -10,10 +10,10 @@ import os
 LEVELS = [  # caption, scene name
     ("1   The yard", "SampleScene"),
     ("2   The testbed", "PlayerTestbed"),
-    ("3   The warehouse", "Warehouse"),
-    ("4   The ducts", "duct"),
-    ("5   The chassis hall", "chasis"),
-    ("6   The doors", "DoorsTestbed"),
+    ("3   The doors", "DoorsTestbed"),
+    ("4   The warehouse", "Warehouse"),
+    ("5   The ducts", "duct"),
+    ("6   The chassis hall", "chasis"),
     ("7   The level", "Level"),
     ("8   The daycare", "Daycare"),
 ]

@@ -239,6 +239,8 @@ button(99, "PushButton", [1, 1], [-120, -296], 100, "Push sled (hold)",
                  {"eventID": "PointerUp", "callback": [{"target": 82, "component": "ButtonPushController",
                                                         "method": "OnButtonRelease"}]}])
 
+objs.append({"id": 9001, "name": "AdEvents", "components": [{"component": "AdEvents"}]})
+
 root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "Warehouse.scene.json")
 with open(root, "w") as f:
     json.dump({"objects": objs}, f, indent=1)

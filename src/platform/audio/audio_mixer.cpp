@@ -2,9 +2,24 @@
 
 #include <cmath>
 
+#include "platform/core/json_limits.h"
 #include "platform/core/world.h"
 
 using Json = nlohmann::json;
+
+namespace {
+// A mixer of ours has a handful of groups; far more is a broken file.
+constexpr size_t kMaxGroups = 256;
+constexpr size_t kMaxExposed = 1024;
+// Volumes are dB from silence to a loud boost.
+constexpr float kMaxDb = 24.0f;
+
+std::optional<float> ReadDb(const Json& v) {
+  auto db = json_limits::Float(v);
+  if (!db || *db < AudioMixer::kSilentDb || *db > kMaxDb) return std::nullopt;
+  return db;
+}
+}  // namespace
 
 float DbToGain(float db) {
   if (!(db > AudioMixer::kSilentDb)) return 0.0f;  // also NaN
@@ -36,9 +51,19 @@ std::unique_ptr<AudioMixer> AudioMixer::FromJson(World& world, const Json& j, st
   auto mixer = std::make_unique<AudioMixer>();
   mixer->world_ = &world;
   std::vector<std::string> parentNames;
-  Json groups = j.value("groups", Json::array({"Master"}));
+  if (json_limits::TooDeep(j)) {
+    error = "nested deeper than " + std::to_string(json_limits::kMaxDepth) + " levels";
+    return nullptr;
+  }
+  static const Json kDefaultGroups = Json::array({"Master"});
+  auto groupsIt = j.find("groups");
+  const Json& groups = groupsIt == j.end() ? kDefaultGroups : *groupsIt;
   if (!groups.is_array() || groups.empty()) {
     error = "\"groups\" must be a non-empty list";
+    return nullptr;
+  }
+  if (groups.size() > kMaxGroups) {
+    error = "more than " + std::to_string(kMaxGroups) + " groups";
     return nullptr;
   }
   for (const Json& g : groups) {
@@ -49,7 +74,13 @@ std::unique_ptr<AudioMixer> AudioMixer::FromJson(World& world, const Json& j, st
     } else if (g.is_object() && g.contains("name") && g["name"].is_string()) {
       s.name = g["name"].get<std::string>();
       if (auto p = g.find("parent"); p != g.end() && p->is_string()) parent = p->get<std::string>();
-      if (auto v = g.find("volume"); v != g.end() && v->is_number()) s.volumeDb = v->get<float>();
+      if (auto v = g.find("volume"); v != g.end()) {
+        if (auto db = ReadDb(*v))
+          s.volumeDb = *db;
+        else
+          world.log().Warning("mixer group \"" + s.name + "\": \"volume\" must be dB from -80 to 24, got " + v->dump() +
+                              "; using 0");
+      }
     } else {
       error = "a group must be a name or {\"name\": ..., \"parent\": ..., \"volume\": dB}";
       return nullptr;
@@ -84,19 +115,39 @@ std::unique_ptr<AudioMixer> AudioMixer::FromJson(World& world, const Json& j, st
       error = "\"exposed\" must be an object of {\"group\": name, \"value\": dB}";
       return nullptr;
     }
+    if (ex->size() > kMaxExposed) {
+      error = "more than " + std::to_string(kMaxExposed) + " exposed parameters";
+      return nullptr;
+    }
     for (auto it = ex->begin(); it != ex->end(); ++it) {
       Exposed e;
       e.name = it.key();
-      std::string group = it->is_object() ? it->value("group", mixer->groups_[0].name) : std::string();
+      if (!it->is_object()) {
+        error = "exposed parameter \"" + e.name + "\" must be {\"group\": name, \"value\": dB}";
+        return nullptr;
+      }
+      std::string group = mixer->groups_[0].name;
+      if (auto g = it->find("group"); g != it->end()) {
+        if (!g->is_string()) {
+          error = "exposed parameter \"" + e.name + "\": \"group\" must be a group name";
+          return nullptr;
+        }
+        group = g->get<std::string>();
+      }
       e.group = mixer->FindGroupIndex(group);
       if (e.group < 0) {
         error = "exposed parameter \"" + e.name + "\" names an unknown group \"" + group + "\"";
         return nullptr;
       }
-      if (auto v = it->find("value"); v != it->end() && v->is_number())
-        e.fileValue = v->get<float>();
-      else
+      if (auto v = it->find("value"); v != it->end()) {
+        auto db = ReadDb(*v);
+        if (!db)
+          world.log().Warning("mixer parameter \"" + e.name + "\": \"value\" must be dB from -80 to 24, got " +
+                              v->dump() + "; using the group's volume");
+        e.fileValue = db ? *db : mixer->groups_[e.group].volumeDb;
+      } else {
         e.fileValue = mixer->groups_[e.group].volumeDb;
+      }
       e.value = e.fileValue;
       mixer->groups_[e.group].volumeDb = e.value;
       mixer->exposed_.push_back(std::move(e));

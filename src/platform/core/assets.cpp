@@ -1,15 +1,35 @@
 #include "platform/core/assets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/game_object.h"
+#include "platform/core/json_limits.h"
 #include "platform/core/world.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// No asset of ours comes near this; a bigger file is a mistake or an attack
+// and is refused before anything is allocated for it.
+constexpr std::uintmax_t kMaxAssetBytes = 256u << 20;
+
+// True when `path` is `root` or lies under it, compared whole component by
+// whole component (so "assets_evil" is not inside "assets").
+bool Within(const fs::path& root, const fs::path& path) {
+  auto r = root.begin(), p = path.begin();
+  for (; r != root.end(); ++r, ++p) {
+    if (r->empty() && std::next(r) == root.end()) break;  // a trailing separator
+    if (p == path.end() || *p != *r) return false;
+  }
+  return true;
+}
+}  // namespace
 
 bool AssetReader::Normalize(const std::string& path, std::string& normalized, std::string& error) {
   if (path.empty()) {
@@ -57,15 +77,21 @@ bool AssetReader::Resolve(const std::string& path, std::string& full, std::strin
   if (!Normalize(path, normalized, error)) return false;
   fs::path candidate = fs::path(root_) / normalized;
   // A link inside the assets folder may not lead outside it either.
+  // When the check itself cannot be made, the path is refused.
   std::error_code ec;
   fs::path rootCanon = fs::weakly_canonical(fs::path(root_), ec);
+  if (ec) {
+    error = "cannot resolve the assets folder (" + ec.message() + ")";
+    return false;
+  }
   fs::path canon = fs::weakly_canonical(candidate, ec);
-  if (!ec) {
-    auto r = rootCanon.native(), c = canon.native();
-    if (c.compare(0, r.size(), r) != 0) {
-      error = "the path leaves the assets folder";
-      return false;
-    }
+  if (ec) {
+    error = "cannot resolve the path (" + ec.message() + ")";
+    return false;
+  }
+  if (!Within(rootCanon, canon)) {
+    error = "the path leaves the assets folder";
+    return false;
   }
   full = candidate.string();
   return true;
@@ -80,12 +106,41 @@ bool AssetReader::Exists(const std::string& path) const {
 bool AssetReader::ReadBytes(const std::string& path, std::vector<unsigned char>& out, std::string& error) const {
   std::string full;
   if (!Resolve(path, full, error)) return false;
-  std::ifstream f(full, std::ios::binary);
-  if (!f) {
+  std::error_code ec;
+  const auto status = fs::status(full, ec);
+  if (ec || status.type() == fs::file_type::not_found) {
     error = "file not found";
     return false;
   }
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  if (status.type() == fs::file_type::directory) {
+    error = "is a folder, not a file";
+    return false;
+  }
+  if (status.type() != fs::file_type::regular) {
+    error = "not a regular file";
+    return false;
+  }
+  const std::uintmax_t size = fs::file_size(full, ec);
+  if (ec) {
+    error = "cannot read the file size (" + ec.message() + ")";
+    return false;
+  }
+  if (size > kMaxAssetBytes) {
+    error = "the file is larger than " + std::to_string(kMaxAssetBytes >> 20) + " MB";
+    return false;
+  }
+  std::ifstream f(full, std::ios::binary);
+  if (!f) {
+    error = "cannot open the file";
+    return false;
+  }
+  out.resize(static_cast<size_t>(size));
+  f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+  if (f.bad() || static_cast<std::uintmax_t>(f.gcount()) != size) {
+    out.clear();
+    error = "could not read the whole file";
+    return false;
+  }
   return true;
 }
 
@@ -99,12 +154,7 @@ bool AssetReader::ReadText(const std::string& path, std::string& out, std::strin
 bool AssetReader::ReadJson(const std::string& path, nlohmann::json& out, std::string& error) const {
   std::string text;
   if (!ReadText(path, text, error)) return false;
-  out = nlohmann::json::parse(text, nullptr, false);
-  if (out.is_discarded()) {
-    error = "not valid JSON";
-    return false;
-  }
-  return true;
+  return json_limits::Parse(text, out, error);
 }
 
 std::vector<std::string> AssetReader::List(const std::string& folder, const std::string& suffix) const {
@@ -112,8 +162,9 @@ std::vector<std::string> AssetReader::List(const std::string& folder, const std:
   std::string full, error;
   if (!Resolve(folder, full, error)) return out;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(full, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
-    if (!it->is_regular_file()) continue;
+  for (auto it = fs::recursive_directory_iterator(full, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
     std::string rel = fs::relative(it->path(), root_, ec).generic_string();
     if (rel.size() >= suffix.size() && rel.compare(rel.size() - suffix.size(), suffix.size(), suffix) == 0)
       out.push_back(rel);

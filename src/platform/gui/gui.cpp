@@ -31,7 +31,7 @@ GuiPassState* Begin() {
   if (!s->inWindow && (!s->layerOpen || s->layerDepth != GUI::depth)) {
     if (s->layerOpen) ImGui::End();
     char name[48];
-    std::snprintf(name, sizeof name, "##guilayer%d", GUI::depth);
+    std::snprintf(name, sizeof name, "##guilayer%d", static_cast<int>(GUI::depth));
     ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
     ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);

@@ -35,6 +35,17 @@ in vec4 vColor;
 out vec4 outColor;
 void main() { outColor = vColor * texture(uTex, vUV); })";
 
+// Points the vertex attributes at vertex `base` of the bound vertex buffer.
+void PointAttributesAt(unsigned int base) {
+  const size_t start = static_cast<size_t>(base) * sizeof(ImDrawVert);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(start + IM_OFFSETOF(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(start + IM_OFFSETOF(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(start + IM_OFFSETOF(ImDrawVert, col)));
+}
+
 }  // namespace
 
 GuiGlRenderer::~GuiGlRenderer() = default;
@@ -57,12 +68,7 @@ bool GuiGlRenderer::Init() {
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                        reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, pos)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                        reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, uv)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
-                        reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, col)));
+  PointAttributesAt(0);
   glBindVertexArray(0);
   glContext_ = SDL_GL_GetCurrentContext();
   return true;
@@ -120,7 +126,15 @@ void GuiGlRenderer::Draw(ImDrawData* data, unsigned int fontTexture) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, list->IdxBuffer.Size * sizeof(ImDrawIdx), list->IdxBuffer.Data,
                  GL_STREAM_DRAW);
+    unsigned int vertexBase = 0;
+    PointAttributesAt(vertexBase);
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      // GLES 3.0 has no base-vertex draw: a command past the first 64K
+      // vertices moves the attribute pointers instead.
+      if (cmd.VtxOffset != vertexBase) {
+        vertexBase = cmd.VtxOffset;
+        PointAttributesAt(vertexBase);
+      }
       if (cmd.UserCallback) {
         if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(list, &cmd);
         continue;

@@ -12,6 +12,7 @@
 #include "platform/gui/gui_draw.h"
 #include "platform/gui/gui_gl.h"
 #include "platform/gui/gui_state.h"
+#include "platform/render/font_file.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
@@ -40,7 +41,13 @@ ImFontAtlas* BuildAtlas(World& world) {
   ImFontAtlas* atlas = IM_NEW(ImFontAtlas)();
   std::vector<unsigned char> bytes;
   std::string error;
-  if (world.assets().reader().ReadBytes(kFontPath, bytes, error) && !bytes.empty()) {
+  bool usable = world.assets().reader().ReadBytes(kFontPath, bytes, error);
+  if (usable && !CheckFontFile(bytes.data(), bytes.size(), error)) {
+    world.log().Warning(std::string(kFontPath) + ": " + error + "; using the built-in font");
+    usable = false;
+    error.clear();
+  }
+  if (usable && !bytes.empty()) {
     void* data = IM_ALLOC(bytes.size());
     std::memcpy(data, bytes.data(), bytes.size());
     ImFontConfig cfg;
@@ -51,7 +58,7 @@ ImFontAtlas* BuildAtlas(World& world) {
       atlas->AddFontDefault();
     }
   } else {
-    world.log().Warning(std::string(kFontPath) + ": " + error + "; using the built-in font");
+    if (!error.empty()) world.log().Warning(std::string(kFontPath) + ": " + error + "; using the built-in font");
     atlas->AddFontDefault();
   }
   unsigned char* pixels;
@@ -151,6 +158,9 @@ void GuiSystem::EnsureContext() {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigInputTextCursorBlink = false;
+  // The renderer honours each command's vertex offset, so a list may pass
+  // the 64K vertices 16-bit indices can reach (thousands of interface objects).
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   for (int i = 0; i < kGuiKeyCount; ++i) io.KeyMap[i] = i;
   ImGui::StyleColorsDark();
   // Draw lists made before the first frame need the font's white texel.

@@ -1,9 +1,15 @@
 #include "platform/input/scripted_input.h"
 
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <sstream>
+
+#include "platform/core/json_limits.h"
 
 namespace {
 
@@ -20,9 +26,24 @@ const char* PhaseName(TouchPhase phase) {
   return "began";
 }
 
+// A script's longest frame; the --dt option refuses the same.
+constexpr double kMaxScriptDt = 10.0;
+// Coordinates and deltas beyond this are no input a screen can give.
+constexpr float kMaxCoordinate = 1e6f;
+// Script files larger than this are refused before reading.
+constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
+
+std::optional<float> ReadCoordinate(const json& value) {
+  auto f = json_limits::Float(value);
+  if (!f || std::fabs(*f) > kMaxCoordinate) return std::nullopt;
+  return f;
+}
+
 std::optional<Vector2> ReadVector(const json& value) {
-  if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) return std::nullopt;
-  return Vector2(value[0].get<float>(), value[1].get<float>());
+  if (!value.is_array() || value.size() != 2) return std::nullopt;
+  auto x = ReadCoordinate(value[0]), y = ReadCoordinate(value[1]);
+  if (!x || !y) return std::nullopt;
+  return Vector2(*x, *y);
 }
 
 json WriteVector(Vector2 v) { return json::array({v.x, v.y}); }
@@ -54,8 +75,8 @@ std::string ReadEvents(const json& entry, std::vector<InputEvent>& events) {
   if (auto it = entry.find("scroll"); it != entry.end()) {
     InputEvent event;
     event.type = InputEvent::Type::Scroll;
-    if (it->is_number()) {
-      event.vector = Vector2(0, it->get<float>());
+    if (auto y = ReadCoordinate(*it)) {
+      event.vector = Vector2(0, *y);
     } else if (auto scroll = ReadVector(*it)) {
       event.vector = *scroll;
     } else {
@@ -67,8 +88,8 @@ std::string ReadEvents(const json& entry, std::vector<InputEvent>& events) {
     std::optional<KeyCode> key;
     if (it->is_string())
       key = KeyCodeFromName(it->get<std::string>());
-    else if (it->is_number_integer() && it->get<int>() > 0 && it->get<int>() < kKeyCodeCount)
-      key = static_cast<KeyCode>(it->get<int>());
+    else if (auto code = json_limits::Int(*it, 1, kKeyCodeCount - 1))
+      key = static_cast<KeyCode>(*code);
     if (!key || *key == KeyCode::None) return "unknown key " + it->dump();
     auto isDown = down();
     if (!isDown) return "\"key\" needs \"down\": true or false";
@@ -78,23 +99,25 @@ std::string ReadEvents(const json& entry, std::vector<InputEvent>& events) {
     events.push_back(event);
   }
   if (auto it = entry.find("mouseButton"); it != entry.end()) {
-    if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() >= kMouseButtonCount)
-      return "\"mouseButton\" must be 0 to " + std::to_string(kMouseButtonCount - 1);
+    auto button = json_limits::Int(*it, 0, kMouseButtonCount - 1);
+    if (!button) return "\"mouseButton\" must be 0 to " + std::to_string(kMouseButtonCount - 1);
     auto isDown = down();
     if (!isDown) return "\"mouseButton\" needs \"down\": true or false";
     InputEvent event;
-    event.key = static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + it->get<int>());
+    event.key = static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + static_cast<int>(*button));
     event.down = *isDown;
     events.push_back(event);
   }
   if (auto it = entry.find("joystickAxis"); it != entry.end()) {
     auto value = entry.find("value");
-    if (!it->is_number_integer() || it->get<int>() < 0) return "\"joystickAxis\" must be an axis number";
-    if (value == entry.end() || !value->is_number()) return "\"joystickAxis\" needs a number \"value\"";
+    auto axis = json_limits::Int(*it, 0, 255);
+    if (!axis) return "\"joystickAxis\" must be an axis number 0-255";
+    auto number = value == entry.end() ? std::nullopt : json_limits::Float(*value);
+    if (!number || std::fabs(*number) > kMaxCoordinate) return "\"joystickAxis\" needs a number \"value\"";
     InputEvent event;
     event.type = InputEvent::Type::JoystickAxis;
-    event.id = it->get<int>();
-    event.value = value->get<float>();
+    event.id = static_cast<int>(*axis);
+    event.value = *number;
     events.push_back(event);
   }
   if (auto it = entry.find("touch"); it != entry.end()) {
@@ -103,8 +126,9 @@ std::string ReadEvents(const json& entry, std::vector<InputEvent>& events) {
     event.type = InputEvent::Type::Touch;
     auto id = it->find("id");
     if (id != it->end()) {
-      if (!id->is_number_integer()) return "touch \"id\" must be a whole number";
-      event.id = id->get<int>();
+      auto touchId = json_limits::Int(*id, 0, std::numeric_limits<int>::max());
+      if (!touchId) return "touch \"id\" must be a whole number from 0";
+      event.id = static_cast<int>(*touchId);
     }
     auto phase = it->find("phase");
     if (phase == it->end() || !phase->is_string()) return "touch needs a \"phase\"";
@@ -139,6 +163,10 @@ bool ScriptedInput::Load(const json& entries, std::string& error) {
     error = "input script: expected a list of entries";
     return false;
   }
+  if (json_limits::TooDeep(entries)) {
+    error = "input script: nested deeper than " + std::to_string(json_limits::kMaxDepth) + " levels";
+    return false;
+  }
   for (size_t i = 0; i < entries.size(); ++i) {
     const json& entry = entries[i];
     auto skip = [&](const std::string& reason) {
@@ -149,8 +177,9 @@ bool ScriptedInput::Load(const json& entries, std::string& error) {
       continue;
     }
     auto frameIt = entry.find("frame");
-    if (frameIt == entry.end() || !frameIt->is_number_integer() || frameIt->get<long long>() < 0 ||
-        frameIt->get<long long>() > std::numeric_limits<int>::max()) {
+    auto frameNumber =
+        frameIt == entry.end() ? std::nullopt : json_limits::Int(*frameIt, 0, std::numeric_limits<int>::max());
+    if (!frameNumber) {
       skip("needs a \"frame\" number from 0");
       continue;
     }
@@ -162,11 +191,12 @@ bool ScriptedInput::Load(const json& entries, std::string& error) {
     }
     std::optional<float> dt;
     if (auto it = entry.find("dt"); it != entry.end()) {
-      if (!it->is_number() || it->get<double>() <= 0) {
-        skip("\"dt\" must be a positive number of seconds");
+      auto seconds = json_limits::Float(*it);
+      if (!seconds || *seconds <= 0 || *seconds > kMaxScriptDt) {
+        skip("\"dt\" must be a positive number of seconds, at most 10");
         continue;
       }
-      dt = it->get<float>();
+      dt = seconds;
     }
     const json* call = nullptr;
     if (auto it = entry.find("call"); it != entry.end()) {
@@ -183,7 +213,7 @@ bool ScriptedInput::Load(const json& entries, std::string& error) {
       continue;
     }
 
-    Frame& frame = frames_[frameIt->get<int>()];
+    Frame& frame = frames_[static_cast<int>(*frameNumber)];
     frame.events.insert(frame.events.end(), events.begin(), events.end());
     if (dt) frame.dt = dt;
     if (call) frame.calls.push_back(*call);
@@ -192,16 +222,29 @@ bool ScriptedInput::Load(const json& entries, std::string& error) {
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream file(path);
-  if (!file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
     frames_.clear();
     error = path + ": cannot be read";
     return false;
   }
-  json document = json::parse(file, nullptr, false);
-  if (document.is_discarded()) {
+  if (std::filesystem::file_size(path, ec) > kMaxScriptBytes || ec) {
     frames_.clear();
-    error = path + ": not valid JSON";
+    error = path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file.is_open() || file.bad()) {
+    frames_.clear();
+    error = path + ": cannot be read";
+    return false;
+  }
+  json document;
+  std::string parseError;
+  if (!json_limits::Parse(text, document, parseError)) {
+    frames_.clear();
+    error = path + ": " + parseError;
     return false;
   }
   if (!Load(document, error)) {

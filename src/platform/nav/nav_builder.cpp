@@ -87,6 +87,10 @@ struct RecastParts {
 
 // Keeps a huge level from asking a phone for a voxel grid it cannot hold.
 constexpr long long kMaxGridCells = 4'000'000;
+// Walkable geometry must lie within this distance of the origin and within
+// this span across: beyond them Recast's grids overflow.
+constexpr float kMaxCoordinate = 100'000.0f;
+constexpr float kMaxSpan = 2'000.0f;
 
 }  // namespace
 
@@ -109,12 +113,20 @@ bool BuildNavMeshData(const NavSource& src, const NavBuildSettings& s, unsigned 
     if (!std::isfinite(f)) {
       error = "geometry has a vertex that is not a finite number";
       return false;
+    } else if (std::fabs(f) > kMaxCoordinate) {
+      error = Str("static geometry lies more than ", kMaxCoordinate, " m from the origin");
+      return false;
     }
 
   rcConfig cfg{};
   cfg.cs = s.cellSize > 0 ? s.cellSize : std::clamp(s.agentRadius / 2.0f, 0.05f, 0.3f);
   cfg.ch = s.cellHeight > 0 ? s.cellHeight : std::max(0.02f, cfg.cs / 2.0f);
   rcCalcBounds(src.verts.data(), nv, cfg.bmin, cfg.bmax);
+  for (int axis = 0; axis < 3; ++axis)
+    if (cfg.bmax[axis] - cfg.bmin[axis] > kMaxSpan) {
+      error = Str("static geometry spans more than ", kMaxSpan, " m; navigation covers one area of play");
+      return false;
+    }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   while (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells) {
     cfg.cs *= 1.5f;

@@ -5,6 +5,128 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+// Our meshes are one tile at the grid's origin; counts far beyond what the
+// builder can make mean the data is not a mesh of ours.
+constexpr int kMaxTileItems = 1 << 22;
+constexpr float kMaxCoordinate = 1e7f;
+
+bool Finite(const float* v, int n, float limit = kMaxCoordinate) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i]) || std::fabs(v[i]) > limit) return false;
+  return true;
+}
+
+long long Align4(long long n) { return (n + 3) & ~3ll; }
+
+template <class T>
+const T* At(const unsigned char* data, long long offset) {
+  return reinterpret_cast<const T*>(data + offset);
+}
+
+}  // namespace
+
+bool NavMesh::ValidateTileData(const unsigned char* data, int size, std::string& error) {
+  auto fail = [&](const std::string& why) {
+    error = "the mesh data is damaged: " + why;
+    return false;
+  };
+  if (!data || size < static_cast<int>(sizeof(dtMeshHeader))) return fail("shorter than its header");
+  if (reinterpret_cast<uintptr_t>(data) % alignof(dtMeshHeader) != 0) return fail("misaligned");
+  const dtMeshHeader& h = *At<dtMeshHeader>(data, 0);
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return fail("not a navigation tile");
+  if (h.x != 0 || h.y != 0 || h.layer != 0) return fail("the tile is not at the origin");
+  const int counts[] = {h.polyCount,       h.vertCount,      h.maxLinkCount, h.detailMeshCount,
+                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
+  for (int c : counts)
+    if (c < 0 || c > kMaxTileItems) return fail("a count out of range");
+  if (h.polyCount == 0 || h.vertCount < 3) return fail("no polygons");
+  if (h.offMeshBase < 0 || h.offMeshBase > h.polyCount || h.polyCount - h.offMeshBase != h.offMeshConCount)
+    return fail("off-mesh connections do not add up");
+  if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !(h.bmax[0] > h.bmin[0]) || !(h.bmax[2] > h.bmin[2]) ||
+      !(h.bmax[1] >= h.bmin[1]))
+    return fail("bad bounds");
+  const float agent[] = {h.walkableHeight, h.walkableRadius, h.walkableClimb};
+  if (!Finite(agent, 3) || h.walkableHeight < 0 || h.walkableRadius < 0 || h.walkableClimb < 0)
+    return fail("bad agent sizes");
+  if (!std::isfinite(h.bvQuantFactor) || !(h.bvQuantFactor > 0)) return fail("bad bounding-volume scale");
+  if (h.detailMeshCount < h.offMeshBase) return fail("polygons without detail meshes");
+
+  // The sections follow the header in Detour's order, each padded to 4 bytes.
+  long long offset = Align4(sizeof(dtMeshHeader));
+  auto section = [&](long long bytes) {
+    long long start = offset;
+    offset += Align4(bytes);
+    return start;
+  };
+  const long long verts = section(12ll * h.vertCount);
+  const long long polys = section(static_cast<long long>(sizeof(dtPoly)) * h.polyCount);
+  section(static_cast<long long>(sizeof(dtLink)) * h.maxLinkCount);
+  const long long details = section(static_cast<long long>(sizeof(dtPolyDetail)) * h.detailMeshCount);
+  const long long detailVerts = section(12ll * h.detailVertCount);
+  const long long detailTris = section(4ll * h.detailTriCount);
+  const long long bvNodes = section(static_cast<long long>(sizeof(dtBVNode)) * h.bvNodeCount);
+  const long long offMesh = section(static_cast<long long>(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
+  if (offset > size) return fail("shorter than its counts say");
+
+  if (!Finite(At<float>(data, verts), 3 * h.vertCount) || !Finite(At<float>(data, detailVerts), 3 * h.detailVertCount))
+    return fail("a vertex that is not a usable number");
+  const auto* poly = At<dtPoly>(data, polys);
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly& p = poly[i];
+    const bool offMeshPoly = i >= h.offMeshBase;
+    if (p.getType() != (offMeshPoly ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND))
+      return fail("polygon " + std::to_string(i) + " has the wrong type");
+    // Area masks are 16 bits wide, one bit per area.
+    if (p.getArea() >= 16) return fail("polygon " + std::to_string(i) + " has an unknown area");
+    if (offMeshPoly ? p.vertCount != 2 : (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON))
+      return fail("polygon " + std::to_string(i) + " has a bad corner count");
+    for (int j = 0; j < p.vertCount; ++j) {
+      if (p.verts[j] >= h.vertCount) return fail("polygon " + std::to_string(i) + " names a missing vertex");
+      const unsigned short n = p.neis[j];
+      if (n != 0 && !(n & DT_EXT_LINK) && n - 1 >= h.polyCount)
+        return fail("polygon " + std::to_string(i) + " names a missing neighbour");
+    }
+    if (offMeshPoly) continue;
+    const dtPolyDetail& d = *At<dtPolyDetail>(data, details + static_cast<long long>(sizeof(dtPolyDetail)) * i);
+    if (static_cast<long long>(d.vertBase) + d.vertCount > h.detailVertCount ||
+        static_cast<long long>(d.triBase) + d.triCount > h.detailTriCount)
+      return fail("polygon " + std::to_string(i) + " has detail past the data");
+    // Detour's nearest-point search needs at least one proper triangle per
+    // polygon: it takes the closest triangle edge without checking one exists.
+    if (d.triCount == 0) return fail("polygon " + std::to_string(i) + " has no detail triangles");
+    const unsigned char* tris = data + detailTris + 4ll * d.triBase;
+    for (int t = 0; t < d.triCount; ++t) {
+      const unsigned char* tri = tris + 4 * t;
+      for (int k = 0; k < 3; ++k)
+        if (tri[k] >= p.vertCount + d.vertCount)
+          return fail("polygon " + std::to_string(i) + " has a detail triangle past its vertices");
+      if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
+        return fail("polygon " + std::to_string(i) + " has a degenerate detail triangle");
+    }
+  }
+  const auto* node = At<dtBVNode>(data, bvNodes);
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    if (node[i].i >= 0) {
+      if (node[i].i >= h.offMeshBase) return fail("a bounding volume names a missing polygon");
+    } else if (node[i].i == std::numeric_limits<int>::min() || -static_cast<long long>(node[i].i) > h.bvNodeCount - i) {
+      return fail("a bounding volume skips past the tree");
+    }
+  }
+  const auto* con = At<dtOffMeshConnection>(data, offMesh);
+  for (int i = 0; i < h.offMeshConCount; ++i) {
+    if (con[i].poly < h.offMeshBase || con[i].poly >= h.polyCount) return fail("an off-mesh link names a bad polygon");
+    if (!Finite(con[i].pos, 6) || !Finite(&con[i].rad, 1) || con[i].rad < 0) return fail("a bad off-mesh link");
+  }
+  return true;
+}
+
 float NavMeshPath::Length() const {
   float total = 0;
   for (size_t i = 1; i < corners.size(); ++i) total += Vector3::Distance(corners[i - 1], corners[i]);
@@ -24,6 +146,10 @@ void NavMesh::Clear() {
 
 bool NavMesh::Adopt(unsigned char* data, int size, std::string& error) {
   Clear();
+  if (!ValidateTileData(data, size, error)) {
+    dtFree(data);
+    return false;
+  }
   dtNavMesh* mesh = dtAllocNavMesh();
   if (!mesh) {
     dtFree(data);
@@ -116,7 +242,7 @@ bool NavMesh::SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDis
   hit.hit = true;
   unsigned char area = 0;
   mesh_->getPolyArea(ref, &area);
-  hit.mask = 1 << area;
+  hit.mask = area < 16 ? 1 << area : 0;
   return true;
 }
 

@@ -53,8 +53,12 @@ class NavMesh {
 
   bool valid() const { return mesh_ != nullptr; }
   // Takes ownership of Detour tile data (allocated with dtAlloc); false if
-  // Detour refuses it (the mesh stays empty).
+  // the data is damaged or Detour refuses it (the mesh stays empty).
   bool Adopt(unsigned char* data, int size, std::string& error);
+  // Checks tile data section by section before Detour trusts it (a cache file
+  // can be edited by anyone who can write the player's data folder); false
+  // with the first problem found.
+  static bool ValidateTileData(const unsigned char* data, int size, std::string& error);
   void Clear();
 
   // A path from the nearest walkable point to `from` to the nearest one to

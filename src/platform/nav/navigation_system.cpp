@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <tuple>
 
 #include "platform/core/transform.h"
@@ -150,6 +151,8 @@ bool NavigationSystem::Rebuild() {
   int size = 0;
   std::string error;
   bool fromCache = useCache && ReadNavCache(file, key, data, size, error);
+  if (useCache && !fromCache && std::filesystem::exists(file))
+    world_.log().Warning("Navigation: the cached mesh " + file + " is unusable (" + error + "); rebuilding");
   if (fromCache) {
     if (!mesh_.Adopt(data, size, error)) {
       world_.log().Warning("Navigation: the cached mesh " + file + " could not be used (" + error + "); rebuilding");

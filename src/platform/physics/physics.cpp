@@ -536,8 +536,15 @@ void PhysicsImpl::PushTransforms() {
         Vector3 bp;
         Quaternion bq;
         CheckPose(b.transform, bp, bq, b.lastGoodPosition, b.lastGoodRotation, b.badPoseLogged);
-        auto it = std::find(b.solids.begin(), b.solids.end(), s);
-        int child = static_cast<int>(it - b.solids.begin());
+        // The child is found by its shape: a collider without a shape (an
+        // empty mesh) has no part in the compound, so list positions differ.
+        int child = -1;
+        for (int i = 0; i < b.compound->getNumChildShapes(); ++i)
+          if (b.compound->getChildShape(i) == rec.shape.get()) {
+            child = i;
+            break;
+          }
+        if (child < 0) continue;
         btTransform local = BodyWorldTransform(b).inverse() * ColliderWorldTransform(rec);
         const btTransform& old = b.compound->getChildTransform(child);
         if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f || !(local.getRotation() == old.getRotation()))

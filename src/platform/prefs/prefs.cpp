@@ -19,12 +19,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/json_limits.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kFileName = "prefs.json";
 constexpr const char* kCorruptSuffix = ".corrupt";
+constexpr const char* kUnreadableSuffix = ".unreadable";
+constexpr const char* kTempInfix = ".tmp-";
+// Far beyond any player's settings; a bigger file is not ours.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 constexpr int kFormatVersion = 1;
 
 using Json = nlohmann::json;
@@ -106,6 +112,9 @@ bool SameValue(const PrefValue& a, const PrefValue& b) {
 
 struct ParsedFile {
   std::map<std::string, PrefValue> entries;
+  std::map<std::string, Json> kept;  // entries of unknown types, verbatim
+  Json keptTopLevel = Json::object();
+  int version = kFormatVersion;
   std::vector<std::string> rejected;  // malformed entries, set aside
   std::vector<std::string> notes;     // entries skipped, newer format
   std::string error;                  // empty when the file is usable
@@ -124,10 +133,15 @@ ParsedFile ParseDocument(const Json& doc) {
   if (version == doc.end() || !version->is_number_integer()) {
     return fail("\"version\" is missing or not an integer");
   }
-  if (version->get<std::int64_t>() != kFormatVersion) {
-    parsed.notes.push_back("written with format version " + std::to_string(version->get<std::int64_t>()) +
-                           ", reading what this version understands");
+  const auto fileVersion = json_limits::Int(*version, 1, 1'000'000);
+  if (!fileVersion) return fail("\"version\" " + Dump(*version) + " is not a format version");
+  if (*fileVersion != kFormatVersion) {
+    parsed.notes.push_back("written with format version " + std::to_string(*fileVersion) +
+                           ", reading what this version understands and keeping the rest");
   }
+  parsed.version = static_cast<int>(std::max<long long>(*fileVersion, kFormatVersion));
+  for (const auto& [key, value] : doc.items())
+    if (key != "version" && key != "entries") parsed.keptTopLevel[key] = value;
   const auto entries = doc.find("entries");
   if (entries == doc.end() || !entries->is_object()) {
     return fail("\"entries\" is missing or not an object");
@@ -171,7 +185,8 @@ ParsedFile ParseDocument(const Json& doc) {
       else
         reject(where + " of type string holds " + Dump(*value));
     } else {
-      parsed.notes.push_back("skipping " + where + " of unknown type " + Quoted(typeName));
+      parsed.notes.push_back("keeping " + where + " of unknown type " + Quoted(typeName) + " as it is");
+      parsed.kept.emplace(key, entry);
     }
   }
   return parsed;
@@ -199,12 +214,49 @@ std::string Prefs::FilePath() const {
   return directory + "/" + kFileName;
 }
 
+void Prefs::RemoveStaleTemporaries() const {
+  // A save writes prefs.json.tmp-XXXXXX and renames it; one that was cut off
+  // leaves its temporary behind. Nothing else writes these names.
+  std::error_code ec;
+  const std::string prefix = std::string(kFileName) + kTempInfix;
+  std::vector<fs::path> stale;
+  for (auto it = fs::directory_iterator(directory, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) == 0) stale.push_back(it->path());
+  }
+  for (const auto& path : stale) {
+    std::error_code removeError;
+    if (fs::remove(path, removeError)) Info("removed " + path.string() + ", left by a save that was cut off");
+  }
+}
+
 bool Prefs::Load() {
   if (directory.empty()) return true;
 
   entries.clear();
+  keptEntries.clear();
+  keptTopLevel = "{}";
+  fileVersion = kFormatVersion;
+  protectFile = false;
   unsaved = false;
+  RemoveStaleTemporaries();
   const std::string path = FilePath();
+
+  // A file that cannot be used is moved aside so the next save cannot
+  // destroy it; when it cannot even be moved, saving is refused instead.
+  auto setAside = [&](const std::string& problem, const char* suffix) {
+    const std::string aside = path + suffix;
+    std::error_code renameError;
+    fs::rename(path, aside, renameError);
+    if (renameError) {
+      protectFile = true;
+      Warn(path + " " + problem + " and could not be moved to " + aside + ": " + renameError.message() +
+           "; starting with defaults, and preferences will not be saved over it");
+    } else {
+      Warn(path + " " + problem + "; kept aside as " + aside + ", starting with defaults");
+    }
+    return false;
+  };
 
   std::error_code ec;
   const auto status = fs::status(path, ec);
@@ -213,38 +265,28 @@ bool Prefs::Load() {
     return true;
   }
   if (ec || status.type() != fs::file_type::regular) {
-    Warn("cannot read " + path + ": " + (ec ? ec.message() : std::string("not a regular file")) +
-         "; starting with defaults");
-    return false;
+    return setAside("cannot be read (" + (ec ? ec.message() : std::string("not a regular file")) + ")",
+                    kUnreadableSuffix);
   }
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > kMaxFileBytes) return setAside("is too large to be preferences", kCorruptSuffix);
 
   std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) {
-    Warn("cannot read " + path + "; starting with defaults");
-    return false;
-  }
+  std::string text;
+  if (in.is_open()) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) return setAside("cannot be read", kUnreadableSuffix);
 
   ParsedFile parsed;
-  try {
-    parsed = ParseDocument(Json::parse(text));
-  } catch (const Json::parse_error& e) {
-    parsed.error = e.what();
-  }
+  Json doc;
+  std::string parseError;
+  if (json_limits::Parse(text, doc, parseError))
+    parsed = ParseDocument(doc);
+  else
+    parsed.error = parseError;
 
-  if (!parsed.error.empty()) {
-    // Kept rather than deleted so a player's settings can still be rescued
-    // by hand; an older copy is replaced so only the latest one stays.
-    const std::string aside = path + kCorruptSuffix;
-    fs::rename(path, aside, ec);
-    if (ec) {
-      Warn(path + " is corrupt (" + parsed.error + ") and could not be moved to " + aside + ": " + ec.message() +
-           "; starting with defaults");
-    } else {
-      Warn(path + " is corrupt (" + parsed.error + "); kept aside as " + aside + ", starting with defaults");
-    }
-    return false;
-  }
+  // Kept rather than deleted so a player's settings can still be rescued
+  // by hand; an older copy is replaced so only the latest one stays.
+  if (!parsed.error.empty()) return setAside("is corrupt (" + parsed.error + ")", kCorruptSuffix);
 
   for (const auto& note : parsed.notes) Warn(path + ": " + note);
   if (!parsed.rejected.empty()) {
@@ -258,7 +300,10 @@ bool Prefs::Load() {
                : ", the file as it was is kept as " + aside));
   }
   entries = std::move(parsed.entries);
-  Info("loaded " + std::to_string(entries.size()) + " preferences from " + path);
+  for (auto& [key, entry] : parsed.kept) keptEntries[key] = entry.dump();
+  keptTopLevel = parsed.keptTopLevel.dump();
+  fileVersion = parsed.version;
+  Info("loaded " + std::to_string(entries.size() + keptEntries.size()) + " preferences from " + path);
   return true;
 }
 
@@ -276,11 +321,16 @@ bool Prefs::Save() {
     return false;
   };
 
+  if (protectFile) return failed("it could not be read at start and is not overwritten");
   std::error_code ec;
   fs::create_directories(directory, ec);
   if (ec) return failed("cannot create " + directory + " (" + ec.message() + ")");
 
-  Json doc = {{"version", kFormatVersion}, {"entries", Json::object()}};
+  Json doc = Json::parse(keptTopLevel, nullptr, false);
+  if (!doc.is_object()) doc = Json::object();
+  doc["version"] = fileVersion;
+  doc["entries"] = Json::object();
+  for (const auto& [key, entry] : keptEntries) doc["entries"][key] = Json::parse(entry, nullptr, false);
   for (const auto& [key, value] : entries) {
     doc["entries"][key] = {{"type", TypeName(value)}, {"value", EncodeValue(value)}};
   }
@@ -288,7 +338,7 @@ bool Prefs::Save() {
 
   // The temporary file sits next to the real one so the rename never crosses
   // file systems and either the old or the new file is there after a crash.
-  std::string temp = path + ".tmp-XXXXXX";
+  std::string temp = path + kTempInfix + "XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return failed("cannot create a temporary file (" + ErrnoText(errno) + ")");
 
@@ -317,7 +367,7 @@ bool Prefs::Save() {
   return true;
 }
 
-bool Prefs::HasKey(const std::string& key) const { return entries.contains(key); }
+bool Prefs::HasKey(const std::string& key) const { return entries.contains(key) || keptEntries.contains(key); }
 
 int Prefs::GetInt(const std::string& key, int defaultValue) const {
   const auto it = entries.find(key);
@@ -347,12 +397,13 @@ void Prefs::SetFloat(const std::string& key, float value) { Set(key, value); }
 void Prefs::SetString(const std::string& key, std::string value) { Set(key, std::move(value)); }
 
 void Prefs::DeleteKey(const std::string& key) {
-  if (entries.erase(key) > 0) unsaved = true;
+  if (entries.erase(key) + keptEntries.erase(key) > 0) unsaved = true;
 }
 
 void Prefs::DeleteAll() {
-  if (entries.empty()) return;
+  if (entries.empty() && keptEntries.empty()) return;
   entries.clear();
+  keptEntries.clear();
   unsaved = true;
 }
 
@@ -365,6 +416,7 @@ nlohmann::json Prefs::ToJson() const {
 void Prefs::Set(const std::string& key, Value value) {
   const auto it = entries.find(key);
   if (it != entries.end() && SameValue(it->second, value)) return;
+  keptEntries.erase(key);
   entries.insert_or_assign(key, std::move(value));
   unsaved = true;
 }

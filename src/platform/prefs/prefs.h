@@ -7,8 +7,9 @@
 //
 // A key holds one type at a time; setting it with another type replaces it, and
 // reading it as another type gives the caller's default. A damaged file never
-// stops the game: it is kept aside as prefs.json.corrupt and play goes on with
-// defaults.
+// stops the game: it is kept aside as prefs.json.corrupt (an unreadable one as
+// prefs.json.unreadable) and play goes on with defaults. Entries of a type a
+// newer version of the game wrote are kept as they are and written back.
 
 #include <functional>
 #include <map>
@@ -32,7 +33,9 @@ class Prefs {
 
   // Replaces the store with the file's contents. A missing file gives an empty
   // store and succeeds. An unreadable or corrupt file gives an empty store and
-  // returns false; a corrupt one is renamed to prefs.json.corrupt first.
+  // returns false; it is renamed aside first, and when even that fails, Save
+  // refuses to overwrite it. Temporary files left by a save that was cut off
+  // are removed.
   bool Load();
   // Writes the whole store atomically (temporary file, flush, rename), creating
   // the directory if needed. On failure the previous file is left as it was.
@@ -60,8 +63,16 @@ class Prefs {
 
   std::string directory;
   std::map<std::string, Value> entries;
+  // Entries of types this version does not know, and top-level keys it does
+  // not know, exactly as the file had them (as JSON text).
+  std::map<std::string, std::string> keptEntries;
+  std::string keptTopLevel = "{}";
+  int fileVersion = 1;
+  bool protectFile = false;  // the file could be neither read nor moved aside
   bool unsaved = false;
   std::string lastSaveFailure;  // said once until a save succeeds
+
+  void RemoveStaleTemporaries() const;
 
   void Set(const std::string& key, Value value);
   void Warn(const std::string& message) const;

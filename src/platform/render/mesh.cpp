@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string_view>
 
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
+#include "platform/core/json_limits.h"
 #include "platform/core/world.h"
 #include "platform/math/matrix4x4.h"
 
@@ -152,19 +155,36 @@ bool GltfNoImages(tinygltf::Image*, const int, std::string*, std::string*, int, 
   return true;  // materials come from our own material files
 }
 
+// A file's double as a float: non-finite values become 0, huge ones the
+// largest float, so no conversion is undefined.
+float FileFloat(double d) {
+  if (!std::isfinite(d)) return 0.0f;
+  return static_cast<float>(std::clamp(d, -static_cast<double>(std::numeric_limits<float>::max()),
+                                       static_cast<double>(std::numeric_limits<float>::max())));
+}
+
 Matrix4x4 NodeMatrix(const tinygltf::Node& node) {
   if (node.matrix.size() == 16) {
     Matrix4x4 m;
-    for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(node.matrix[i]);
+    for (int i = 0; i < 16; ++i) m.m[i] = FileFloat(node.matrix[i]);
     return m;
   }
   Vector3 t, s(1, 1, 1);
   Quaternion r = Quaternion::identity;
-  if (node.translation.size() == 3) t = Vector3(node.translation[0], node.translation[1], node.translation[2]);
-  if (node.scale.size() == 3) s = Vector3(node.scale[0], node.scale[1], node.scale[2]);
-  if (node.rotation.size() == 4) r = Quaternion(node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]);
+  if (node.translation.size() == 3)
+    t = Vector3(FileFloat(node.translation[0]), FileFloat(node.translation[1]), FileFloat(node.translation[2]));
+  if (node.scale.size() == 3) s = Vector3(FileFloat(node.scale[0]), FileFloat(node.scale[1]), FileFloat(node.scale[2]));
+  if (node.rotation.size() == 4)
+    r = Quaternion(FileFloat(node.rotation[0]), FileFloat(node.rotation[1]), FileFloat(node.rotation[2]),
+                   FileFloat(node.rotation[3]));
   return Matrix4x4::TRS(t, r, s);
 }
+
+// A model may bring at most this many vertices and indices in all: far more
+// than a phone draws, and a bound on what a small file can make us allocate
+// by listing one big accessor many times.
+constexpr size_t kMaxModelVertices = 1u << 21;
+constexpr size_t kMaxModelIndices = 3u << 21;
 
 // Reads accessor element i as up to four floats; false if the accessor is unusable.
 struct AccessorView {
@@ -182,11 +202,21 @@ struct AccessorView {
     components = tinygltf::GetNumComponentsInType(acc.type);
     int size = tinygltf::GetComponentSizeInBytes(acc.componentType);
     if (components <= 0 || size <= 0 || (wantComponents && components < wantComponents)) return false;
-    stride =
-        acc.ByteStride(view) > 0 ? static_cast<size_t>(acc.ByteStride(view)) : static_cast<size_t>(components * size);
-    size_t start = view.byteOffset + acc.byteOffset;
+    const int byteStride = acc.ByteStride(view);
+    if (byteStride < 0) return false;
+    const size_t element = static_cast<size_t>(components) * static_cast<size_t>(size);
+    stride = byteStride > 0 ? static_cast<size_t>(byteStride) : element;
+    // Every size and offset comes from the file: each step is checked
+    // against the buffer before the next is computed, so none can wrap.
+    const size_t total = buf.size();
+    if (view.byteOffset > total || acc.byteOffset > total - view.byteOffset) return false;
+    const size_t start = view.byteOffset + acc.byteOffset;
+    if (view.byteLength > total - view.byteOffset) return false;
+    const size_t end = view.byteOffset + view.byteLength;
     count = acc.count;
-    if (count == 0 || start + stride * (count - 1) + static_cast<size_t>(components * size) > buf.size()) return false;
+    if (count == 0 || start > end || end - start < element) return false;
+    const size_t room = end - start - element;  // bytes after the first element
+    if (stride == 0 || count - 1 > room / stride) return false;
     data = buf.data() + start;
     componentType = acc.componentType;
     normalized = acc.normalized;
@@ -247,6 +277,7 @@ void AppendPrimitive(Mesh& out, const tinygltf::Model& model, const tinygltf::Pr
   bool hasN = prim.attributes.count("NORMAL") && n.Open(model, prim.attributes.at("NORMAL"), 3) && n.count == p.count;
   bool hasT =
       prim.attributes.count("TEXCOORD_0") && t.Open(model, prim.attributes.at("TEXCOORD_0"), 2) && t.count == p.count;
+  if (p.count > kMaxModelVertices - std::min(kMaxModelVertices, out.vertices.size())) return;
   uint32_t base = static_cast<uint32_t>(out.vertices.size());
   // glTF is right-handed with +z towards the viewer; ours is left-handed, so z flips.
   for (size_t i = 0; i < p.count; ++i) {
@@ -259,6 +290,7 @@ void AppendPrimitive(Mesh& out, const tinygltf::Model& model, const tinygltf::Pr
   if (prim.indices >= 0) {
     AccessorView idx;
     if (!idx.Open(model, prim.indices, 1)) return;
+    if (idx.count > kMaxModelIndices - std::min(kMaxModelIndices, out.triangles.size())) return;
     for (size_t i = 0; i + 2 < idx.count; i += 3)
       for (int k = 0; k < 3; ++k) out.triangles.push_back(base + idx.Index(i + k));
   } else {
@@ -267,13 +299,28 @@ void AppendPrimitive(Mesh& out, const tinygltf::Model& model, const tinygltf::Pr
   }
 }
 
-void AppendNode(Mesh& out, const tinygltf::Model& model, int nodeIndex, const Matrix4x4& parent, int depth) {
+// Nodes form a tree: each is visited once, so a node listed as its own
+// child, in a loop or under two parents adds nothing more.
+void AppendNode(Mesh& out, const tinygltf::Model& model, int nodeIndex, const Matrix4x4& parent, int depth,
+                std::vector<bool>& visited) {
   if (nodeIndex < 0 || nodeIndex >= static_cast<int>(model.nodes.size()) || depth > 64) return;
+  if (visited[nodeIndex]) return;
+  visited[nodeIndex] = true;
   const auto& node = model.nodes[nodeIndex];
   Matrix4x4 world = parent * NodeMatrix(node);
   if (node.mesh >= 0 && node.mesh < static_cast<int>(model.meshes.size()))
     for (const auto& prim : model.meshes[node.mesh].primitives) AppendPrimitive(out, model, prim, world);
-  for (int child : node.children) AppendNode(out, model, child, world, depth + 1);
+  for (int child : node.children) AppendNode(out, model, child, world, depth + 1, visited);
+}
+
+// The JSON of a model, text or the first chunk of a binary one.
+std::string_view ModelJson(const std::vector<unsigned char>& bytes, bool binary) {
+  const char* text = reinterpret_cast<const char*>(bytes.data());
+  if (!binary) return {text, bytes.size()};
+  if (bytes.size() < 20) return {};
+  uint32_t length = 0;
+  std::memcpy(&length, bytes.data() + 12, 4);
+  return {text + 20, std::min<size_t>(length, bytes.size() - 20)};
 }
 
 }  // namespace
@@ -316,6 +363,15 @@ std::unique_ptr<Mesh> Mesh::LoadAsset(World& world, const std::string& path, std
   }
   std::vector<unsigned char> bytes;
   if (!world.assets().reader().ReadBytes(path, bytes, error)) return nullptr;
+  if (bytes.size() > std::numeric_limits<unsigned>::max()) {
+    error = "the model file is too large";
+    return nullptr;
+  }
+  // The glTF reader walks nested "extras" recursively: bound the nesting first.
+  if (json_limits::NestingDepth(ModelJson(bytes, binary)) > json_limits::kMaxDepth) {
+    error = "not a readable glTF model: nested deeper than " + std::to_string(json_limits::kMaxDepth) + " levels";
+    return nullptr;
+  }
   GltfFiles files{&world};
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({GltfExists, GltfExpand, GltfRead, GltfWrite, &files});
@@ -336,7 +392,8 @@ std::unique_ptr<Mesh> Mesh::LoadAsset(World& world, const std::string& path, std
   int scene =
       model.defaultScene >= 0 && model.defaultScene < static_cast<int>(model.scenes.size()) ? model.defaultScene : 0;
   if (!model.scenes.empty()) {
-    for (int node : model.scenes[scene].nodes) AppendNode(*m, model, node, Matrix4x4::identity, 0);
+    std::vector<bool> visited(model.nodes.size(), false);
+    for (int node : model.scenes[scene].nodes) AppendNode(*m, model, node, Matrix4x4::identity, 0, visited);
   } else {
     for (size_t i = 0; i < model.meshes.size(); ++i)
       for (const auto& prim : model.meshes[i].primitives) AppendPrimitive(*m, model, prim, Matrix4x4::identity);

@@ -1,5 +1,6 @@
 #include "platform/scene/project_settings.h"
 
+#include "platform/core/json_limits.h"
 #include "platform/core/log.h"
 
 ProjectSettings::ProjectSettings() {
@@ -42,48 +43,83 @@ bool ProjectSettings::HasTag(const std::string& tag) const {
   return false;
 }
 
+namespace {
+// A project names at most this many tags, scenes and quality levels.
+constexpr size_t kMaxListEntries = 4096;
+constexpr float kMinFixedDeltaTime = 0.001f, kMaxFixedDeltaTime = 1.0f;
+
+std::string Short(const nlohmann::json& v) {
+  std::string text = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return text.size() > 80 ? text.substr(0, 77) + "..." : text;
+}
+
+// "0" to "31", written plainly: "1e2", "+3" or "07" are not layer indices.
+int LayerIndex(const std::string& key) {
+  if (key.empty() || key.size() > 2 || key.find_first_not_of("0123456789") != std::string::npos) return -1;
+  if (key.size() == 2 && key[0] == '0') return -1;
+  int index = std::stoi(key);
+  return index < 32 ? index : -1;
+}
+}  // namespace
+
 void ProjectSettings::Load(const nlohmann::json& j, Log& log, const std::string& file) {
   if (!j.is_object()) {
     log.Error(file + ": the project file is not a JSON object; using defaults");
     return;
   }
+  if (json_limits::TooDeep(j)) {
+    log.Error(file + ": nested deeper than " + std::to_string(json_limits::kMaxDepth) + " levels; using defaults");
+    return;
+  }
   raw = j;
+  auto warn = [&](const std::string& key, const std::string& what) { log.Warning(file + ": " + key + ": " + what); };
+  auto listOf = [&](const char* key, const char* what) -> const nlohmann::json* {
+    auto it = j.find(key);
+    if (it == j.end()) return nullptr;
+    if (!it->is_array()) {
+      warn(key, std::string("expected a list of ") + what + ", got " + Short(*it) + "; ignored");
+      return nullptr;
+    }
+    if (it->size() > kMaxListEntries) {
+      warn(key, "more than " + std::to_string(kMaxListEntries) + " entries; ignored");
+      return nullptr;
+    }
+    return &*it;
+  };
+
   if (auto it = j.find("layers"); it != j.end()) {
     if (!it->is_object()) {
-      log.Warning(file + ": layers: expected an object of index → name");
+      warn("layers", "expected an object of index → name");
     } else {
       for (auto l = it->begin(); l != it->end(); ++l) {
-        int index = -1;
-        try {
-          index = std::stoi(l.key());
-        } catch (...) {
-        }
-        if (index < 0 || index >= 32 || !l.value().is_string()) {
-          log.Warning(file + ": layers." + l.key() + ": expected an index 0-31 and a name");
+        int index = LayerIndex(l.key());
+        if (index < 0 || !l.value().is_string()) {
+          warn("layers." + l.key(), "expected an index 0-31 and a name");
           continue;
         }
         layers[index] = l.value().get<std::string>();
       }
     }
   }
-  if (auto it = j.find("tags"); it != j.end()) {
-    if (!it->is_array()) {
-      log.Warning(file + ": tags: expected a list of names");
-    } else {
-      for (const auto& t : *it)
-        if (t.is_string() && !HasTag(t.get<std::string>())) tags.push_back(t.get<std::string>());
+  if (const auto* list = listOf("tags", "names")) {
+    for (const auto& t : *list) {
+      if (!t.is_string()) {
+        warn("tags", "expected a name, got " + Short(t));
+        continue;
+      }
+      if (!HasTag(t.get<std::string>())) tags.push_back(t.get<std::string>());
     }
   }
-  if (auto it = j.find("collisionMatrix"); it != j.end() && it->is_array()) {
-    for (const auto& entry : *it) {
+  if (const auto* list = listOf("collisionMatrix", "[layer, layer, bool]")) {
+    for (const auto& entry : *list) {
       if (!entry.is_array() || entry.size() != 3 || !entry[0].is_string() || !entry[1].is_string() ||
           !entry[2].is_boolean()) {
-        log.Warning(file + ": collisionMatrix: expected [layer, layer, bool], got " + entry.dump());
+        warn("collisionMatrix", "expected [layer, layer, bool], got " + Short(entry));
         continue;
       }
       int a = NameToLayer(entry[0].get<std::string>()), b = NameToLayer(entry[1].get<std::string>());
       if (a < 0 || b < 0) {
-        log.Warning(file + ": collisionMatrix: unknown layer in " + entry.dump());
+        warn("collisionMatrix", "unknown layer in " + Short(entry));
         continue;
       }
       SetLayersCollide(a, b, entry[2].get<bool>());
@@ -93,38 +129,68 @@ void ProjectSettings::Load(const nlohmann::json& j, Log& log, const std::string&
     if (it->is_array())
       axes = *it;
     else
-      log.Warning(file + ": axes: expected a list");
+      warn("axes", "expected a list");
   }
-  if (auto it = j.find("quality"); it != j.end() && it->is_array()) {
+  if (const auto* list = listOf("quality", "levels")) {
     quality.clear();
-    for (const auto& q : *it) {
+    for (const auto& q : *list) {
       if (!q.is_object() || !q.contains("name") || !q["name"].is_string()) {
-        log.Warning(file + ": quality: an entry needs a name: " + q.dump());
+        warn("quality", "an entry needs a name: " + Short(q));
         continue;
       }
       QualityLevel level;
       level.name = q["name"].get<std::string>();
-      level.shadows = q.value("shadows", false);
-      level.textureLimit = q.value("textureLimit", 0);
-      level.msaa = q.value("msaa", 0);
+      const std::string where = "quality." + level.name;
+      if (auto v = q.find("shadows"); v != q.end()) {
+        if (v->is_boolean())
+          level.shadows = v->get<bool>();
+        else
+          warn(where + ".shadows", "expected true or false, got " + Short(*v));
+      }
+      auto readInt = [&](const char* key, int& out, int max) {
+        auto v = q.find(key);
+        if (v == q.end()) return;
+        if (auto i = json_limits::Int(*v, 0, max))
+          out = static_cast<int>(*i);
+        else
+          warn(where + "." + key, "expected a whole number 0-" + std::to_string(max) + ", got " + Short(*v));
+      };
+      readInt("textureLimit", level.textureLimit, 8);
+      readInt("msaa", level.msaa, 16);
       level.extra = q;
       quality.push_back(std::move(level));
     }
   }
-  defaultQuality = j.value("defaultQuality", -1);
-  if (auto it = j.find("scenes"); it != j.end() && it->is_array()) {
+  if (auto it = j.find("defaultQuality"); it != j.end()) {
+    auto index = json_limits::Int(*it, -1, static_cast<long long>(quality.size()) - 1);
+    if (index)
+      defaultQuality = static_cast<int>(*index);
+    else
+      warn("defaultQuality", "expected -1 (the last level) or a level index 0-" +
+                                 std::to_string(static_cast<int>(quality.size()) - 1) + ", got " + Short(*it) +
+                                 "; using the last level");
+  }
+  if (const auto* list = listOf("scenes", "scene paths")) {
     scenes.clear();
-    for (const auto& s : *it)
+    for (const auto& s : *list)
       if (s.is_string())
         scenes.push_back(s.get<std::string>());
       else
-        log.Warning(file + ": scenes: expected a path, got " + s.dump());
+        warn("scenes", "expected a path, got " + Short(s));
   }
   if (auto it = j.find("fixedDeltaTime"); it != j.end()) {
-    if (it->is_number() && it->get<float>() > 0)
-      fixedDeltaTime = it->get<float>();
+    auto value = json_limits::Float(*it);
+    if (value && *value >= kMinFixedDeltaTime && *value <= kMaxFixedDeltaTime)
+      fixedDeltaTime = *value;
     else
-      log.Warning(file + ": fixedDeltaTime: expected a positive number");
+      warn("fixedDeltaTime", "expected seconds from " + std::to_string(kMinFixedDeltaTime).substr(0, 5) + " to " +
+                                 std::to_string(kMaxFixedDeltaTime).substr(0, 3) + ", got " + Short(*it) + "; using " +
+                                 std::to_string(fixedDeltaTime));
   }
-  if (auto it = j.find("navigation"); it != j.end() && it->is_object()) navigation = *it;
+  if (auto it = j.find("navigation"); it != j.end()) {
+    if (it->is_object())
+      navigation = *it;
+    else
+      warn("navigation", "expected an object of agent settings, got " + Short(*it) + "; ignored");
+  }
 }

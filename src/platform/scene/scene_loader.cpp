@@ -1,6 +1,9 @@
 #include "platform/scene/scene_loader.h"
 
+#include <unordered_map>
+
 #include "platform/core/game_object.h"
+#include "platform/core/json_limits.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/instantiate.h"
@@ -26,6 +29,48 @@ bool IsObjectKey(const std::string& k) {
   for (const char* key : kObjectKeys)
     if (k == key) return true;
   return false;
+}
+
+// A scene or prefab holds at most this many objects, nested at most this deep.
+constexpr size_t kMaxObjects = 200000;
+constexpr int kMaxHierarchyDepth = 1000;
+// Messages name an object by at most this many levels of its path.
+constexpr int kMessagePathLevels = 12;
+
+std::string NameOf(const Json& object) {
+  auto it = object.find("name");
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string("GameObject");
+}
+
+// The object's path for messages: its last levels only, so that naming every
+// object of a deep hierarchy stays linear.
+std::string MessagePath(const GameObject* go) {
+  std::string path = go->name;
+  int levels = 1;
+  for (Transform* p = go->transform()->parent(); p; p = p->parent()) {
+    if (++levels > kMessagePathLevels) return ".../" + path;
+    path = p->gameObject()->name + "/" + path;
+  }
+  return path;
+}
+
+int DepthOf(const Transform* t) {
+  int depth = 0;
+  for (const Transform* p = t->parent(); p; p = p->parent()) ++depth;
+  return depth;
+}
+
+// Levels below t, walked without recursion.
+int HeightOf(const Transform* t) {
+  int height = 0;
+  std::vector<std::pair<const Transform*, int>> stack{{t, 0}};
+  while (!stack.empty()) {
+    auto [node, depth] = stack.back();
+    stack.pop_back();
+    height = std::max(height, depth);
+    for (const Transform* c : node->children()) stack.push_back({c, depth + 1});
+  }
+  return height;
 }
 
 // Components that live on the interface and are placed by a RectTransform.
@@ -59,10 +104,11 @@ void SceneBuilder::Problem(const std::string& objectPath, const std::string& key
 }
 
 bool SceneBuilder::Parse(const std::string& text) {
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
+  Json j;
+  std::string error;
+  if (!json_limits::Parse(text, j, error)) {
     ++problems_;
-    world_.log().Error(file_ + ": not valid JSON");
+    world_.log().Error(file_ + ": " + error);
     return false;
   }
   return ParseJson(j);
@@ -74,13 +120,23 @@ bool SceneBuilder::ParseJson(const Json& j) {
     world_.log().Error(file_ + ": expected {\"objects\": [...]}");
     return false;
   }
+  if (j["objects"].size() > kMaxObjects) {
+    ++problems_;
+    world_.log().Error(file_ + ": more than " + std::to_string(kMaxObjects) + " objects");
+    return false;
+  }
+  if (json_limits::TooDeep(j)) {
+    ++problems_;
+    world_.log().Error(file_ + ": nested deeper than " + std::to_string(json_limits::kMaxDepth) + " levels");
+    return false;
+  }
   objects_ = j["objects"];
   entries_.resize(objects_.size());
   for (size_t i = 0; i < objects_.size(); ++i) {
     Entry& e = entries_[i];
     e.json = &objects_[i];
     if (!e.json->is_object()) continue;
-    e.path = e.json->value("name", std::string("GameObject"));
+    e.path = NameOf(*e.json);
     if (auto it = e.json->find("id"); it != e.json->end()) {
       if (!it->is_number_integer()) {
         Problem(e.path, "id", "expected an integer");
@@ -115,7 +171,7 @@ void SceneBuilder::CreateObject(size_t index) {
     }
   }
   if (!go) {
-    auto owned = std::make_unique<GameObject>(j.value("name", std::string("GameObject")));
+    auto owned = std::make_unique<GameObject>(NameOf(j));
     go = owned.get();
     go->world_ = &world_;
     go->transform()->world_ = &world_;
@@ -144,8 +200,8 @@ void SceneBuilder::CreateObject(size_t index) {
     }
   }
   if (auto l = j.find("layer"); l != j.end()) {
-    if (l->is_number_integer() && l->get<int>() >= 0 && l->get<int>() < 32) {
-      go->layer = l->get<int>();
+    if (auto index = json_limits::Int(*l, 0, 31)) {
+      go->layer = static_cast<int>(*index);
     } else if (l->is_string()) {
       int layer = world_.project().NameToLayer(l->get<std::string>());
       if (layer < 0)
@@ -189,6 +245,8 @@ void SceneBuilder::CreateObject(size_t index) {
       apply(value);
     } catch (const FieldError& err) {
       Problem(e.path, key, err.what());
+    } catch (const std::exception& err) {
+      Problem(e.path, key, std::string("unreadable value: ") + err.what());
     }
   };
   Vector3 pos = t->localPosition(), scale = t->localScale();
@@ -235,32 +293,122 @@ bool SceneBuilder::BuildSome(int maxObjects) {
   if (nextToCreate_ < entries_.size()) return false;
   if (!parentsLinked_) {
     parentsLinked_ = true;
-    for (Entry& e : entries_) {
-      if (!e.object || !e.json->contains("parent")) continue;
-      const Json& p = (*e.json)["parent"];
-      if (p.is_null()) continue;
-      std::string error;
-      GameObject* parent = p.is_number_integer() ? Resolve(Json{{"ref", p}}, error) : Resolve(p, error);
-      if (!parent) {
-        Problem(e.path, "parent", error.empty() ? "bad parent " + p.dump() : error);
-        continue;
-      }
-      if (parent == e.object || parent->transform()->IsChildOf(e.object->transform())) {
-        Problem(e.path, "parent", "would make a cycle");
-        continue;
-      }
-      Transform* t = e.object->transform();
-      t->parent_ = parent->transform();
-      parent->transform()->children_.push_back(t);
-    }
-    for (Entry& e : entries_)
-      if (e.object) e.path = e.object->Path();
+    LinkParents();
   }
   return true;
 }
 
+// Parents named by id are checked all together before any is linked, so a
+// cycle or an over-deep chain costs one pass over the entries however the
+// file orders them. A parent reached by a path inside another object is
+// linked afterwards, once the hierarchy it names exists.
+void SceneBuilder::LinkParents() {
+  auto link = [](Transform* child, Transform* parent) {
+    child->parent_ = parent;
+    parent->children_.push_back(child);
+  };
+  const size_t n = entries_.size();
+  std::unordered_map<const GameObject*, size_t> entryOf;
+  for (size_t i = 0; i < n; ++i)
+    if (entries_[i].object) entryOf.emplace(entries_[i].object, i);
+
+  std::vector<long long> parentEntry(n, -1);
+  std::vector<GameObject*> parentObject(n, nullptr);
+  std::vector<size_t> byPath;
+  for (size_t i = 0; i < n; ++i) {
+    Entry& e = entries_[i];
+    if (!e.object) continue;
+    auto it = e.json->find("parent");
+    if (it == e.json->end() || it->is_null()) continue;
+    const Json& p = *it;
+    if (p.is_object() && p.contains("path")) {
+      byPath.push_back(i);
+      continue;
+    }
+    std::string error;
+    GameObject* parent = p.is_number_integer() ? Resolve(Json{{"ref", p}}, error) : Resolve(p, error);
+    if (!parent) {
+      Problem(e.path, "parent", error.empty() ? "bad parent " + p.dump() : error);
+      continue;
+    }
+    size_t owner = entryOf.at(parent);
+    if (owner == i) {
+      Problem(e.path, "parent", "would make a cycle");
+      continue;
+    }
+    parentEntry[i] = static_cast<long long>(owner);
+    parentObject[i] = parent;
+  }
+
+  // Depths from the top, each entry settled once; 0 = not yet, 1 = on the
+  // walk, 2 = settled.
+  std::vector<char> state(n, 0);
+  std::vector<int> depth(n, 0);
+  std::vector<size_t> walk;
+  for (size_t i = 0; i < n; ++i) {
+    if (state[i]) continue;
+    walk.clear();
+    long long cur = static_cast<long long>(i);
+    while (cur >= 0 && state[cur] == 0) {
+      state[cur] = 1;
+      walk.push_back(static_cast<size_t>(cur));
+      cur = parentEntry[cur];
+    }
+    if (cur >= 0 && state[cur] == 1) {
+      size_t closing = walk.back();
+      Problem(entries_[closing].path, "parent", "would make a cycle");
+      parentEntry[closing] = -1;
+    }
+    for (auto w = walk.rbegin(); w != walk.rend(); ++w) {
+      const size_t k = *w;
+      int d = 0;
+      if (parentEntry[k] >= 0) {
+        d = depth[parentEntry[k]] + 1;
+        if (d > kMaxHierarchyDepth) {
+          Problem(entries_[k].path, "parent",
+                  "nested deeper than " + std::to_string(kMaxHierarchyDepth) + " levels; kept at the top");
+          parentEntry[k] = -1;
+          d = 0;
+        }
+      }
+      depth[k] = d;
+      state[k] = 2;
+    }
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (parentEntry[i] >= 0) link(entries_[i].object->transform(), parentObject[i]->transform());
+
+  for (size_t i : byPath) {
+    Entry& e = entries_[i];
+    const Json& p = (*e.json)["parent"];
+    std::string error;
+    GameObject* parent = Resolve(p, error);
+    if (!parent) {
+      Problem(e.path, "parent", error.empty() ? "bad parent " + p.dump() : error);
+      continue;
+    }
+    if (parent == e.object || parent->transform()->IsChildOf(e.object->transform())) {
+      Problem(e.path, "parent", "would make a cycle");
+      continue;
+    }
+    if (DepthOf(parent->transform()) + 1 + HeightOf(e.object->transform()) > kMaxHierarchyDepth) {
+      Problem(e.path, "parent",
+              "nested deeper than " + std::to_string(kMaxHierarchyDepth) + " levels; kept at the top");
+      continue;
+    }
+    link(e.object->transform(), parent->transform());
+  }
+  for (Entry& e : entries_)
+    if (e.object) e.path = MessagePath(e.object);
+}
+
 GameObject* SceneBuilder::Resolve(const Json& refJson, std::string& error) {
-  const Json& r = refJson["ref"];
+  auto ref = refJson.is_object() ? refJson.find("ref") : refJson.end();
+  if (!refJson.is_object() || ref == refJson.end() || !ref->is_number_integer()) {
+    error = "a reference needs an integer id: " + refJson.dump();
+    return nullptr;
+  }
+  const Json& r = *ref;
   if (!r.is_number_integer()) {
     error = "a reference needs an integer id: " + refJson.dump();
     return nullptr;
@@ -320,6 +468,10 @@ void SceneBuilder::ReadFields(Entry& e) {
       } catch (const FieldError& err) {
         ++problems_;
         ctx.Problem(it.key(), err.what());
+      } catch (const std::exception& err) {
+        // A value of a shape the field's reader did not expect.
+        ++problems_;
+        ctx.Problem(it.key(), std::string("unreadable value: ") + err.what());
       }
     }
   };

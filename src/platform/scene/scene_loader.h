@@ -39,6 +39,7 @@ class SceneBuilder {
  private:
   struct Entry;
   void CreateObject(size_t index);
+  void LinkParents();
   void ReadFields(Entry& e);
   GameObject* Resolve(const nlohmann::json& refJson, std::string& error);
   void Problem(const std::string& objectPath, const std::string& key, const std::string& what);

@@ -136,7 +136,8 @@ bool SceneManager::LoadSceneNow(const std::string& nameOrPath) {
   int index = -1;
   if (!ResolveTarget(nameOrPath, path, name, index)) {
     // A plain number names a build index.
-    bool numeric = !nameOrPath.empty() && nameOrPath.find_first_not_of("0123456789") == std::string::npos;
+    bool numeric = !nameOrPath.empty() && nameOrPath.size() <= 9 &&
+                   nameOrPath.find_first_not_of("0123456789") == std::string::npos;
     if (numeric) {
       int i = std::stoi(nameOrPath);
       if (!SceneNameAt(i).empty()) return LoadSceneNow(world_.project().scenes[i]);

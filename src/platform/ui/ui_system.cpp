@@ -310,7 +310,10 @@ bool Execute(World& world, GameObject* go, const PointerEventData& data, void (T
     if (auto* h = dynamic_cast<T*>(c.get()))
       if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled() && !b->destroyRequested())
         handlers.push_back({b, h});
-  for (auto& [b, h] : handlers) world.Guard(b, name, [&] { (h->*fn)(data); });
+  for (auto& [b, handler] : handlers) {
+    T* h = handler;
+    world.Guard(b, name, [&] { (h->*fn)(data); });
+  }
   return !handlers.empty();
 }
 }  // namespace

@@ -139,6 +139,10 @@ TEST_F(AudioTest, BadMixerFilesAreRefusedWithAReason) {
       {R"({"groups": ["Master", {"name": "A", "parent": "Ghost"}]})", "unknown parent"},
       {R"({"groups": ["Master", {"name": "A", "parent": "B"}, {"name": "B", "parent": "A"}]})", "its own ancestor"},
       {R"({"groups": ["Master"], "exposed": {"Volume": {"group": "SFX"}}})", "unknown group"},
+      {R"({"groups": ["Master"], "exposed": {"Volume": {"group": 5}}})", "\"group\" must be a group name"},
+      {R"({"groups": ["Master"], "exposed": {"Volume": 3}})", "must be {\"group\": name"},
+      {R"({"groups": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+       "nested deeper"},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -147,6 +151,18 @@ TEST_F(AudioTest, BadMixerFilesAreRefusedWithAReason) {
     EXPECT_EQ(tw()->assets().Load<AudioMixer>(path), nullptr) << c.json;
     EXPECT_TRUE(tw().Logged(c.reason)) << c.json;
   }
+}
+
+TEST_F(AudioTest, MixerVolumesOutsideTheDecibelRangeAreLoggedAndDefaulted) {
+  Write("audio/odd.mixer.json", R"({"groups": ["Master", {"name": "Loud", "volume": 1e308},
+      {"name": "Text", "volume": "high"}], "exposed": {"V": {"group": "Loud", "value": -1e308}}})");
+  auto* mixer = tw()->assets().Load<AudioMixer>("audio/odd.mixer.json");
+  ASSERT_NE(mixer, nullptr);
+  EXPECT_EQ(tw().LogCount("must be dB from -80 to 24"), 3);
+  float v = 1;
+  ASSERT_TRUE(mixer->GetFloat("V", v));
+  EXPECT_EQ(v, 0);
+  EXPECT_FLOAT_EQ(mixer->GroupGain(mixer->FindGroupIndex("Loud")), 1);
 }
 
 }  // namespace

@@ -94,10 +94,17 @@ TEST_F(ScriptedInputTest, BadEntriesAreSkippedWithTheirIndexAndTheRestLoads) {
     42,
     {"frame": 1, "mouseButton": 9, "down": true},
     {"frame": 1, "key": "d", "down": true, "mouseDelta": "left"},
+    {"frame": 1, "mouseButton": 4294967296, "down": true},
+    {"frame": 1, "touch": {"id": 1099511627776, "phase": "began", "position": [0, 0]}},
+    {"frame": 1, "dt": 1e30},
+    {"frame": 1, "mouseDelta": [1e308, 0]},
+    {"frame": 1, "scroll": -1e308},
+    {"frame": 1, "key": 4294967297, "down": true},
+    {"frame": 18446744073709551615, "key": "a", "down": true},
     {"frame": 1, "key": "d", "down": true}
   ])"),
                           error));
-  ASSERT_EQ(warnings.size(), 13u);
+  ASSERT_EQ(warnings.size(), 20u);
   for (size_t i = 0; i < warnings.size(); ++i) {
     EXPECT_NE(warnings[i].find("entry " + std::to_string(i + 1) + ":"), std::string::npos) << warnings[i];
     EXPECT_NE(warnings[i].find("skipped"), std::string::npos) << warnings[i];
@@ -112,6 +119,8 @@ TEST_F(ScriptedInputTest, BadEntriesAreSkippedWithTheirIndexAndTheRestLoads) {
   EXPECT_FALSE(input.GetKey(KeyCode::A));
   EXPECT_EQ(input.mousePositionDelta(), Vector3(0, 0, 0));
   EXPECT_EQ(input.touchCount(), 0);
+  EXPECT_FALSE(input.GetMouseButton(0));
+  EXPECT_FALSE(script.DtAt(1).has_value());
 }
 
 TEST_F(ScriptedInputTest, UnusableDocumentsFailWithAReason) {
@@ -126,6 +135,12 @@ TEST_F(ScriptedInputTest, UnusableDocumentsFailWithAReason) {
   std::ofstream(path) << "[{\"frame\": 1,";
   EXPECT_FALSE(script.LoadFile(path, error));
   EXPECT_NE(error.find("JSON"), std::string::npos);
+
+  // A call argument nested deep enough to overflow the stack when copied.
+  std::ofstream(path) << R"([{"frame": 1, "call": {"object": "A", "method": "B", "arg": )" << std::string(200000, '[')
+                      << std::string(200000, ']') << "}}]";
+  EXPECT_FALSE(script.LoadFile(path, error));
+  EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
 }
 
 TEST_F(ScriptedInputTest, CallsAndFrameTimesAreExposedNotQueued) {

@@ -1,10 +1,15 @@
+#include <DetourAlloc.h>
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "platform/core/transform.h"
+#include "platform/nav/nav_builder.h"
 #include "platform/nav/nav_classes.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation_system.h"
@@ -213,6 +218,91 @@ TEST_F(Navigation, SecondLoadReadsTheCachedMeshAndADamagedCacheIsRebuilt) {
   Build();
   EXPECT_EQ(nav().buildCount(), 1);
   EXPECT_EQ(nav().cacheHits(), 0);
+}
+
+// The cache sits in the player's writable folder: data with a recomputed
+// checksum is no proof the mesh is sound.
+TEST_F(Navigation, TamperedCacheIsRefusedLoggedAndRebuilt) {
+  Build();
+  fs::path file = fs::directory_iterator(cacheDir)->path();
+  std::string body;
+  {
+    std::ifstream in(file, std::ios::binary);
+    body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  constexpr size_t kHeader = 32;
+  ASSERT_GT(body.size(), kHeader + sizeof(dtMeshHeader));
+  std::vector<unsigned char> tile(body.begin() + kHeader, body.end());
+  reinterpret_cast<dtMeshHeader*>(tile.data())->polyCount = 1 << 20;
+  const uint64_t key = std::stoull(file.stem().string(), nullptr, 16);
+  std::string error;
+  ASSERT_TRUE(WriteNavCache(file.string(), key, tile.data(), static_cast<int>(tile.size()), error)) << error;
+
+  tw = std::make_unique<TestWorld>();
+  Build();
+  EXPECT_EQ(nav().buildCount(), 1);
+  EXPECT_TRUE(tw->Logged("could not be used (the mesh data is damaged"));
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMeshOf(tw->world()).SamplePosition(Vector3(1, 0, 1), hit, 1, NavMesh::AllAreas));
+
+  // A file cut short is named in the log too before the rebuild.
+  fs::resize_file(file, fs::file_size(file) / 2);
+  tw = std::make_unique<TestWorld>();
+  Build();
+  EXPECT_TRUE(tw->Logged("is unusable (the cache file is truncated or damaged)"));
+}
+
+TEST(NavTiles, EachDamagedSectionIsFound) {
+  unsigned char* data = nullptr;
+  int size = 0;
+  std::string error;
+  ASSERT_TRUE(BuildNavMeshData(Level(), NavBuildSettings{}, data, size, error)) << error;
+  ASSERT_TRUE(NavMesh::ValidateTileData(data, size, error)) << error;
+  const std::vector<unsigned char> good(data, data + size);
+  dtFree(data);
+
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<unsigned char>&, dtMeshHeader&, dtPoly*)> damage;
+  } cases[] = {
+      {"polygons past the data", [](auto&, dtMeshHeader& h, dtPoly*) { h.polyCount = 1 << 20; }},
+      {"negative count", [](auto&, dtMeshHeader& h, dtPoly*) { h.detailTriCount = -4; }},
+      {"cut short", [](auto& bytes, dtMeshHeader&, dtPoly*) { bytes.resize(bytes.size() - 8); }},
+      {"vertex index",
+       [](auto&, dtMeshHeader& h, dtPoly* p) { p[0].verts[1] = static_cast<unsigned short>(h.vertCount); }},
+      {"neighbour index",
+       [](auto&, dtMeshHeader& h, dtPoly* p) { p[0].neis[0] = static_cast<unsigned short>(h.polyCount + 1); }},
+      {"corner count", [](auto&, dtMeshHeader&, dtPoly* p) { p[0].vertCount = DT_VERTS_PER_POLYGON + 1; }},
+      {"bounds", [](auto&, dtMeshHeader& h, dtPoly*) { h.bmax[0] = h.bmin[0] - 1; }},
+      {"not finite", [](auto&, dtMeshHeader& h, dtPoly*) { h.bvQuantFactor = std::numeric_limits<float>::infinity(); }},
+      {"off-mesh base", [](auto&, dtMeshHeader& h, dtPoly*) { h.offMeshBase = h.polyCount + 1; }},
+      {"tile place", [](auto&, dtMeshHeader& h, dtPoly*) { h.x = 7; }},
+      {"area past the masks", [](auto&, dtMeshHeader&, dtPoly* p) { p[0].setArea(40); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> bytes = good;
+    auto* header = reinterpret_cast<dtMeshHeader*>(bytes.data());
+    auto* polys = reinterpret_cast<dtPoly*>(bytes.data() + ((sizeof(dtMeshHeader) + 3) & ~size_t{3}) +
+                                            ((12 * static_cast<size_t>(header->vertCount) + 3) & ~size_t{3}));
+    c.damage(bytes, *header, polys);
+    EXPECT_FALSE(NavMesh::ValidateTileData(bytes.data(), static_cast<int>(bytes.size()), error)) << c.name;
+  }
+}
+
+TEST(NavTiles, GeometryFarOutOrSpreadWideIsRefusedNotRasterised) {
+  unsigned char* data = nullptr;
+  int size = 0;
+  std::string error;
+  NavSource far;
+  far.AddBox(Vector3(0, 0, 1e9f), Vector3(10, 1, 10));
+  EXPECT_FALSE(BuildNavMeshData(far, NavBuildSettings{}, data, size, error));
+  EXPECT_NE(error.find("from the origin"), std::string::npos) << error;
+  NavSource wide;
+  wide.AddBox(Vector3(0, 0, 0), Vector3(10, 1, 10));
+  wide.AddBox(Vector3(40000, 0, 40000), Vector3(10, 1, 10));
+  EXPECT_FALSE(BuildNavMeshData(wide, NavBuildSettings{}, data, size, error));
+  EXPECT_NE(error.find("spans more than"), std::string::npos) << error;
+  EXPECT_EQ(data, nullptr);
 }
 
 TEST_F(Navigation, CallsOnAnAgentOffTheMeshOrDisabledAreSafeAndLoggedOnce) {

@@ -186,6 +186,31 @@ TEST_F(PhysicsTest, ChildrenOfABodyMoveWithItAndItsColliders) {
   EXPECT_EQ(hit.normal, Vector3::up);
 }
 
+// A mesh collider with no mesh has no part in its body's shape; moving the
+// other children must still move their own parts.
+TEST_F(PhysicsTest, ABodyWithAnEmptyMeshColliderMovesTheRightParts) {
+  GameObject* body = tw.Create("Body");
+  body->transform()->SetPosition(Vector3(0, 5, 0));
+  auto* rb = body->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  GameObject* empty = tw.Create("Empty");
+  empty->transform()->SetParent(body->transform(), false);
+  empty->AddComponent<MeshCollider>();
+  GameObject* left = Box("Left", Vector3(-2, 5, 0));
+  left->transform()->SetParent(body->transform());
+  GameObject* right = Box("Right", Vector3(2, 5, 0));
+  right->transform()->SetParent(body->transform());
+  FixedSteps(2);
+  right->transform()->SetLocalPosition(Vector3(2, 0, 3));
+  FixedSteps(2);
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(Vector3(2, 20, 3), Vector3::down, hit));
+  EXPECT_EQ(hit.collider->gameObject(), right);
+  ASSERT_TRUE(physics().Raycast(Vector3(-2, 20, 0), Vector3::down, hit));
+  EXPECT_EQ(hit.collider->gameObject(), left);
+  EXPECT_FALSE(physics().Raycast(Vector3(2, 20, 0), Vector3::down, hit));
+}
+
 TEST_F(PhysicsTest, ReparentedColliderJoinsAndLeavesTheBodyAbove) {
   GameObject* crate = Box("Crate", Vector3(0, 0, 0));
   auto* rb = crate->AddComponent<Rigidbody>();

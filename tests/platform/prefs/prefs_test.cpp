@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
@@ -12,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -236,18 +239,110 @@ TEST_F(PrefsTest, AMalformedEntryIsSetAsideAndTheGoodOnesKept) {
   }
 }
 
-TEST_F(PrefsTest, UnknownEntryTypesAreSkippedAndTheRestKept) {
-  WriteFile(root / "prefs.json", R"({"version": 1, "entries": {
+TEST_F(PrefsTest, UnknownEntryTypesAreKeptVerbatimAndWrittenBack) {
+  // A newer game wrote a type and a top-level key this one does not know.
+  WriteFile(root / "prefs.json", R"({"version": 3, "cloud": {"id": "x"}, "entries": {
         "Volume": {"type": "float", "value": 0.75},
-        "Subtitles": {"type": "bool", "value": true},
+        "Subtitles": {"type": "bool", "value": true, "since": 2},
         "Best": {"type": "int", "value": 12}}})");
+  {
+    Prefs prefs = Make(root);
+    EXPECT_TRUE(prefs.Load());
+    EXPECT_EQ(prefs.ToJson(), nlohmann::json({{"Volume", 0.75}, {"Best", 12}}));
+    EXPECT_TRUE(prefs.HasKey("Subtitles"));
+    EXPECT_EQ(prefs.GetInt("Subtitles", 7), 7);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_THAT(warnings.back(), HasSubstr("\"Subtitles\""));
+    EXPECT_THAT(warnings.back(), HasSubstr("\"bool\""));
+    prefs.SetInt("Best", 13);
+    ASSERT_TRUE(prefs.Save());
+  }
+  const auto saved = nlohmann::json::parse(ReadFile(root / "prefs.json"));
+  EXPECT_EQ(saved["version"], 3);
+  EXPECT_EQ(saved["cloud"], nlohmann::json({{"id", "x"}}));
+  EXPECT_EQ(saved["entries"]["Subtitles"], nlohmann::json({{"type", "bool"}, {"value", true}, {"since", 2}}));
+  EXPECT_EQ(saved["entries"]["Best"]["value"], 13);
+
+  // Setting or deleting such a key replaces it like any other.
+  Prefs again = Make(root);
+  ASSERT_TRUE(again.Load());
+  again.SetString("Subtitles", "on");
+  again.DeleteKey("Volume");
+  ASSERT_TRUE(again.Save());
+  const auto rewritten = nlohmann::json::parse(ReadFile(root / "prefs.json"));
+  EXPECT_EQ(rewritten["entries"]["Subtitles"], nlohmann::json({{"type", "string"}, {"value", "on"}}));
+  EXPECT_FALSE(rewritten["entries"].contains("Volume"));
+}
+
+TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverOverwritten) {
+  // Something that is not a file stands where prefs.json should be: it is
+  // moved aside and saving goes on normally.
+  fs::create_directories(root / "prefs.json" / "old");
+  {
+    Prefs prefs = Make(root);
+    EXPECT_FALSE(prefs.Load());
+    EXPECT_TRUE(fs::is_directory(root / "prefs.json.unreadable" / "old"));
+    prefs.SetInt("a", 1);
+    EXPECT_TRUE(prefs.Save());
+  }
+  // When it cannot be moved aside either, nothing is saved over it.
+  warnings.clear();
+  fs::remove(root / "prefs.json");
+  fs::create_directories(root / "prefs.json" / "new");
+  Prefs stuck = Make(root);
+  EXPECT_FALSE(stuck.Load());
+  stuck.SetInt("a", 2);
+  EXPECT_FALSE(stuck.Save());
+  EXPECT_TRUE(fs::is_directory(root / "prefs.json" / "new"));
+  ASSERT_GE(warnings.size(), 2u);
+  EXPECT_THAT(warnings.back(), HasSubstr("not overwritten"));
+}
+
+TEST_F(PrefsTest, LoadRemovesTemporariesOfCutOffSaves) {
+  WriteFile(root / "prefs.json", R"({"version": 1, "entries": {"a": {"type": "int", "value": 4}}})");
+  WriteFile(root / "prefs.json.tmp-Ab12Cd", R"({"version": 1, "entr)");
+  WriteFile(root / "prefs.json.tmp-000000", "");
+  WriteFile(root / "notes.tmp-keep", "not ours");
   Prefs prefs = Make(root);
-  EXPECT_TRUE(prefs.Load());
-  EXPECT_EQ(prefs.ToJson(), nlohmann::json({{"Volume", 0.75}, {"Best", 12}}));
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_THAT(warnings[0], HasSubstr("\"Subtitles\""));
-  EXPECT_THAT(warnings[0], HasSubstr("\"bool\""));
+  ASSERT_TRUE(prefs.Load());
+  EXPECT_EQ(prefs.GetInt("a"), 4);
+  EXPECT_EQ(Listing(root), (std::set<std::string>{"notes.tmp-keep", "prefs.json"}));
+}
+
+// A save killed at any moment leaves the previous or the new file, complete.
+TEST_F(PrefsTest, SavesKilledAtRandomMomentsNeverLeaveABrokenFile) {
+  constexpr int kKills = 300;
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> delayUs(0, 4000);
+  const std::string big(20000, 'x');
+  for (int kill = 0; kill < kKills; ++kill) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Every generation writes a count and a text whose length matches it.
+      Prefs prefs(root.string());
+      prefs.onWarning = [](const std::string&) {};
+      prefs.onInfo = [](const std::string&) {};
+      prefs.Load();
+      for (int generation = prefs.GetInt("generation");; ++generation) {
+        prefs.SetInt("generation", generation + 1);
+        prefs.SetString("payload", big.substr(0, (generation + 1) % big.size()));
+        prefs.Save();
+      }
+    }
+    ::usleep(static_cast<useconds_t>(delayUs(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!fs::exists(root / "prefs.json")) continue;  // killed before the first save
+    Prefs check = Make(root);
+    ASSERT_TRUE(check.Load()) << "after kill " << kill;
+    const int generation = check.GetInt("generation", -1);
+    ASSERT_GE(generation, 1);
+    EXPECT_EQ(check.GetString("payload").size(), generation % big.size()) << "after kill " << kill;
+  }
   EXPECT_FALSE(fs::exists(root / "prefs.json.corrupt"));
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 TEST_F(PrefsTest, FailedSaveWarnsAndLeavesNoTemporaryFile) {

@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
+#include "platform/render/font_file.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -497,4 +503,128 @@ TEST(RenderMeshes, BuiltinsAreSharedAndModelsLoadSafely) {
   EXPECT_TRUE(bad->triangles.empty());
   EXPECT_EQ(tw->assets().Load<Mesh>("missing.glb"), nullptr);
   EXPECT_TRUE(tw.Logged("missing.glb"));
+}
+
+// Models with sizes and offsets that overflow naive arithmetic, and node
+// graphs that are not trees, load what is sound and nothing more.
+TEST(RenderMeshes, DamagedModelsLoadBoundedOrNotAtAll) {
+  RegisterRenderClasses(Registry::Default());
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("gltf-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  nlohmann::json base;
+  std::ifstream(GAME_FIXTURES_DIR "/render/triangle.gltf") >> base;
+  auto variant = [&](const std::string& name, auto change) {
+    nlohmann::json doc = base;
+    change(doc);
+    std::ofstream(dir / name) << doc.dump();
+    return name;
+  };
+  const std::string countHuge =
+      variant("count.gltf", [](auto& d) { d["accessors"][0]["count"] = 4611686018427387904ull; });
+  const std::string offsetHuge =
+      variant("offset.gltf", [](auto& d) { d["accessors"][0]["byteOffset"] = 18446744073709551000ull; });
+  const std::string selfChild = variant("self.gltf", [](auto& d) { d["nodes"][0]["children"] = {0}; });
+  const std::string fan = variant("fan.gltf", [](auto& d) {
+    // Each node lists the next twice: 2^40 visits if nodes were not a tree.
+    d["nodes"] = nlohmann::json::array();
+    for (int i = 0; i < 40; ++i) d["nodes"].push_back({{"mesh", 0}, {"children", {i + 1, i + 1}}});
+    d["nodes"].push_back({{"mesh", 0}});
+  });
+  const std::string huge = variant("huge.gltf", [](auto& d) { d["nodes"][0]["translation"] = {1e308, -1e308, 0}; });
+  std::ofstream(dir / "deep.gltf") << R"({"asset": {"version": "2.0"}, "extras": )" << std::string(100000, '[')
+                                   << std::string(100000, ']') << "}";
+
+  TestWorld tw(TestWorld::Options(dir.string()));
+  EXPECT_EQ(tw->assets().Load<Mesh>(countHuge), nullptr);
+  EXPECT_EQ(tw->assets().Load<Mesh>(offsetHuge), nullptr);
+  Mesh* once = tw->assets().Load<Mesh>(selfChild);
+  ASSERT_NE(once, nullptr);
+  EXPECT_EQ(once->vertexCount(), 3);
+  Mesh* fanned = tw->assets().Load<Mesh>(fan);
+  ASSERT_NE(fanned, nullptr);
+  EXPECT_EQ(fanned->vertexCount(), 41 * 3);
+  Mesh* far = tw->assets().Load<Mesh>(huge);
+  ASSERT_NE(far, nullptr);
+  EXPECT_TRUE(std::isfinite(far->bounds().center.x));
+  EXPECT_EQ(tw->assets().Load<Mesh>("deep.gltf"), nullptr);
+  EXPECT_TRUE(tw.Logged("nested deeper"));
+  fs::remove_all(dir);
+}
+
+TEST(FontFiles, TheShippedFontPassesAndDamagedCopiesAreRefused) {
+  std::vector<unsigned char> font;
+  {
+    std::ifstream in(GAME_ASSETS_DIR "/fonts/DejaVuSans.ttf", std::ios::binary);
+    font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string error;
+  ASSERT_TRUE(CheckFontFile(font.data(), font.size(), error)) << error;
+
+  auto u16 = [](const std::vector<unsigned char>& f, size_t at) { return f[at] << 8 | f[at + 1]; };
+  auto u32 = [&](const std::vector<unsigned char>& f, size_t at) {
+    return static_cast<uint32_t>(u16(f, at)) << 16 | static_cast<uint32_t>(u16(f, at + 2));
+  };
+  auto put32 = [](std::vector<unsigned char>& f, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  };
+  auto tableOf = [&](const std::vector<unsigned char>& f, const char* tag) -> size_t {
+    for (int i = 0; i < u16(f, 4); ++i)
+      if (std::memcmp(&f[12 + 16 * i], tag, 4) == 0) return 12 + 16 * i;
+    return 0;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<unsigned char>&)> damage;
+  } cases[] = {
+      {"cut in the directory", [](auto& f) { f.resize(100); }},
+      {"cut in half", [](auto& f) { f.resize(f.size() / 2); }},
+      {"table past the end", [&](auto& f) { put32(f, tableOf(f, "glyf") + 8, static_cast<uint32_t>(f.size())); }},
+      {"huge table length", [&](auto& f) { put32(f, tableOf(f, "cmap") + 12, 0x7fffffff); }},
+      {"no line height",
+       [&](auto& f) {
+         const size_t hhea = u32(f, tableOf(f, "hhea") + 8);
+         f[hhea + 4] = f[hhea + 6];
+         f[hhea + 5] = f[hhea + 7];
+       }},
+      {"location past the glyphs",
+       [&](auto& f) {
+         const size_t loca = u32(f, tableOf(f, "loca") + 8);
+         f[loca + 2] = f[loca + 3] = 0xff;  // short format: glyph 1 starts far out
+       }},
+      {"more metrics than glyphs",
+       [&](auto& f) {
+         const size_t hhea = u32(f, tableOf(f, "hhea") + 8), maxp = u32(f, tableOf(f, "maxp") + 8);
+         const int glyphs = u16(f, maxp + 4) + 1;
+         f[hhea + 34] = static_cast<unsigned char>(glyphs >> 8);
+         f[hhea + 35] = static_cast<unsigned char>(glyphs);
+       }},
+      {"a composite glyph that contains itself",
+       [&](auto& f) {
+         const size_t head = u32(f, tableOf(f, "head") + 8), loca = u32(f, tableOf(f, "loca") + 8);
+         const size_t glyf = u32(f, tableOf(f, "glyf") + 8), maxp = u32(f, tableOf(f, "maxp") + 8);
+         const bool longLoca = u16(f, head + 50) == 1;
+         for (int g = 0; g < u16(f, maxp + 4); ++g) {
+           const size_t at = glyf + (longLoca ? u32(f, loca + 4 * g) : 2u * u16(f, loca + 2 * g));
+           if (u16(f, at) != 0xffff) continue;
+           f[at + 12] = static_cast<unsigned char>(g >> 8);  // the first part is the glyph itself
+           f[at + 13] = static_cast<unsigned char>(g);
+           return;
+         }
+         FAIL() << "the font has no composite glyph";
+       }},
+      {"search values of a character map",
+       [&](auto& f) {
+         const size_t cmap = u32(f, tableOf(f, "cmap") + 8);
+         for (int i = 0; i < u16(f, cmap + 2); ++i) {
+           const size_t sub = cmap + u32(f, cmap + 4 + 8 * i + 4);
+           if (u16(f, sub) == 4) f[sub + 10] = 40;  // entrySelector
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> copy = font;
+    c.damage(copy);
+    EXPECT_FALSE(CheckFontFile(copy.data(), copy.size(), error)) << c.name;
+  }
 }

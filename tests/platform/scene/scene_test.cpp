@@ -169,7 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bad parent", R"({"id": 1, "name": "A", "parent": 55})", "dangling reference to id 55"},
         BadCase{"bad pose", R"({"id": 1, "name": "A", "position": [1, "b", 3]})", "position: expected a Vector3"},
         BadCase{"unknown layer", R"({"id": 1, "name": "A", "layer": "Nope"})", "unknown layer \"Nope\""},
-        BadCase{"not an object", R"(17)", "expected an object"}),
+        BadCase{"not an object", R"(17)", "expected an object"},
+        BadCase{"name a number", R"({"id": 1, "name": 5})", "name: expected a text"},
+        BadCase{"parent a fraction", R"({"id": 1, "name": "A", "parent": 1.5})", "a reference needs an integer id"},
+        BadCase{"parent an empty object", R"({"id": 1, "name": "A", "parent": {}})", "a reference needs an integer id"},
+        BadCase{"own parent", R"({"id": 1, "name": "A", "parent": 1})", "A: parent: would make a cycle"},
+        BadCase{"colour of texts",
+                R"({"id": 1, "name": "A", "components": [{"component": "Holder", "tint": {"r": "x"}}]})",
+                "A: Holder.tint"},
+        BadCase{"layer past int", R"({"id": 1, "name": "A", "layer": 2147483648})", "expected a layer name or index"}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& c : n)
@@ -181,6 +189,56 @@ TEST_F(Scenes, BrokenFileIsAFailedLoadNotACrash) {
   EXPECT_FALSE(tw.LoadSceneJson("{ not json"));
   EXPECT_FALSE(tw.LoadSceneJson(R"({"things": []})"));
   EXPECT_TRUE(tw.Logged("not valid JSON"));
+  // Nesting this deep would overflow the stack of any recursive copy.
+  const std::string deep =
+      R"({"objects": [{"id": 1, "comment": )" + std::string(200000, '[') + std::string(200000, ']') + "}]}";
+  EXPECT_FALSE(tw.LoadSceneJson(deep));
+  EXPECT_TRUE(tw.Logged("nested deeper than"));
+  // A build index too large for an int is just an unknown scene.
+  EXPECT_FALSE(tw->scenes().LoadSceneNow("99999999999"));
+  EXPECT_TRUE(tw.Logged("Scene '99999999999' couldn't be loaded"));
+}
+
+std::string Chain(int length, bool reversed) {
+  // Object i's parent is i-1, listed before it or (reversed) after it.
+  std::string json = R"({"objects": [)";
+  for (int k = 0; k < length; ++k) {
+    const int i = reversed ? length - 1 - k : k;
+    if (k) json += ",";
+    json += "{\"id\": " + std::to_string(i) + ", \"name\": \"L" + std::to_string(i) + "\"";
+    if (i) json += ", \"parent\": " + std::to_string(i - 1);
+    json += "}";
+  }
+  return json + "]}";
+}
+
+int Depth(GameObject* go) {
+  int depth = 0;
+  for (Transform* t = go->transform()->parent(); t; t = t->parent()) ++depth;
+  return depth;
+}
+
+TEST_F(Scenes, HierarchiesAreLinkedInAnyOrderAndCyclesAndOverDeepChainsAreCut) {
+  for (bool reversed : {false, true}) {
+    ASSERT_TRUE(tw.LoadSceneJson(Chain(1000, reversed)));
+    GameObject* last = nullptr;
+    for (GameObject* go : tw->AllObjects())
+      if (go->name == "L999") last = go;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(Depth(last), 999) << reversed;
+    EXPECT_FALSE(tw.Logged("parent:")) << reversed;
+  }
+  // One more level than allowed: that object stays at the top, the rest hold.
+  ASSERT_TRUE(tw.LoadSceneJson(Chain(1002, true)));
+  EXPECT_EQ(tw.LogCount("nested deeper than 1000 levels"), 1);
+
+  ASSERT_TRUE(tw.LoadSceneJson(R"({"objects": [{"id": 1, "name": "A", "parent": 3},
+      {"id": 2, "name": "B", "parent": 1}, {"id": 3, "name": "C", "parent": 2}, {"id": 4, "name": "D", "parent": 3}]})"));
+  EXPECT_EQ(tw.LogCount("would make a cycle"), 1);
+  int roots = 0;
+  for (GameObject* go : tw->AllObjects()) roots += go->transform()->parent() == nullptr ? 1 : 0;
+  EXPECT_EQ(roots, 1);
+  EXPECT_EQ(tw->AllObjects().size(), 4u);
 }
 
 TEST_F(Scenes, DumpWritesEveryRegisteredFieldAndRoundTripsThroughTheLoader) {

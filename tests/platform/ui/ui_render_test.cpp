@@ -71,6 +71,25 @@ TEST_F(UiRender, ScreenSpaceImageShowsItsTexture) {
   EXPECT_EQ(outside.r, 0);
 }
 
+// Thousands of words pass the 64K vertices a 16-bit index reaches; what is
+// drawn after them still lands where it belongs.
+TEST_F(UiRender, PicturesAfterSixtyFourThousandVerticesDrawInPlace) {
+  std::string scene = R"({"objects": [
+    {"id": 1, "name": "Camera", "components": [{"component": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
+    {"id": 2, "name": "Canvas", "rect": {}, "components": [{"component": "Canvas", "referenceResolution": [160, 120]}]})";
+  for (int i = 0; i < 5000; ++i)
+    scene += R"(, {"id": )" + std::to_string(10 + i) +
+             R"(, "parent": 2, "name": "Word", "rect": {"anchoredPosition": [-60, -45], "sizeDelta": [30, 20]},
+             "components": [{"component": "Text", "text": "wordswords", "fontSize": 8}]})";
+  scene +=
+      R"(, {"id": 3, "name": "Picture", "parent": 2, "rect": {"sizeDelta": [60, 60]}, "components": [{"component": "Image"}]}
+  ]})";
+  ASSERT_TRUE(Show(scene, "Canvas/Picture") || !tw->world().Get<Renderer>()->hasGpu());
+  REQUIRE_GPU();
+  EXPECT_GT(At(80, 60).r, 200);
+  EXPECT_LT(At(80, 60).g, 40);
+}
+
 // A 2 m canvas facing the camera, with a red picture and a white word on
 // it, a box behind its left half and a box in front of its right half.
 TEST_F(UiRender, WorldSpaceCanvasIsDrawnInTheSceneWithDepth) {

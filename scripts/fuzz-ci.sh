@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of fuzz/ for FUZZ_TIME seconds (default 20) over its
+# seed corpus (fuzz/corpus/<target>) and fails on the first finding: a crash,
+# a sanitizer report, a hang (FUZZ_TIMEOUT seconds per input) or an abort.
+# Findings land in build-fuzz/findings/. Builds the targets first unless
+# --no-build is given. FUZZ_TARGETS limits the run to some targets.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+FUZZ_TIME="${FUZZ_TIME:-20}"
+FUZZ_TIMEOUT="${FUZZ_TIMEOUT:-10}"
+JOBS="${JOBS:-4}"
+BUILD=build-fuzz
+
+if [ "${1:-}" != "--no-build" ]; then
+  make --no-print-directory fuzz-build JOBS="$JOBS"
+fi
+
+targets=()
+for bin in "$BUILD"/bin/fuzz_*; do
+  [ -x "$bin" ] || continue
+  name="$(basename "$bin")"
+  name="${name#fuzz_}"
+  if [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" $name "* ]]; then continue; fi
+  targets+=("$name")
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz: no fuzz targets in $BUILD/bin" >&2
+  exit 1
+fi
+
+mkdir -p "$BUILD/findings" "$BUILD/logs"
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:handle_abort=1:allocator_may_return_null=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+
+failed=()
+for name in "${targets[@]}"; do
+  seeds="fuzz/corpus/$name"
+  work="$BUILD/corpus/$name"
+  mkdir -p "$work"
+  log="$BUILD/logs/$name.log"
+  dirs=("$work")
+  [ -d "$seeds" ] && dirs+=("$seeds")
+  printf 'fuzz: %-12s %3ss ... ' "$name" "$FUZZ_TIME"
+  if "$BUILD/bin/fuzz_$name" "${dirs[@]}" -max_total_time="$FUZZ_TIME" -timeout="$FUZZ_TIMEOUT" \
+      -rss_limit_mb=2560 -max_len=1048576 -print_final_stats=1 \
+      -artifact_prefix="$BUILD/findings/$name-" >"$log" 2>&1; then
+    echo "clean ($(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo '?') runs)"
+  else
+    echo "FINDING (see $log)"
+    grep -E "ERROR: |runtime error|SUMMARY|Test unit written" "$log" | head -5 || true
+    failed+=("$name")
+  fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz: findings in: ${failed[*]}" >&2
+  exit 1
+fi
+echo "fuzz: all ${#targets[@]} targets clean"
