@@ -31,6 +31,9 @@ function(game_tests name dir)
   # GCC 12 reports std::string concatenation inlined into long test bodies as overlapping
   # copies of 2^63 bytes (a known false positive); it says nothing about our code.
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+  # An assertion macro under an unbraced if expands to an if/else of its own; GCC's
+  # dangling-else warning says nothing about the test's logic there.
+  target_compile_options(${name} PRIVATE -Wno-dangling-else)
   target_compile_definitions(${name} PRIVATE
     GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GAME_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets"
     GAME_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" GAME_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

@@ -1,14 +1,17 @@
 // 100 agents chasing a moving target through a generated maze, once through
 // the engine (NavMeshAgent.SetDestination every frame, a world step) and once
-// on a raw DetourCrowd over the same mesh data; then path queries per second
+// on a raw DetourCrowd over the same mesh data that slides the end of each
+// agent's path the way the engine does, so both do the same work; then path queries per second
 // through NavMesh::CalculatePath against raw Detour. Prints the ratios.
 
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -152,8 +155,47 @@ struct RawSetup {
     dtPolyRef ref;
     float nearest[3];
     query->findNearestPoly(&target.x, ext, crowd->getFilter(0), &ref, nearest);
-    for (int i = 0; i < kAgents; ++i) crowd->requestMoveTarget(i, ref, nearest);
+    if (!ref) return crowd->update(kDt, nullptr);
+    // As the engine does: a target that moved a little slides the end of the
+    // current path along the surface; only when that fails is a new path
+    // searched.
+    for (int i = 0; i < kAgents; ++i) {
+      dtCrowdAgent* ag = crowd->getEditableAgent(i);
+      if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0) {
+        ag->corridor.moveTargetPosition(nearest, query, crowd->getFilter(0));
+        const float* got = ag->corridor.getTarget();
+        if (dtVdist2DSqr(got, nearest) < 1e-4f && std::fabs(got[1] - nearest[1]) < 0.5f) {
+          ag->targetRef = ag->corridor.getLastPoly();
+          dtVcopy(ag->targetPos, got);
+          continue;
+        }
+      }
+      // Otherwise a path at once, handed to the crowd as the engine does.
+      dtPolyRef polys[512];
+      int npolys = 0;
+      dtStatus st = query->findPath(ag->corridor.getFirstPoly(), ref, ag->npos, nearest, crowd->getFilter(0), polys,
+                                    &npolys, 512);
+      if (dtStatusFailed(st) || npolys == 0) continue;
+      float goal[3];
+      dtVcopy(goal, nearest);
+      bool partial = polys[npolys - 1] != ref;
+      if (partial) query->closestPointOnPoly(polys[npolys - 1], nearest, goal, nullptr);
+      ag->corridor.setCorridor(goal, polys, npolys);
+      ag->boundary.reset();
+      ag->partial = partial;
+      ag->targetRef = ref;
+      dtVcopy(ag->targetPos, nearest);
+      ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+      ag->targetPathqRef = DT_PATHQ_INVALID;
+      ag->targetReplan = false;
+      ag->targetReplanTime = 0;
+    }
     crowd->update(kDt, nullptr);
+  }
+  int Waiting() const {
+    int n = 0;
+    for (int i = 0; i < kAgents; ++i) n += crowd->getAgent(i)->targetState != DT_CROWDAGENT_TARGET_VALID;
+    return n;
   }
 };
 
@@ -161,9 +203,11 @@ void BM_EngineCrowd(benchmark::State& state) {
   EngineSetup s;
   for (auto _ : state) s.Frame();
 }
+int gRawWaiting = -1;
 void BM_RawCrowd(benchmark::State& state) {
   RawSetup s;
   for (auto _ : state) s.Frame();
+  gRawWaiting = s.Waiting();
 }
 
 std::vector<std::pair<Vector3, Vector3>> Pairs() {
@@ -236,8 +280,10 @@ int main(int argc, char** argv) {
     return (ia == reporter.times.end() || ib == reporter.times.end() || ib->second == 0) ? 0.0
                                                                                          : ia->second / ib->second;
   };
-  std::printf("\n%d agents chasing, engine frame / raw crowd frame: %.2fx (aim <= 1.3x)\n", kAgents,
-              ratio("BM_EngineCrowd", "BM_RawCrowd"));
+  std::printf(
+      "\n%d agents chasing, engine frame / raw crowd frame (both sliding the path end): %.2fx (aim <= 1.3x); "
+      "raw agents still waiting for a path at the end: %d\n",
+      kAgents, ratio("BM_EngineCrowd", "BM_RawCrowd"), gRawWaiting);
   double pathUs = reporter.times.count("BM_EnginePath") ? reporter.times["BM_EnginePath"] : 0;
   std::printf("path queries: engine %.0f/s, ratio to raw Detour %.2fx\n", pathUs > 0 ? 1e6 / pathUs : 0.0,
               ratio("BM_EnginePath", "BM_RawPath"));

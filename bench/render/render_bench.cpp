@@ -1,15 +1,23 @@
-// Frame cost of a generated greybox level: 2,000 objects (built-in meshes,
-// a handful of shared materials) under 8 lights. Measured in one run: the
-// full GLES3 frame off-screen with its draw-call count, the renderer's CPU
-// work alone with the null device, and a bare walk over the same objects
-// (their world matrices, what any renderer must at least touch), so the
-// printed ratios show what the renderer adds.
+// Frame cost of a generated greybox level: N objects (built-in meshes, a
+// handful of shared materials, rows of 50 the camera sees part of) under 8
+// lights. Measured in one run for each size: the renderer's CPU work with the
+// null device (culling, sorting, draw lists) with its draw calls and material
+// changes, and a walk over the same objects' world matrices (the least any
+// renderer touches); the growth of each for 10x the objects shows a cost that
+// grows faster than the scene. Then the full GLES3 frame off-screen at 2,000
+// objects (skipped without a GL context; on a software rasteriser its time is
+// mostly rasterising, so no CPU share is derived from it).
+//
+// Usage: bench_render [N ...]   (default 1000 10000 100000)
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -22,10 +30,10 @@
 
 namespace {
 
-constexpr int kObjects = 2000;
+constexpr int kGlObjects = 2000;
 constexpr int kLights = 8;
 
-std::unique_ptr<TestWorld> MakeLevel(bool gpu) {
+std::unique_ptr<TestWorld> MakeLevel(bool gpu, int objects) {
   RegisterRenderClasses(Registry::Default());
   WorldOptions o = TestWorld::Options(GAME_ASSETS_DIR);
   o.renderOffscreen = gpu;
@@ -56,7 +64,7 @@ std::unique_ptr<TestWorld> MakeLevel(bool gpu) {
         "materials/red.material.json", "materials/hazard.material.json"})
     mats.push_back(w.assets().Load<Material>(m));
   Random rnd(7);
-  for (int i = 0; i < kObjects; ++i) {
+  for (int i = 0; i < objects; ++i) {
     GameObject* go = tw->Create("Block");
     go->isStatic = true;
     // A level grid the camera sees about half of.
@@ -70,82 +78,88 @@ std::unique_ptr<TestWorld> MakeLevel(bool gpu) {
   return tw;
 }
 
-double gGlMs = 0, gNullMs = 0, gWalkMs = 0;
-int gDrawCalls = 0, gVisible = 0;
-
-void BM_GlFrame(benchmark::State& state) {
-  auto tw = MakeLevel(true);
-  Renderer* r = tw->world().Get<Renderer>();
-  if (!r->hasGpu()) {
-    state.SkipWithError("no off-screen GL context");
-    return;
-  }
-  std::vector<Color32> px;
-  int w, h;
-  auto start = std::chrono::steady_clock::now();
-  int64_t n = 0;
-  for (auto _ : state) {
-    r->Render();
-    r->EndFrame();
-    r->ReadTarget(nullptr, 0, 0, 1, 1, px, w, h);  // waits for the GPU to finish the frame
-    ++n;
-  }
-  gGlMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-          std::max<int64_t>(n, 1);
-  gDrawCalls = r->stats().drawCalls;
-  gVisible = r->stats().visible;
-  state.counters["drawCalls"] = gDrawCalls;
-  state.counters["visible"] = gVisible;
-  state.counters["culled"] = r->stats().culled;
+double MsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
-BENCHMARK(BM_GlFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_NullDeviceRender(benchmark::State& state) {
-  auto tw = MakeLevel(false);
+// Best of a few rounds of a few frames: the machine is shared.
+template <class F>
+double BestMs(int frames, F&& frame) {
+  double best = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) frame();
+    best = std::min(best, MsSince(t0) / frames);
+  }
+  return best;
+}
+
+struct CpuFigures {
+  int objects = 0;
+  double renderMs = 0, walkMs = 0;
+  Renderer::Stats stats;
+};
+
+CpuFigures MeasureCpu(int objects) {
+  CpuFigures f;
+  f.objects = objects;
+  auto tw = MakeLevel(false, objects);
   Renderer* r = tw->world().Get<Renderer>();
-  auto start = std::chrono::steady_clock::now();
-  int64_t n = 0;
-  for (auto _ : state) {
+  const int frames = std::max(2, 20000 / objects);
+  f.renderMs = BestMs(frames, [&] {
     r->Render();
     benchmark::DoNotOptimize(r->drawList().data());
-    ++n;
-  }
-  gNullMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-            std::max<int64_t>(n, 1);
-  state.counters["items"] = static_cast<double>(r->drawList().size());
-}
-BENCHMARK(BM_NullDeviceRender)->Unit(benchmark::kMicrosecond);
-
-void BM_BareObjectWalk(benchmark::State& state) {
-  auto tw = MakeLevel(false);
+  });
+  f.stats = r->stats();
   std::vector<MeshRenderer*> renderers = tw->world().FindObjectsOfType<MeshRenderer>();
-  auto start = std::chrono::steady_clock::now();
-  int64_t n = 0;
-  for (auto _ : state) {
+  f.walkMs = BestMs(frames * 4, [&] {
     float sum = 0;
     for (MeshRenderer* m : renderers) sum += m->worldMatrix().m[12];
     benchmark::DoNotOptimize(sum);
-    ++n;
-  }
-  gWalkMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-            std::max<int64_t>(n, 1);
+  });
+  return f;
 }
-BENCHMARK(BM_BareObjectWalk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("\n%d objects, %d lights, 1280x720:\n", kObjects, kLights);
-  if (gGlMs > 0)
-    std::printf("  GLES3 frame (off-screen): %.2f ms, %d draw calls, %d visible\n", gGlMs, gDrawCalls, gVisible);
-  else
-    std::printf("  GLES3 frame: not measured (no GL context)\n");
-  std::printf("  renderer CPU work (null device): %.3f ms\n", gNullMs);
-  std::printf("  bare walk over the objects: %.3f ms\n", gWalkMs);
-  if (gWalkMs > 0) std::printf("  renderer CPU / bare walk: %.1fx\n", gNullMs / gWalkMs);
-  if (gGlMs > 0 && gNullMs > 0) std::printf("  CPU share of the GL frame: %.0f%%\n", 100.0 * gNullMs / gGlMs);
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {1000, 10000, 100000};
+  std::printf("renderer CPU work (null device), %d lights:\n", kLights);
+  CpuFigures last;
+  for (int n : sizes) {
+    CpuFigures f = MeasureCpu(n);
+    std::printf(
+        "  %6d objects: %.3f ms a frame, %d draw calls, %d material changes, %d visible, %d culled; "
+        "matrix walk %.3f ms (renderer %.1fx the walk)",
+        n, f.renderMs, f.stats.drawCalls, f.stats.materialChanges, f.stats.visible, f.stats.culled, f.walkMs,
+        f.walkMs > 0 ? f.renderMs / f.walkMs : 0.0);
+    if (last.objects)
+      std::printf("; growth for %.0fx the objects: renderer %.1fx, walk %.1fx", double(n) / last.objects,
+                  f.renderMs / last.renderMs, f.walkMs / last.walkMs);
+    std::printf("\n");
+    last = f;
+  }
+  std::printf(
+      "  aims: under 100 draw calls for 2,000 objects of 10 meshes and 10 materials; renderer CPU at 100k "
+      "objects within 10x of 10k\n");
+
+  auto tw = MakeLevel(true, kGlObjects);
+  Renderer* r = tw->world().Get<Renderer>();
+  if (!r->hasGpu()) {
+    std::printf("GLES3 frame: not measured (no off-screen GL context)\n");
+    return 0;
+  }
+  std::vector<Color32> px;
+  int w, h;
+  double glMs = BestMs(10, [&] {
+    r->Render();
+    r->EndFrame();
+    r->ReadTarget(nullptr, 0, 0, 1, 1, px, w, h);  // waits for the GPU to finish the frame
+  });
+  std::printf(
+      "GLES3 frame (off-screen, 1280x720), %d objects: %.2f ms, %d draw calls, %d material changes, %d visible\n",
+      kGlObjects, glMs, r->stats().drawCalls, r->stats().materialChanges, r->stats().visible);
   return 0;
 }

@@ -96,11 +96,17 @@ Routine SimpleZombieAI::Patrol() {
 // --- EnemyAiTutorial ---------------------------------------------------------------
 
 void EnemyAiTutorial::Awake() {
+  if (GameObject* p = Find("PlayerObj")) player = p->transform();
+  agent = GetComponent<NavMeshAgent>();
+}
+
+void EnemyAiTutorial::Start() {
+  // A player later in the scene file is not awake yet when this one wakes: look again.
+  if (player.Get()) return;
   if (GameObject* p = Find("PlayerObj"))
     player = p->transform();
   else
     log().Warning(Path() + ": EnemyAiTutorial finds no object named \"PlayerObj\"; it only patrols");
-  agent = GetComponent<NavMeshAgent>();
 }
 
 void EnemyAiTutorial::Update() {

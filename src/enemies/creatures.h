@@ -70,6 +70,7 @@ class EnemyAiTutorial : public Behaviour {
   bool playerInAttackRange = false;
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void TakeDamage(int damage);
   void ResetAttack() { alreadyAttacked = false; }

@@ -1,5 +1,17 @@
 #include "menus/title_menu_classes.h"
 
+#include "menus/gui_things_menu.h"
+#include "menus/main_menu_controller.h"
+#include "menus/main_menu_new.h"
+#include "menus/small_menus.h"
+#include "menus/themed_ui.h"
 #include "platform/reflect/registry.h"
 
-void RegisterTitleMenuClasses(Registry& r) { (void)r; }
+void RegisterTitleMenuClasses(Registry& r) {
+  if (!r.FirstRun(RegisterTitleMenuClasses)) return;
+  RegisterThemedUI(r);
+  RegisterMainMenuNew(r);
+  RegisterMainMenuController(r);
+  RegisterGUIThingsMenu(r);
+  RegisterSmallMenus(r);
+}

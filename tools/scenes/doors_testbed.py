@@ -330,6 +330,10 @@ objs_by_id = {o["id"]: o for o in objs}
 objs_by_id[53]["components"] += [{"component": "Keypad", "Ans": {"ref": 144}, "Door": {"ref": 53}},
                                  {"component": "AudioSource", "clip": "audio/keypad_beep.wav", "playOnAwake": False}]
 
+# The level's line to the ad scheduler on the title's surviving object.
+if not any(o["id"] == 9001 for o in objs):
+    objs.append({"id": 9001, "name": "AdEvents", "components": [{"component": "AdEvents"}]})
+
 root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "DoorsTestbed.scene.json")
 with open(root, "w") as f:
     json.dump({"objects": objs}, f, indent=1)

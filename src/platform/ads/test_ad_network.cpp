@@ -106,12 +106,12 @@ void TestAdNetwork::LoadSettings() {
   settingsLoaded_ = true;
   settings_ = TestAdNetworkSettings();
   if (!world_.assets().reader().Exists(kSettingsFile)) return;
-  std::string text, error;
-  if (!world_.assets().reader().ReadText(kSettingsFile, text, error)) {
+  std::string error;
+  nlohmann::json j;
+  if (!world_.assets().reader().ReadJson(kSettingsFile, j, error)) {
     world_.log().Warning(std::string(kSettingsFile) + ": " + error);
     return;
   }
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) {
     world_.log().Warning(std::string(kSettingsFile) + ": not a JSON object; the test ad network uses its defaults");
     return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 
 #include "platform/reflect/registry.h"
 #include "platform/scene/instantiate.h"
@@ -94,7 +95,10 @@ World::~World() {
   std::vector<GameObject*> roots;
   for (auto& go : objects_)
     if (go->registered_ && !go->transform()->parent()) roots.push_back(go.get());
+  // The lists are freed once for the lot below, not once per root.
+  stepping_ = true;
   for (GameObject* r : roots) DestroyNow(r);
+  stepping_ = false;
   objects_.clear();
   for (auto* list : {&behaviours_, &updateList_, &lateUpdateList_, &fixedUpdateList_, &guiList_}) list->clear();
   scenes_.reset();
@@ -665,13 +669,20 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(GameObject* go) {
   if (!go || !go->handle()->object || go->destroyRequested_) return;
+  // The lists stay put while callbacks run (the indexes below point into them).
+  const bool wasStepping = stepping_;
+  stepping_ = true;
   // Watchers may take back what they had parented inside (a hand on a crate).
   std::vector<GameObject*> subtree;
   CollectSubtree(go, subtree);
   std::vector<Watch> told;
+  Transform* top = go->transform();
   for (auto& w : watches_) {
     GameObject* t = w.target.Get();
-    if (t && std::find(subtree.begin(), subtree.end(), t) != subtree.end()) told.push_back(w);
+    if (!t) continue;
+    Transform* up = t->transform();
+    while (up && up != top) up = up->parent();
+    if (up) told.push_back(w);
   }
   for (auto& w : told) {
     Behaviour* watcher = w.watcher.Get();
@@ -682,6 +693,30 @@ void World::DestroyNow(GameObject* go) {
   CollectSubtree(go, subtree);
 
   for (GameObject* g : subtree) g->destroyRequested_ = true;
+  // Each object's routines and delayed calls stop right after its OnDestroy.
+  // They are found through one index of the lists per tree, so a large tree
+  // costs one pass; anything an OnDestroy starts lands past the indexed part
+  // and is looked at directly.
+  std::unordered_map<GameObject*, std::vector<size_t>> routinesOf, invokesOf;
+  const size_t indexedRoutines = routines_.size(), indexedInvokes = invokes_.size();
+  for (size_t i = 0; i < indexedRoutines; ++i)
+    if (!routines_[i]->dead && routines_[i]->ownerHandle && routines_[i]->ownerHandle->object &&
+        routines_[i]->ownerObject->destroyRequested_)
+      routinesOf[routines_[i]->ownerObject].push_back(i);
+  for (size_t i = 0; i < indexedInvokes; ++i)
+    if (Behaviour* b = invokes_[i].owner.Get(); b && b->gameObject()->destroyRequested_)
+      invokesOf[b->gameObject()].push_back(i);
+  auto StopWorkOf = [&](GameObject* g) {
+    if (auto it = routinesOf.find(g); it != routinesOf.end())
+      for (size_t i : it->second)
+        if (!routines_[i]->dead) StopOne(*routines_[i]);
+    if (auto it = invokesOf.find(g); it != invokesOf.end())
+      for (size_t i : it->second) invokes_[i].cancelled = true;
+    for (size_t i = indexedRoutines; i < routines_.size(); ++i)
+      if (routines_[i]->ownerObject == g && !routines_[i]->dead) StopOne(*routines_[i]);
+    for (size_t i = indexedInvokes; i < invokes_.size(); ++i)
+      if (Behaviour* b = invokes_[i].owner.Get(); b && b->gameObject() == g) invokes_[i].cancelled = true;
+  };
   for (GameObject* g : subtree) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
       auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
@@ -696,7 +731,7 @@ void World::DestroyNow(GameObject* go) {
       auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
       if (b && b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
     }
-    StopObjectWork(g);
+    StopWorkOf(g);
     for (auto& s : systems_) s->ObjectDestroyed(g);
     for (auto& c : g->components_) c->OnDestroyComponent();
   }
@@ -716,6 +751,7 @@ void World::DestroyNow(GameObject* go) {
   }
   listsDirty_ = true;
   // Free now unless a dispatch loop is running over the lists.
+  stepping_ = wasStepping;
   CompactLists();
 }
 
@@ -747,7 +783,12 @@ void World::UnloadScene(int sceneHandle) {
   std::vector<GameObject*> roots;
   for (auto& go : objects_)
     if (go->registered_ && !go->transform()->parent() && go->sceneHandle_ == sceneHandle) roots.push_back(go.get());
+  // Free the lists once for the whole scene, not once per root.
+  const bool wasStepping = stepping_;
+  stepping_ = true;
   for (GameObject* r : roots) DestroyNow(r);
+  stepping_ = wasStepping;
+  CompactLists();
   // Pending destroys and delayed calls of the old scene's objects are void now.
   destroys_.erase(
       std::remove_if(destroys_.begin(), destroys_.end(), [](const PendingDestroy& d) { return !d.target->object; }),

@@ -165,9 +165,8 @@ void GUISkin::ReadJson(const Json& j, std::vector<std::string>& problems) {
 }
 
 std::unique_ptr<GUISkin> GUISkin::LoadAsset(World& world, const std::string& path, std::string& error) {
-  std::string text;
-  if (!world.assets().reader().ReadText(path, text, error)) return nullptr;
-  Json j = Json::parse(text, nullptr, false);
+  Json j;
+  if (!world.assets().reader().ReadJson(path, j, error)) return nullptr;
   if (j.is_discarded()) {
     error = "not valid JSON";
     return nullptr;

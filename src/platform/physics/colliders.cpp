@@ -28,9 +28,8 @@ class PhysicsMesh : public Asset {
   std::shared_ptr<const PhysicsMeshData> data;
 
   static std::unique_ptr<PhysicsMesh> LoadAsset(World& world, const std::string& path, std::string& error) {
-    std::string text;
-    if (!world.assets().reader().ReadText(path, text, error)) return nullptr;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j;
+    if (!world.assets().reader().ReadJson(path, j, error)) return nullptr;
     if (j.is_discarded() || !j.is_object()) {
       error = "not a JSON mesh";
       return nullptr;

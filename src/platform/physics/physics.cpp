@@ -85,12 +85,50 @@ struct PairFilter : btOverlapFilterCallback {
 
 // --- set-up -------------------------------------------------------------------
 
+namespace {
+// Bullet finds a leaving body in its list of moving bodies by a linear search,
+// so taking a level's bodies out one by one costs the square of their number.
+// Here each body keeps its place in that list (user index 3); the list ends up
+// in exactly the order Bullet would leave it in.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void addRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NoteAdded(body);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NoteAdded(body);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    auto& moving = m_nonStaticRigidBodies;
+    int at = body->getUserIndex3();
+    if (at < 0 || at >= moving.size() || moving[at] != body) {
+      btDiscreteDynamicsWorld::removeRigidBody(body);
+      return;
+    }
+    moving.swap(at, moving.size() - 1);
+    moving.pop_back();
+    if (at < moving.size()) moving[at]->setUserIndex3(at);
+    body->setUserIndex3(-1);
+    btCollisionWorld::removeCollisionObject(body);
+  }
+
+ private:
+  void NoteAdded(btRigidBody* body) {
+    auto& moving = m_nonStaticRigidBodies;
+    if (moving.size() > 0 && moving[moving.size() - 1] == body) body->setUserIndex3(moving.size() - 1);
+  }
+};
+}  // namespace
+
 PhysicsImpl::PhysicsImpl(World& w, Physics& o) : world(w), owner(o) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   dynamics->setGravity(ToBt(appliedGravity));
   filter = std::make_unique<PairFilter>(this);
   dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
@@ -324,7 +362,11 @@ void PhysicsImpl::AddBody(Rigidbody* rb) {
       Attach(c->slot_);
     }
   }
-  RebuildBody(index);
+  // A body with nothing to collide with yet joins Bullet at the next step,
+  // shaped by whatever colliders it has gained by then: taking it out of
+  // Bullet again for each collider that arrives costs a walk over every
+  // touching pair in the world.
+  if (!b.solids.empty()) RebuildBody(index);
   for (auto& j : joints)
     if (j.joint) j.pending = true, jointsPending = true;
 }
@@ -733,6 +775,7 @@ const char* const kCollisionNames[] = {"OnCollisionEnter", "OnCollisionStay", "O
 // only a pair whose colliders both remain can end with OnTriggerExit or
 // OnCollisionExit.
 void PhysicsImpl::DispatchContacts() {
+  ++dispatchRound;
   size_t i = 0, j = 0;
   while (i < previousPairs.size() || j < pairs.size()) {
     if (j >= pairs.size() || (i < previousPairs.size() && previousPairs[i].key < pairs[j].key)) {
@@ -754,6 +797,33 @@ void PhysicsImpl::DispatchContacts() {
   previousPairs.swap(pairs);
 }
 
+namespace {
+// Whether a contact callback would reach any behaviour on this object.
+bool Hears(GameObject* go) {
+  if (!go->activeInHierarchy()) return false;
+  for (const auto& component : go->components()) {
+    if (QuietEngineComponent(component.get())) continue;
+    auto* b = dynamic_cast<Behaviour*>(component.get());
+    if (b && b->isActiveAndEnabled() && b->started() && !b->destroyRequested()) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool PhysicsImpl::Quiet(int slot) {
+  if (quietRound.size() < colliders.size()) quietRound.resize(colliders.size(), 0);
+  if (quietRound[slot] == dispatchRound) return true;
+  const ColliderRec& rec = colliders[slot];
+  GameObject* own = rec.collider->gameObject();
+  if (Hears(own)) return false;
+  if (rec.body >= 0) {
+    GameObject* bodyObject = bodies[rec.body].rb->gameObject();
+    if (bodyObject != own && Hears(bodyObject)) return false;
+  }
+  quietRound[slot] = dispatchRound;
+  return true;
+}
+
 void PhysicsImpl::CallPair(const PairRec& p, int phase) {
   for (int side = 0; side < 2; ++side) {
     const int self = side == 0 ? p.slotA : p.slotB;
@@ -762,6 +832,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
     const uint32_t otherGen = side == 0 ? p.genB : p.genA;
     auto live = [&] { return SlotLive(self, selfGen) && SlotLive(other, otherGen); };
     if (!live()) return;
+    if (Quiet(self)) continue;
     bool filled = false;
     for (int target = 0; target < 2; ++target) {
       // Re-read through the table each time: a callback may have switched
@@ -793,6 +864,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
             else
               b->OnTriggerExit(otherCollider);
           });
+          ++dispatchRound;  // the callback may have changed who listens
           continue;
         }
         if (!filled) {
@@ -828,6 +900,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
           else
             b->OnCollisionExit(c);
         });
+        ++dispatchRound;
       }
     }
   }

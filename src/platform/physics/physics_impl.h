@@ -135,6 +135,11 @@ struct PhysicsImpl {
 
   std::vector<PairRec> pairs, previousPairs;
   std::vector<ContactRec> contacts;
+  // Per collider slot, the dispatch round in which it was found to have no
+  // behaviour that could hear of a contact; any callback starts a new round,
+  // so a pile of bare crates is looked at once per collider, not per pair.
+  std::vector<uint32_t> quietRound;
+  uint32_t dispatchRound = 0;
   Collision scratchCollision;
 
   // Queries reuse these.
@@ -174,6 +179,7 @@ struct PhysicsImpl {
   void GatherContacts();
   void DispatchContacts();
   void CallPair(const PairRec& p, int phase);  // 0 enter, 1 stay, 2 exit
+  bool Quiet(int slot);                        // nothing on its objects hears contacts
   bool SlotLive(int slot, uint32_t gen) const {
     return slot >= 0 && slot < static_cast<int>(colliders.size()) && colliders[slot].collider &&
            colliders[slot].gen == gen;

@@ -105,6 +105,52 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// The objects a query sphere may touch, from the broadphase. Spheres and
+// capsules are answered by their distance alone (a yes or no is all an
+// overlap needs, and Bullet's general convex test also works out how deep
+// they sink in); every other shape gets Bullet's own contact test.
+struct SphereOverlaps : btBroadphaseAabbCallback {
+  PhysicsImpl& impl;
+  Overlaps& cb;
+  btVector3 centre;
+  btScalar radius;
+  SphereOverlaps(PhysicsImpl& i, Overlaps& c, const btVector3& at, btScalar r)
+      : impl(i), cb(c), centre(at), radius(r) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o == cb.probe || !cb.needsCollision(o->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    const btTransform& pose = o->getWorldTransform();
+    btScalar gap;
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      gap = (pose.getOrigin() - centre).length() - static_cast<const btSphereShape*>(shape)->getRadius();
+    } else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+      auto* capsule = static_cast<const btCapsuleShape*>(shape);
+      btVector3 axis(0, 0, 0);
+      axis[capsule->getUpAxis()] = capsule->getHalfHeight();
+      btVector3 a = pose * -axis, b = pose * axis, ab = b - a;
+      btScalar len2 = ab.length2();
+      btScalar t = len2 > 0 ? btClamped((centre - a).dot(ab) / len2, btScalar(0), btScalar(1)) : btScalar(0);
+      gap = (a + ab * t - centre).length() - capsule->getRadius();
+    } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      // Bullet sees a box as its core grown by the margin: rounded edges.
+      auto* box = static_cast<const btBoxShape*>(shape);
+      const btVector3 core = box->getHalfExtentsWithoutMargin();
+      const btVector3 local = pose.invXform(centre);
+      btVector3 outside(0, 0, 0);
+      for (int k = 0; k < 3; ++k) outside[k] = std::max(btFabs(local[k]) - core[k], btScalar(0));
+      gap = outside.length() - box->getMargin();
+    } else {
+      impl.dynamics->contactPairTest(impl.queryObject.get(), o, cb);
+      return true;
+    }
+    if (gap - radius > 1e-4f) return true;
+    int s = impl.SlotOf(o, shape, -1);
+    if (s >= 0 && impl.PassesQuery(s, cb.mask, cb.hitTriggers)) cb.out.push_back(s);
+    return true;
+  }
+};
+
 }  // namespace
 
 bool PhysicsImpl::PassesQuery(int slot, int layerMask, bool hitTriggers) const {
@@ -277,7 +323,10 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float rad
   m.queryObject->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
   std::vector<int> slots;
   Overlaps cb(m, m.queryObject.get(), layerMask, m.HitTriggers(static_cast<int>(q)), slots);
-  m.dynamics->contactTest(m.queryObject.get(), cb);
+  SphereOverlaps each(m, cb, ToBt(position), std::max(radius, 1e-4f));
+  btVector3 lo, hi;
+  m.querySphere->getAabb(m.queryObject->getWorldTransform(), lo, hi);
+  m.broadphase->aabbTest(lo, hi, each);
   std::sort(slots.begin(), slots.end(), [&m](int a, int b) { return m.colliders[a].id < m.colliders[b].id; });
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
   for (int s : slots) out.push_back(m.colliders[s].collider);

@@ -608,7 +608,14 @@ void Codec<Color>::Read(Color& out, const nlohmann::json& v, LoadContext&) {
     return;
   }
   if (v.is_object()) {
-    out = Color(v.value("r", 0.0f), v.value("g", 0.0f), v.value("b", 0.0f), v.value("a", 1.0f));
+    // {"r": …, "g": …, "b": …, "a": …}: each channel a number when given.
+    auto channel = [&v](const char* key, float fallback) {
+      if (!v.contains(key)) return fallback;
+      const nlohmann::json& c = v[key];
+      if (!c.is_number()) codec_detail::Fail("a Color with numeric r, g, b and a", v);
+      return c.get<float>();
+    };
+    out = Color(channel("r", 0), channel("g", 0), channel("b", 0), channel("a", 1));
     return;
   }
   float f[4];

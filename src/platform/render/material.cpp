@@ -17,9 +17,8 @@ Material::Material(const Material& other) : MaterialProperties(other), sortId_(g
 }
 
 std::unique_ptr<Material> Material::LoadAsset(World& world, const std::string& path, std::string& error) {
-  std::string text;
-  if (!world.assets().reader().ReadText(path, text, error)) return nullptr;
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json j;
+  if (!world.assets().reader().ReadJson(path, j, error)) return nullptr;
   if (j.is_discarded() || !j.is_object()) {
     error = "not a material (expected a JSON object)";
     return nullptr;

@@ -208,9 +208,8 @@ RenderTexture::RenderTexture(int width, int height, int depth) : depth_(depth) {
 }
 
 std::unique_ptr<RenderTexture> RenderTexture::LoadAsset(World& world, const std::string& path, std::string& error) {
-  std::string text;
-  if (!world.assets().reader().ReadText(path, text, error)) return nullptr;
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json j;
+  if (!world.assets().reader().ReadJson(path, j, error)) return nullptr;
   auto number = [&](const char* key, int fallback) {
     return j.is_object() && j.contains(key) && j[key].is_number_integer() ? j[key].get<int>() : fallback;
   };

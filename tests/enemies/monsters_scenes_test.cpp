@@ -1,0 +1,115 @@
+// The two monster levels as shipped, headless, driven with the keyboard and mouse: the
+// hall's runner restarts the level once when it reaches the player, and the crawler
+// lured into the grinder opens the way to the next level; in the daycare the tall one
+// patrols the cots and runs at a player who comes near, and the sleeper falls apart when
+// it is shot.
+
+#include "enemies/chasers.h"
+#include "enemies/creatures.h"
+#include "monsters_test.h"
+#include "platform/physics/rigidbody.h"
+
+namespace {
+
+class MonsterLevels : public MonsterTest {
+ protected:
+  void Walk(bool down) { tw->Key(KeyCode::W, down); }
+};
+
+TEST_F(MonsterLevels, HallRunnerCatchesAStandingPlayerAndTheLevelRestartsOnce) {
+  ASSERT_TRUE(tw->LoadSceneFile("Level"));
+  int* loads = CountLoads();
+  const Vector3 start = T("Spindra")->position();
+  double caughtAt = -1;
+  for (int f = 0; f < 60 * 40 && caughtAt < 0; ++f) {
+    tw->Step();
+    if (Get<Animator>("Spindra")->currentStates().at(0) == "Attack") caughtAt = world().time().time;
+  }
+  ASSERT_GT(caughtAt, 0) << "the runner never reached the player";
+  EXPECT_LE(Vector3::Distance(T("Spindra")->position(), T("Player")->position()), 2.05f);
+  EXPECT_EQ(*loads, 0);
+  tw->StepSeconds(1.9);
+  EXPECT_EQ(*loads, 0);
+  tw->StepSeconds(0.2);
+  EXPECT_EQ(*loads, 1);
+  EXPECT_EQ(world().scenes().GetActiveScene().name, "Level");
+  EXPECT_LT(Vector3::Distance(T("Spindra")->position(), start), 0.5f);  // the level from its start
+  tw->StepSeconds(2);
+  EXPECT_EQ(*loads, 1);
+}
+
+TEST_F(MonsterLevels, HallCrawlerLuredIntoTheGrinderOpensTheNextLevel) {
+  ASSERT_TRUE(tw->LoadSceneFile("Level"));
+  const int here = world().scenes().GetActiveScene().buildIndex;
+  int* loads = CountLoads();
+  tw->Step();
+  Walk(true);  // up the hall to stand by the side room's doorway
+  while (T("Player")->position().z < 1) tw->Step();
+  Walk(false);
+  bool lit = false;
+  for (int f = 0; f < 60 * 8 && !lit; ++f) {
+    tw->Step();
+    lit = Find("ExitLamp") != nullptr;
+  }
+  ASSERT_TRUE(lit) << "the crawler never reached the grinder";
+  EXPECT_EQ(Find("Crawler"), nullptr);
+  EXPECT_EQ(*loads, 0);
+  tw->StepSeconds(2.1);
+  EXPECT_EQ(*loads, 1);
+  EXPECT_EQ(world().scenes().GetActiveScene().buildIndex, here + 1);
+  EXPECT_EQ(world().scenes().GetActiveScene().name, "Daycare");
+}
+
+TEST_F(MonsterLevels, HallDenLightsAndScreamsOnceWhenThePlayerComesNear) {
+  ASSERT_TRUE(tw->LoadSceneFile("Level"));
+  tw->Step();
+  EXPECT_EQ(Find("DenAlarm"), nullptr);
+  T("Player")->SetPosition({-1, 1, 13});
+  tw->Step(3);
+  EXPECT_NE(Find("DenAlarm"), nullptr);
+}
+
+TEST_F(MonsterLevels, DaycareTallOnePatrolsTheCotsThenRunsAtANearPlayer) {
+  ASSERT_TRUE(tw->LoadSceneFile("Daycare"));
+  auto* anim = Get<Animator>("Stalker");
+  tw->StepSeconds(4.5);
+  EXPECT_EQ(anim->currentStates().at(0), "Idle");
+  tw->StepSeconds(1.0);
+  ASSERT_EQ(anim->currentStates().at(0), "Patrol");
+  const Vector3 from = T("Stalker")->position();
+  tw->StepSeconds(4);
+  EXPECT_GT(Vector3::Distance(from, T("Stalker")->position()), 2) << "it does not walk its patrol";
+  // The player walks over towards the cots.
+  T("Player")->SetPosition({-4, 1, -2});
+  tw->Key(KeyCode::A, true);
+  Walk(true);
+  bool chased = false;
+  for (int f = 0; f < 60 * 6 && !chased; ++f) {
+    tw->Step();
+    chased = anim->currentStates().at(0) == "Chase";
+  }
+  Walk(false);
+  tw->Key(KeyCode::A, false);
+  ASSERT_TRUE(chased);
+  EXPECT_FLOAT_EQ(Get<NavMeshAgent>("Stalker")->speed, 4);
+  const float gap = Vector3::Distance(T("Stalker")->position(), T("Player")->position());
+  tw->StepSeconds(1);
+  EXPECT_LT(Vector3::Distance(T("Stalker")->position(), T("Player")->position()), gap - 1);
+}
+
+TEST_F(MonsterLevels, DaycareSleeperShotFallsApart) {
+  ASSERT_TRUE(tw->LoadSceneFile("Daycare"));
+  tw->Step(20);
+  EXPECT_TRUE(Get<Rigidbody>("Sleeper/Model/Chest")->isKinematic());
+  tw->MouseButton(0, true);
+  tw->Step();
+  tw->MouseButton(0, false);
+  tw->Step();
+  EXPECT_FALSE(Get<::Enemy>("Sleeper")->enabled());
+  EXPECT_FALSE(Get<Rigidbody>("Sleeper/Model/Chest")->isKinematic());
+  const float skull = T("Sleeper/Model/Skull")->position().y;
+  tw->StepSeconds(2);
+  EXPECT_LT(T("Sleeper/Model/Skull")->position().y, skull - 0.8f);
+}
+
+}  // namespace

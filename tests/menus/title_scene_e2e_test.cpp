@@ -1,0 +1,199 @@
+// The shipped title scene played with the pointer, in a headless world and
+// through the game command.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ads/ad_controller.h"
+#include "menus/main_menu_new.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectables.h"
+#include "title_fixture.h"
+
+namespace {
+
+class TitleScene : public TitleWorld {
+ protected:
+  void SetUp() override {
+    TitleWorld::SetUp();
+    ASSERT_TRUE(tw->LoadSceneFile("Title"));
+    tw->Step();
+  }
+};
+
+TEST_F(TitleScene, OpensTheGameAtBuildIndexZeroWithMusicAndTheAdLayer) {
+  EXPECT_EQ(world().scenes().GetActiveScene().buildIndex, 0);
+  EXPECT_TRUE(Get<AudioSource>("MenuMusic")->isPlaying());
+  EXPECT_TRUE(Shown("Canvas/FirstMenu"));
+  EXPECT_TRUE(Shown("Canvas/MainMenu"));
+  EXPECT_FALSE(Shown("Canvas/PlayMenu"));
+}
+
+TEST_F(TitleScene, PlayThenALevelShowsTheLoadingBarAndLandsInTheLevel) {
+  Click("Canvas/MainMenu/PlayButton");
+  EXPECT_TRUE(Shown("Canvas/PlayMenu"));
+  Click("Canvas/PlayMenu/WarehouseButton");
+  EXPECT_TRUE(Shown("LoadingCanvas/LoadingMenu"));
+  EXPECT_FALSE(Shown("Canvas"));
+  int frames = 0;
+  while (Scene() == "Title" && frames < 200) {
+    tw->Step();
+    ++frames;
+  }
+  EXPECT_EQ(Scene(), "Warehouse");
+  EXPECT_GT(frames, 1);
+  // The ad layer came along; the menu did not.
+  EXPECT_EQ(Find("MenuRoot"), nullptr);
+  EXPECT_NE(world().FindObjectOfType<AdController>(), nullptr);
+}
+
+TEST_F(TitleScene, EveryCampaignButtonNamesALevelInTheBuild) {
+  GameObject* list = Find("Canvas/PlayMenu");
+  ASSERT_NE(list, nullptr);
+  int levels = 0;
+  for (int i = 0; i < list->transform()->childCount(); ++i) {
+    Button* b = list->transform()->GetChild(i)->gameObject()->GetComponent<Button>();
+    if (!b) continue;
+    for (const EventEntry& call : b->onClick.entries) {
+      if (call.method != "LoadScene") continue;
+      const std::string* name = std::get_if<std::string>(&call.arg);
+      ASSERT_NE(name, nullptr);
+      EXPECT_GE(world().scenes().BuildIndexOf(*name), 0) << *name;
+      ++levels;
+    }
+  }
+  EXPECT_GE(levels, 4);
+}
+
+TEST_F(TitleScene, OptionsMoveTheCameraAndBackReturnsIt) {
+  Transform* cam = Find("MenuRoot/Main Camera")->transform();
+  const Vector3 start = cam->position();
+  Click("Canvas/MainMenu/OptionsButton");
+  EXPECT_TRUE(Shown("Canvas/OptionsMenu/PanelGame"));
+  EXPECT_TRUE(Shown("Canvas/OptionsMenu/LineGame"));
+  EXPECT_FALSE(Shown("Canvas/MainMenu"));
+  EXPECT_FLOAT_EQ(Get<Animator>("MenuRoot")->GetFloat("Animate"), 1);
+  EXPECT_TRUE(Get<AudioSource>("SwooshSound")->isPlaying());
+  tw->StepSeconds(1.5);
+  EXPECT_GT(Vector3::Distance(cam->position(), start), 1.0f);
+
+  Click("Canvas/OptionsMenu/KeyBindingsTab");
+  EXPECT_TRUE(Shown("Canvas/OptionsMenu/PanelKeyBindings/PanelMovement"));
+  Click("Canvas/OptionsMenu/PanelKeyBindings/CombatTab");
+  EXPECT_TRUE(Shown("Canvas/OptionsMenu/PanelKeyBindings/PanelCombat"));
+  EXPECT_FALSE(Shown("Canvas/OptionsMenu/PanelKeyBindings/PanelMovement"));
+  Click("Canvas/OptionsMenu/VideoTab");
+  EXPECT_TRUE(Shown("Canvas/OptionsMenu/PanelVideo/QualityDropdown"));
+  EXPECT_FALSE(Get<AudioSource>("SliderSound")->isPlaying());
+  Click("Canvas/OptionsMenu/PanelVideo/VolumeSlider");
+  EXPECT_TRUE(Get<AudioSource>("SliderSound")->isPlaying());
+
+  Click("Canvas/OptionsMenu/BackButton");
+  EXPECT_TRUE(Shown("Canvas/MainMenu"));
+  EXPECT_FALSE(Shown("Canvas/OptionsMenu"));
+  tw->StepSeconds(1.5);
+  EXPECT_LT(Vector3::Distance(cam->position(), start), 0.01f);
+}
+
+TEST_F(TitleScene, HoverPlaysTheHoverSoundAndAClickTheClickSound) {
+  Click("Canvas/MainMenu/ExtrasButton");
+  EXPECT_TRUE(Get<AudioSource>("HoverSound")->isPlaying());
+  EXPECT_TRUE(Get<AudioSource>("ClickSound")->isPlaying());
+  EXPECT_TRUE(Shown("Canvas/ExtrasMenu"));
+}
+
+TEST_F(TitleScene, ThemeButtonsRecolourTheTitle) {
+  Click("Canvas/MainMenu/OptionsButton");
+  Click("Canvas/OptionsMenu/PanelGame/ThemeBile");
+  tw->Step();
+  EXPECT_EQ(Get<MainMenuNew>("MenuRoot")->themeIndex, 2);
+  Click("Canvas/OptionsMenu/BackButton");
+  tw->Step();
+  const Color c = Get<Text>("Canvas/FirstMenu/GameTitle")->color;
+  EXPECT_NEAR(c.g, 218 / 255.0f, 1e-5);
+}
+
+TEST_F(TitleScene, QuitAsksFirstAndYesEndsTheGame) {
+  Click("Canvas/MainMenu/QuitButton");
+  EXPECT_TRUE(Shown("Canvas/ExitMenu"));
+  Click("Canvas/ExitMenu/NoButton");
+  EXPECT_FALSE(Shown("Canvas/ExitMenu"));
+  EXPECT_FALSE(world().quitRequested());
+  Click("Canvas/MainMenu/QuitButton");
+  Click("Canvas/ExitMenu/YesButton");
+  EXPECT_TRUE(world().quitRequested());
+}
+
+TEST_F(TitleScene, ExtrasOpensTheExtrasScene) {
+  Click("Canvas/MainMenu/ExtrasButton");
+  Click("Canvas/ExtrasMenu/MenusButton");
+  tw->Step();
+  EXPECT_EQ(Scene(), "ExtrasMenus");
+}
+
+// The real command, with clicks given as screen pixels (origin bottom left).
+// The video options put the display's own mode back at start (1920x1080
+// here), where the 1280x720 canvas is drawn 1.5 times larger.
+TEST(TitleCommand, ScriptedClicksPlayALevelThroughTheLoadingBar) {
+  const std::string game = std::string(GAME_BIN_DIR) + "/game";
+  if (!std::filesystem::exists(game)) GTEST_SKIP() << "no game binary";
+  const auto dir = std::filesystem::temp_directory_path() / ("title_cmd_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  nlohmann::json script = nlohmann::json::array();
+  auto click = [&](int frame, int x, int y) {
+    script.push_back({{"frame", frame}, {"mousePosition", {x, y}}});
+    script.push_back({{"frame", frame + 1}, {"mouseButton", 0}, {"down", true}});
+    script.push_back({{"frame", frame + 2}, {"mouseButton", 0}, {"down", false}});
+  };
+  click(5, 960 - 690, 540 + 120);  // Play
+  click(10, 960 + 60, 540 + 225);  // Warehouse, the first level of the list
+  std::ofstream(dir / "input.json") << script.dump();
+  const std::string cmd =
+      game + " --headless --assets " GAME_ASSETS_DIR " --scene Title --size 1920x1080 --prefs-dir " +
+      (dir / "prefs").string() + " --input " + (dir / "input.json").string() + " --dump " +
+      (dir / "loading.json").string() + "@13 --dump " + (dir / "end.json").string() + " --frames 120 2>&1";
+  std::string output;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+
+  auto read = [&](const char* file) {
+    std::ifstream f(dir / file);
+    return nlohmann::json::parse(f, nullptr, false);
+  };
+  const nlohmann::json loading = read("loading.json"), end = read("end.json");
+  ASSERT_TRUE(loading.is_object() && end.is_object()) << output;
+  EXPECT_EQ(loading["scene"], "Title");
+  bool barSeen = false;
+  for (const auto& o : loading["objects"]) {
+    if (o["path"] == "LoadingCanvas/LoadingMenu") {
+      EXPECT_TRUE(o["activeInHierarchy"].get<bool>());
+    }
+    if (o["path"] == "Canvas") {
+      EXPECT_FALSE(o["activeInHierarchy"].get<bool>());
+    }
+    if (o["path"] != "LoadingCanvas/LoadingMenu/LoadBar") continue;
+    for (const auto& c : o["components"])
+      if (c["type"] == "Slider") {
+        const float v = c["value"].get<float>();
+        EXPECT_GT(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+        barSeen = true;
+      }
+  }
+  EXPECT_TRUE(barSeen);
+  EXPECT_EQ(end["scene"], "Warehouse") << output;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Bodies joining and leaving a busy world: whatever the order, the others keep
+// falling, landing and reporting their contacts.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_classes.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/testing/test_world.h"
+
+namespace {
+
+class Landing : public Behaviour {
+ public:
+  int landings = 0;
+  void OnCollisionEnter(const Collision& c) override {
+    if (c.collider && c.collider->gameObject()->name == "Floor") ++landings;
+  }
+};
+
+// The physics system must be registered before the world is made.
+struct Registration {
+  Registration() { RegisterPhysicsClasses(Registry::Default()); }
+};
+
+// Counts the stays it hears; when armed, switches another's counter on from
+// inside its own callback.
+class StayCounter : public Behaviour {
+ public:
+  std::map<std::string, int> stays;
+  StayCounter* switchOn = nullptr;
+  void OnCollisionStay(const Collision& c) override {
+    ++stays[c.gameObject->name];
+    if (switchOn && c.gameObject->name == "Plank") {
+      switchOn->SetEnabled(true);
+      switchOn = nullptr;
+    }
+  }
+};
+
+class Bodies : public ::testing::Test, private Registration {
+ protected:
+  void SetUp() override {
+    tw.dt = tw->time().fixedDeltaTime;
+    GameObject* floor = tw.Create("Floor");
+    floor->transform()->SetPosition(Vector3(0, -0.5f, 0));
+    floor->AddComponent<BoxCollider>()->SetSize(Vector3(40, 1, 40));
+  }
+  // Half get their body before their collider, half after.
+  GameObject* FallingBox(int i) {
+    GameObject* go = tw.Create("Box" + std::to_string(i));
+    go->transform()->SetPosition(Vector3(i * 2.0f - 8, 3, 0));
+    if (i % 2) {
+      go->AddComponent<Rigidbody>();
+      go->AddComponent<BoxCollider>();
+    } else {
+      go->AddComponent<BoxCollider>();
+      go->AddComponent<Rigidbody>();
+    }
+    go->AddComponent<Landing>();
+    return go;
+  }
+  TestWorld tw{GAME_ASSETS_DIR};
+};
+
+TEST_F(Bodies, OthersKeepSimulatingWhateverOrderBodiesLeaveIn) {
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < 9; ++i) boxes.push_back(FallingBox(i));
+  tw.Step();
+  for (int i : {2, 5, 0}) tw->Destroy(boxes[i]);
+  tw.Step();
+  // Out of Bullet and back in twice over.
+  Rigidbody* toggled = boxes[7]->GetComponent<Rigidbody>();
+  toggled->SetIsKinematic(true);
+  toggled->SetIsKinematic(false);
+  tw->Destroy(boxes[8]);
+  tw.Step();
+  tw->Destroy(boxes[3]);
+  tw.StepSeconds(1.5);
+  for (int i : {1, 4, 6, 7}) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(boxes[i]->transform()->position().y, 0.5f, 0.05f);
+    EXPECT_EQ(boxes[i]->GetComponent<Landing>()->landings, 1);
+  }
+  RaycastHit hit;
+  EXPECT_FALSE(tw->Get<Physics>()->Raycast(Vector3(-4, 5, 0), Vector3::down, hit, 4.6f));  // Box2 is gone
+  ASSERT_TRUE(tw->Get<Physics>()->Raycast(Vector3(-6, 5, 0), Vector3::down, hit, 10));
+  EXPECT_EQ(hit.collider->gameObject()->name, "Box1");
+}
+
+TEST_F(Bodies, RestingContactsReachListenersAddedLateOrSwitchedOnMidStep) {
+  auto box = [&](const std::string& name, Vector3 pos, Vector3 size) {
+    GameObject* go = tw.Create(name);
+    go->transform()->SetPosition(pos);
+    go->AddComponent<BoxCollider>()->SetSize(size);
+    go->AddComponent<Rigidbody>();
+    return go;
+  };
+  // Two posts on the floor and a plank across them; joining order gives the
+  // pairs Floor-Left, Floor-Right, Left-Plank, Right-Plank.
+  GameObject* left = box("Left", Vector3(-0.8f, 0.5f, 0), Vector3::one);
+  GameObject* right = box("Right", Vector3(0.8f, 0.5f, 0), Vector3::one);
+  box("Plank", Vector3(0, 1.25f, 0), Vector3(3, 0.5f, 1));
+  tw.StepSeconds(3);
+  ASSERT_TRUE(left->GetComponent<Rigidbody>()->IsSleeping());
+
+  // A listener added to a sleeping post hears its stays at once.
+  auto* onLeft = left->AddComponent<StayCounter>();
+  auto* onRight = right->AddComponent<StayCounter>();
+  tw.Step(2);  // started
+  const int fixedSteps = 5;
+  onLeft->stays.clear();
+  onRight->stays.clear();
+  tw.Step(fixedSteps);
+  EXPECT_EQ(onLeft->stays["Floor"], fixedSteps);
+  EXPECT_EQ(onLeft->stays["Plank"], fixedSteps);
+  EXPECT_EQ(onRight->stays["Plank"], fixedSteps);
+
+  // Off, it hears nothing; switched on by the left post's callback in the
+  // middle of a step, it hears the rest of that step.
+  onRight->SetEnabled(false);
+  tw.Step();
+  onRight->stays.clear();
+  tw.Step(fixedSteps);
+  EXPECT_TRUE(onRight->stays.empty());
+  onLeft->switchOn = onRight;
+  tw.Step();
+  EXPECT_EQ(onRight->stays["Plank"], 1);
+  EXPECT_EQ(onRight->stays["Floor"], 0);
+}
+
+}  // namespace
