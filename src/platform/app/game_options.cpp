@@ -28,7 +28,7 @@ std::string GameUsage() {
   return "usage: game [--headless] [--scene NAME|INDEX|PATH] [--frames N] [--dt SECONDS] [--seed N]\n"
          "            [--input FILE] [--record FILE] [--screenshot FILE[@FRAME]] [--dump FILE[@FRAME]]\n"
          "            [--prefs-dir DIR] [--assets DIR] [--log FILE] [--size WxH] [--fullscreen]\n"
-         "            [--mouse-touch] [--list-classes] [--validate] [--help]\n";
+         "            [--mouse-touch] [--fps] [--list-classes] [--validate] [--help]\n";
 }
 
 std::string GameHelp(const std::vector<std::string>& scenes) {
@@ -57,8 +57,11 @@ std::string GameHelp(const std::vector<std::string>& scenes) {
        "  --size WxH             window or off-screen size in pixels (default 1280x720).\n"
        "  --fullscreen           opens the window full screen.\n"
        "  --mouse-touch          the mouse acts as touch 0 (to try the on-screen buttons on a desktop).\n"
+       "  --fps                  shows a frame counter: frame time, frames a second, and the shares of the\n"
+       "                         frame's work spent in logic, physics, navigation and rendering (F1 too).\n"
        "  --list-classes         prints every registered class with its fields and operations as JSON.\n"
-       "  --validate             checks every scene, prefab and asset file; exits non-zero on any problem.\n"
+       "  --validate             checks every scene, prefab and asset file under the assets folder, one\n"
+       "                         line per problem and a summary; exits non-zero on any problem.\n"
        "  --help, -h             this text.\n"
        "\n"
        "Any requested output (screenshot, dump, record) that could not be written is an error and the\n"
@@ -118,6 +121,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
       o.fullscreen = true;
     } else if (a == "--mouse-touch") {
       o.mouseAsTouch = true;
+    } else if (a == "--fps") {
+      o.frameCounter = true;
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
     } else if (a == "--frames") {

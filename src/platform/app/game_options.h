@@ -24,6 +24,7 @@ struct GameOptions {
   bool validate = false;
   bool fullscreen = false;
   bool mouseAsTouch = false;
+  bool frameCounter = false;  // --fps
 };
 
 // Parses argv; false with a message for bad usage.

@@ -15,7 +15,10 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/core/world.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/gui_system.h"
 #include "platform/input/scripted_input.h"
+#include "platform/nav/navigation_system.h"
+#include "platform/physics/physics.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/material.h"
 #include "platform/scene/dump.h"
@@ -141,6 +144,8 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
     if (char* dir = SDL_GetPrefPath("HandsInTheDark", "HandsInTheDark")) {
       w.prefsDir = dir;
       SDL_free(dir);
+      // SDL ends the folder with a separator; file paths add their own.
+      while (w.prefsDir.size() > 1 && w.prefsDir.back() == '/') w.prefsDir.pop_back();
     }
   }
   w.headless = headless;
@@ -151,6 +156,14 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
   w.screenHeight = o.height;
   auto world = std::make_unique<World>(w);
   world->input().mouseAsTouch = o.mouseAsTouch;
+  if (GuiSystem* gui = world->Get<GuiSystem>()) {
+    gui->showFrameCounter = o.frameCounter;
+    gui->frameShareOf = [](const WorldSystem& s) {
+      if (dynamic_cast<const Physics*>(&s)) return 1;
+      if (dynamic_cast<const NavigationSystem*>(&s)) return 2;
+      return 0;
+    };
+  }
   if (!o.logFile.empty()) {
     auto file = std::make_shared<std::ofstream>(o.logFile, std::ios::app);
     if (*file) {
@@ -341,40 +354,75 @@ int ProblemsLogged(const Log& log) {
   return n;
 }
 
-void PrintVerdict(const std::string& file, int problems) {
-  std::printf("%s: %s\n", file.c_str(), problems ? (std::to_string(problems) + " problem(s)").c_str() : "ok");
-}
+struct Tally {
+  int files = 0;
+  int failedFiles = 0;
+  int problems = 0;
+  void Count(const std::string& file, int found) {
+    ++files;
+    if (found) ++failedFiles;
+    problems += found;
+    std::printf("%s: %s\n", file.c_str(), found ? (std::to_string(found) + " problem(s)").c_str() : "ok");
+  }
+};
 
-// Loads every asset file of one kind through its reader; what the reader logs
-// (with the file, the path inside it and the key) is the file's problems.
-template <class T>
-void ValidateAssets(World& world, const std::string& suffix) {
+// Every file of one kind anywhere under the assets folder, by asset path.
+std::vector<std::string> AssetFiles(World& world, const std::string& suffix) {
   std::vector<std::string> files;
   std::error_code ec;
   for (const auto& top : fs::directory_iterator(world.options().assetsDir, ec))
     if (top.is_directory())
       for (auto& f : world.assets().reader().List(top.path().filename().string(), suffix)) files.push_back(f);
   std::sort(files.begin(), files.end());
-  for (const auto& file : files) {
+  return files;
+}
+
+// Loads every asset file of one kind through its reader; what the reader logs
+// (with the file, the path inside it and the key) is the file's problems.
+template <class T>
+void ValidateAssets(World& world, const std::string& suffix, Tally& tally) {
+  for (const auto& file : AssetFiles(world, suffix)) {
     int before = ProblemsLogged(world.log());
     world.assets().Load<T>(file);
-    PrintVerdict(file, ProblemsLogged(world.log()) - before);
+    tally.Count(file, ProblemsLogged(world.log()) - before);
   }
 }
 
 }  // namespace
 
 static int Validate(const GameOptions& options) {
+  const std::string assetsDir = FindAssetsDir(options);
+  std::error_code ec;
+  if (!fs::is_directory(assetsDir, ec)) {
+    std::fprintf(stderr, "[error] --validate: no assets folder at %s\n", assetsDir.c_str());
+    return 1;
+  }
+  if (!fs::is_regular_file(fs::path(assetsDir) / "project.json", ec)) {
+    std::fprintf(stderr, "[error] --validate: %s has no project.json\n", assetsDir.c_str());
+    return 1;
+  }
   std::unique_ptr<World> world = MakeWorld(options, true);
+  Tally tally;
+  int projectProblems = ProblemsLogged(world->log());
+  if (projectProblems) tally.Count("project.json", projectProblems);
+  // The build list first, then every other scene and prefab wherever it sits.
   std::vector<std::string> files = world->project().scenes;
-  for (const auto& p : world->assets().reader().List("prefabs", ".prefab.json")) files.push_back(p);
-  for (const auto& file : files) PrintVerdict(file, ValidateSceneFile(*world, file));
+  for (const char* suffix : {".scene.json", ".prefab.json"})
+    for (const auto& f : AssetFiles(*world, suffix))
+      if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
+  for (const auto& file : files) tally.Count(file, ValidateSceneFile(*world, file));
   // Clips before the controllers that name them, so each problem counts once.
-  ValidateAssets<AnimationClip>(*world, ".anim.json");
-  ValidateAssets<AnimatorController>(*world, ".controller.json");
-  ValidateAssets<Material>(*world, ".material.json");
-  ValidateAssets<GUISkin>(*world, ".skin.json");
-  return ProblemsLogged(world->log()) ? 1 : 0;
+  ValidateAssets<AnimationClip>(*world, ".anim.json", tally);
+  ValidateAssets<AnimatorController>(*world, ".controller.json", tally);
+  ValidateAssets<Material>(*world, ".material.json", tally);
+  ValidateAssets<GUISkin>(*world, ".skin.json", tally);
+  const int problems = ProblemsLogged(world->log());
+  if (problems == 0)
+    std::printf("validated %d files under %s: no problems\n", tally.files, assetsDir.c_str());
+  else
+    std::printf("validated %d files under %s: %d problem(s) in %d file(s)\n", tally.files, assetsDir.c_str(), problems,
+                tally.failedFiles);
+  return problems ? 1 : 0;
 }
 
 int RunGame(int argc, char** argv) {

@@ -43,6 +43,18 @@ int RunGame(int argc, char** argv);
 int RunHeadless(const GameOptions& options);
 // Provided by the window layer.
 int RunWindowed(const GameOptions& options);
+
+// What the window does with the system cursor for the game's input: locked
+// (relative motion, hidden), confined to the window, and shown. The mouse
+// standing in for a finger and an overlay working with the pointer keep it
+// free and visible whatever the game asked for.
+struct CursorState {
+  bool locked = false;
+  bool confined = false;
+  bool shown = true;
+};
+class Input;
+CursorState CursorFor(const Input& input);
 // Makes a world for the options (assets folder, prefs folder, seed, size).
 std::unique_ptr<World> MakeWorld(const GameOptions& options, bool headless);
 // Loads the scene named on the command line: a build name or index, an asset path, or any

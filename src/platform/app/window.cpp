@@ -56,10 +56,8 @@ struct Window {
   }
 
   void ApplyCursor(const Input& input) {
-    // With the mouse standing in for a finger there is no cursor to lock or
-    // hide: a finger points anywhere on the screen, the tester must see where.
-    bool lock = input.cursorLockState == CursorLockMode::Locked && !input.mouseAsTouch;
-    bool confine = input.cursorLockState == CursorLockMode::Confined && !input.mouseAsTouch;
+    const CursorState want = CursorFor(input);
+    const bool lock = want.locked, confine = want.confined, show = want.shown;
     if (lock != relativeMouse) {
       SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
       relativeMouse = lock;
@@ -68,7 +66,6 @@ struct Window {
       SDL_SetWindowGrab(window, confine ? SDL_TRUE : SDL_FALSE);
       grabbed = confine;
     }
-    bool show = (input.cursorVisible || input.mouseAsTouch) && !lock;
     if (show != cursorShown) {
       SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
       cursorShown = show;
@@ -83,6 +80,17 @@ void TellFocus(World& world, bool focused) {
 }
 
 }  // namespace
+
+CursorState CursorFor(const Input& input) {
+  // A finger points anywhere on the screen and the tester must see where;
+  // the inspector needs the pointer for itself.
+  const bool free = input.mouseAsTouch || input.overlayOwnsCursor;
+  CursorState s;
+  s.locked = input.cursorLockState == CursorLockMode::Locked && !free;
+  s.confined = input.cursorLockState == CursorLockMode::Confined && !free;
+  s.shown = (input.cursorVisible || free) && !s.locked;
+  return s;
+}
 
 int RunWindowed(const GameOptions& options) {
   // Mesa's EGL gives a real GLES context under X11 too.

@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <unordered_map>
 
@@ -108,7 +109,21 @@ World::~World() {
 
 // --- the frame ---------------------------------------------------------------
 
+// Runs one phase on every system, adding each one's time to its share of the frame.
+template <class F>
+void World::ForEachSystemTimed(F&& call) {
+  using Clock = std::chrono::steady_clock;
+  if (systemSeconds_.size() != systems_.size()) systemSeconds_.assign(systems_.size(), 0.0);
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    const auto start = Clock::now();
+    call(*systems_[i]);
+    systemSeconds_[i] += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+}
+
 void World::Step(float realDelta) {
+  const auto stepStart = std::chrono::steady_clock::now();
+  systemSeconds_.assign(systems_.size(), 0.0);
   if (realDelta < 0) realDelta = 0;
   stepping_ = true;
   log_.frame = time_.frameCount;
@@ -141,28 +156,31 @@ void World::Step(float realDelta) {
   RunInvokes();
 
   // Animation, agents, pointer events.
-  for (auto& s : systems_) s->Advance(time_.deltaTime);
-  for (auto& s : systems_) s->DispatchEvents();
+  ForEachSystemTimed([this](WorldSystem& s) { s.Advance(time_.deltaTime); });
+  ForEachSystemTimed([](WorldSystem& s) { s.DispatchEvents(); });
 
   // LateUpdate.
   Dispatch(lateUpdateList_, "LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
 
   // Render and the interface pass.
-  for (auto& s : systems_) s->Render();
-  for (auto& s : systems_)
-    if (s->RunsGuiPass()) {
-      s->GuiPass();
-      break;
-    }
+  ForEachSystemTimed([](WorldSystem& s) { s.Render(); });
+  bool guiPassDone = false;
+  ForEachSystemTimed([&guiPassDone](WorldSystem& s) {
+    if (guiPassDone || !s.RunsGuiPass()) return;
+    s.GuiPass();
+    guiPassDone = true;
+  });
 
   // End of frame.
   ResumeRoutines(WaitKind::EndOfFrame);
   ProcessDestroys();
   scenes_->ProcessPending();
-  for (auto& s : systems_) s->EndFrame();
+  ForEachSystemTimed([](WorldSystem& s) { s.EndFrame(); });
   stepping_ = false;
   CompactLists();
   ++time_.frameCount;
+  lastFrameSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
+  lastSystemSeconds_.swap(systemSeconds_);
 }
 
 namespace {
@@ -196,7 +214,7 @@ void World::FixedSteps() {
     time_.inFixedTimeStep = true;
     time_.deltaTime = step;
     Dispatch(fixedUpdateList_, "FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
-    for (auto& s : systems_) s->FixedStep(step);
+    ForEachSystemTimed([step](WorldSystem& s) { s.FixedStep(step); });
     ResumeRoutines(WaitKind::FixedUpdate);
     time_.inFixedTimeStep = false;
   }

@@ -98,6 +98,10 @@ class World {
     return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
   }
   const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return systems_; }
+  // Where the last frame's time went (seconds, wall clock): the whole Step,
+  // and each system's share of it, in the order of systems().
+  double lastFrameSeconds() const { return lastFrameSeconds_; }
+  double SystemSeconds(size_t index) const { return index < lastSystemSeconds_.size() ? lastSystemSeconds_[index] : 0; }
 
   // Class-wide state of a behaviour family, one instance per world.
   template <class S>
@@ -228,6 +232,11 @@ class World {
   std::vector<Watch> watches_;
   int nextRoutineId_ = 1;
   int stepCounter_ = 0;  // frames begun; routine waits compare against it
+  double lastFrameSeconds_ = 0;
+  std::vector<double> systemSeconds_;      // this frame's, while it runs
+  std::vector<double> lastSystemSeconds_;  // the last whole frame's
+  template <class F>
+  void ForEachSystemTimed(F&& call);
   int creationCounter_ = 0;
   int instanceCounter_ = 0;
   int buildingDepth_ = 0;

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -109,7 +110,22 @@ void GuiSystem::HookOverlay() {
 
 void GuiSystem::BeginFrame() {
   if (!overlayHooked_) HookOverlay();
-  if (!world_.options().headless && world_.input().GetKeyDown(KeyCode::F1)) inspectorOpen = !inspectorOpen;
+  Input& in = world_.input();
+  if (!world_.options().headless && in.GetKeyDown(KeyCode::F1)) inspectorOpen = !inspectorOpen;
+  in.overlayOwnsCursor = inspectorOpen;
+  if (!inspectorOpen) {
+    inspectorInput_.reset();
+    hoveredObject_ = 0;
+    return;
+  }
+  // The inspector keeps the frame's input for itself; the game sees none of it.
+  if (!inspectorInput_) {
+    inspectorInput_ = std::make_unique<Input>(in);
+  } else {
+    in.KeepHeldFrom(*inspectorInput_);
+    *inspectorInput_ = in;
+  }
+  in.Swallow();
 }
 
 unsigned int GuiSystem::FontTextureName() {
@@ -208,16 +224,15 @@ bool GuiSystem::EnsureFrame() {
   Vector2 screen = ScreenSize(world_);
   io.DisplaySize = ImVec2(std::max(1.0f, screen.x), std::max(1.0f, screen.y));
   io.DeltaTime = std::max(1e-4f, world_.time().unscaledDeltaTime);
-  FeedInput();
+  FeedInput(inspectorOpen && inspectorInput_ ? *inspectorInput_ : world_.input());
   ImGui::NewFrame();
   frameOpen_ = true;
   ++framesOpened;
   return true;
 }
 
-void GuiSystem::FeedInput() {
+void GuiSystem::FeedInput(const Input& in) {
   ImGuiIO& io = ImGui::GetIO();
-  Input& in = world_.input();
   float h = io.DisplaySize.y;
   Vector3 m = in.mousePosition();
   ImVec2 pos(m.x, h - m.y);
@@ -268,13 +283,34 @@ void GuiSystem::GuiPass() {
   for (const auto& s : world_.systems())
     if (auto* p = dynamic_cast<GuiPainter*>(s.get()))
       if (p->WantsPaint()) painters.push_back(p);
-  if (!painters.empty() || inspectorOpen) EnsureFrame();
+  // A frame no camera drew says so, behind any interface, rather than staying black.
+  Renderer* renderer = world_.Get<Renderer>();
+  const bool noCamera = renderer && renderer->hasGpu() && renderer->stats().cameras == 0;
+  TrackFrameTimes();
+  if (!painters.empty() || inspectorOpen || noCamera || showFrameCounter) EnsureFrame();
+  if (frameOpen_ && noCamera) {
+    const char* notice = "No cameras rendering";
+    ImVec2 size = ImGui::CalcTextSize(notice);
+    ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::GetBackgroundDrawList()->AddText(
+        ImVec2(std::floor((display.x - size.x) * 0.5f), std::floor((display.y - size.y) * 0.5f)),
+        IM_COL32(200, 200, 200, 255), notice);
+  }
   if (frameOpen_) {
     Vector2 screen = ScreenSize(world_);
     for (GuiPainter* p : painters) p->Paint(ImGui::GetBackgroundDrawList(), screen);
   }
 
   world_.CallOnGUI();
+
+  if (showFrameCounter && frameOpen_) {
+    const std::string counter = FrameCounterText();
+    ImVec2 size = ImGui::CalcTextSize(counter.c_str());
+    ImVec2 at(ImGui::GetIO().DisplaySize.x - size.x - 8, 6);
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    dl->AddRectFilled(ImVec2(at.x - 4, at.y - 2), ImVec2(at.x + size.x + 4, at.y + size.y + 2), IM_COL32(0, 0, 0, 160));
+    dl->AddText(at, IM_COL32(230, 230, 230, 255), counter.c_str());
+  }
 
   if (inspectorOpen && frameOpen_) DrawInspector();
   if (frameOpen_) {

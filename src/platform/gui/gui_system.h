@@ -84,7 +84,22 @@ class GuiSystem : public WorldSystem {
   // Whether a text control has the keyboard (a phone shows its keyboard).
   bool wantsTextInput() const { return wantsTextInput_; }
 
+  // While open, the inspector owns the pointer and the keyboard: the game's
+  // input is swallowed (no looking or firing), the cursor is free, objects
+  // under the mouse are outlined and a click selects one.
   bool inspectorOpen = false;
+  // An on-screen frame counter in the top right corner (the inspector always has one).
+  bool showFrameCounter = false;
+  // "16.7 ms 60 fps | logic 40% physics 20% navigation 5% rendering 35%", averaged
+  // over the last frames: the frame interval, and how the game's own work split.
+  std::string FrameCounterText() const;
+  // Which share a system's time counts to: 1 physics, 2 navigation; anything
+  // else is logic. The renderer and this pass are rendering. Set by the app,
+  // which knows every system.
+  std::function<int(const WorldSystem&)> frameShareOf;
+  // Instance ids of the object the inspector shows and the one under the mouse (0: none).
+  int selectedObject() const { return selectedObject_; }
+  int hoveredObject() const { return hoveredObject_; }
   // Number of frames in which the pass opened an ImGui frame (cheapness check).
   int framesOpened = 0;
 
@@ -98,8 +113,10 @@ class GuiSystem : public WorldSystem {
   ImFontAtlas* Atlas();  // built from this world's font on first use
   void EnsureContext();
   void BindToGpu();  // sets textureBinder once the renderer has a GPU
-  void FeedInput();
+  void FeedInput(const Input& in);
   void DrawInspector();
+  void PickInScene(bool overInspector);
+  void TrackFrameTimes();
   void HookOverlay();
 
   ImGuiContext* context_ = nullptr;
@@ -117,5 +134,11 @@ class GuiSystem : public WorldSystem {
   bool overlayHooked_ = false;
   double lastTime_ = 0;
   int selectedObject_ = 0;  // instance id
+  int hoveredObject_ = 0;
+  // Smoothed frame interval and work shares (logic, physics, navigation, rendering), in seconds.
+  double frameInterval_ = 0;
+  double work_[4] = {0, 0, 0, 0};
+  // The frame's input as it was before the inspector swallowed it.
+  std::unique_ptr<Input> inspectorInput_;
   std::string focusedName_;
 };

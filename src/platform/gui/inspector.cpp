@@ -4,6 +4,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "platform/core/game_object.h"
@@ -11,6 +12,9 @@
 #include "platform/core/world.h"
 #include "platform/gui/gui_system.h"
 #include "platform/reflect/registry.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/renderer.h"
 
 namespace {
 
@@ -127,7 +131,89 @@ void TreeNode(GameObject* go, int& selected) {
   }
 }
 
+// The box of an object's bounds as the camera sees it; nothing when a corner
+// is behind the camera.
+void OutlineBounds(ImDrawList* dl, const Camera& camera, const Bounds& b, float screenH, ImU32 colour) {
+  ImVec2 p[8];
+  for (int i = 0; i < 8; ++i) {
+    Vector3 corner((i & 1) ? b.max().x : b.min().x, (i & 2) ? b.max().y : b.min().y, (i & 4) ? b.max().z : b.min().z);
+    Vector3 s = camera.WorldToScreenPoint(corner);
+    if (s.z <= 0) return;
+    p[i] = ImVec2(s.x, screenH - s.y);
+  }
+  static const int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                    {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  for (const auto& e : kEdges) dl->AddLine(p[e[0]], p[e[1]], colour, 2.0f);
+}
+
 }  // namespace
+
+// What the mouse points at in the scene, where it is not over the inspector
+// (outlined behind the interface, so the inspector stays readable):
+// the nearest drawn object along the main camera's ray through it.
+void GuiSystem::PickInScene(bool overInspector) {
+  hoveredObject_ = 0;
+  Camera* camera = MainCamera(world_);
+  if (!camera || !inspectorInput_) return;
+  const float screenH = ImGui::GetIO().DisplaySize.y;
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  GameObject* hovered = nullptr;
+  if (!overInspector) {
+    Vector3 mouse = inspectorInput_->mousePosition();
+    Ray ray = camera->ScreenPointToRay(Vector3(mouse.x, mouse.y, 0));
+    float nearest = 0;
+    for (RendererBase* r : world_.FindObjectsOfType<RendererBase>()) {
+      if (!r->isActiveAndEnabled()) continue;
+      float distance = 0;
+      if (!r->bounds().IntersectRay(ray.origin, ray.direction, distance)) continue;
+      if (!hovered || distance < nearest) {
+        hovered = r->gameObject();
+        nearest = distance;
+      }
+    }
+  }
+  for (RendererBase* r : world_.FindObjectsOfType<RendererBase>()) {
+    if (!r->isActiveAndEnabled()) continue;
+    if (r->gameObject()->GetInstanceID() == selectedObject_)
+      OutlineBounds(dl, *camera, r->bounds(), screenH, IM_COL32(255, 200, 40, 255));
+    else if (r->gameObject() == hovered)
+      OutlineBounds(dl, *camera, r->bounds(), screenH, IM_COL32(90, 200, 255, 255));
+  }
+  if (!hovered) return;
+  hoveredObject_ = hovered->GetInstanceID();
+  if (ImGui::IsMouseClicked(0)) selectedObject_ = hoveredObject_;
+}
+
+void GuiSystem::TrackFrameTimes() {
+  // The last whole frame's split; everything not in a named system is the
+  // game's own logic (behaviours, animation, sound, the interface's events).
+  double shares[4] = {0, 0, 0, 0};
+  const auto& systems = world_.systems();
+  for (size_t i = 0; i < systems.size(); ++i) {
+    WorldSystem* s = systems[i].get();
+    const double t = world_.SystemSeconds(i);
+    if (dynamic_cast<Renderer*>(s) || s == this)
+      shares[3] += t;
+    else if (frameShareOf)
+      if (const int share = frameShareOf(*s); share > 0 && share < 4) shares[share] += t;
+  }
+  shares[0] = std::max(0.0, world_.lastFrameSeconds() - shares[1] - shares[2] - shares[3]);
+  const double interval = world_.time().unscaledDeltaTime;
+  // About a third of a second of memory at 60 frames a second.
+  const double keep = frameInterval_ > 0 ? 0.95 : 0.0;
+  frameInterval_ = frameInterval_ * keep + interval * (1 - keep);
+  for (int k = 0; k < 4; ++k) work_[k] = work_[k] * keep + shares[k] * (1 - keep);
+}
+
+std::string GuiSystem::FrameCounterText() const {
+  const double work = work_[0] + work_[1] + work_[2] + work_[3];
+  auto percent = [&](int k) { return work > 0 ? static_cast<int>(work_[k] / work * 100 + 0.5) : 0; };
+  char text[160];
+  std::snprintf(text, sizeof text, "%.1f ms %.0f fps | logic %d%% physics %d%% navigation %d%% rendering %d%%",
+                frameInterval_ * 1000, frameInterval_ > 0 ? 1 / frameInterval_ : 0.0, percent(0), percent(1),
+                percent(2), percent(3));
+  return text;
+}
 
 nlohmann::json InspectField(World& world, const Component* c, const std::string& field) {
   FoundField ff = Find(c, field);
@@ -150,9 +236,14 @@ void GuiSystem::DrawInspector() {
   ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(560, 480), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Inspector (F1)", &inspectorOpen, ImGuiWindowFlags_NoSavedSettings)) {
+    const bool overTitle = ImGui::IsWindowHovered();
     ImGui::End();
+    PickInScene(overTitle);
     return;
   }
+  std::string counter = FrameCounterText();
+  if (size_t bar = counter.find(" | "); bar != std::string::npos) counter.replace(bar, 3, "\n");
+  ImGui::TextUnformatted(counter.c_str());
   ImGui::BeginChild("hierarchy", ImVec2(200, 0), true);
   for (GameObject* go : world_.RootObjects()) TreeNode(go, selectedObject_);
   ImGui::EndChild();
@@ -178,5 +269,9 @@ void GuiSystem::DrawInspector() {
     ImGui::TextDisabled("Select an object.");
   }
   ImGui::EndChild();
+  // The game's own interface layers cover the screen too; only the inspector
+  // itself keeps the mouse from the scene.
+  const bool overInspector = ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows) || ImGui::IsAnyItemActive();
   ImGui::End();
+  PickInScene(overInspector);
 }

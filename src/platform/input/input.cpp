@@ -76,6 +76,11 @@ void Input::Swallow() {
   for (Axis& a : axes_) a.value = 0;
 }
 
+void Input::KeepHeldFrom(const Input& beforeSwallow) {
+  for (size_t k = 0; k < held_.size() && k < beforeSwallow.held_.size(); ++k)
+    if (beforeSwallow.held_[k] && !wentUp_[k]) held_[k] = 1;
+}
+
 void Input::QueueKey(KeyCode key, bool down) {
   InputEvent event;
   event.key = key;

@@ -77,6 +77,13 @@ class Input {
   // and touches vanish. For engine overlays that own the screen (a full-screen ad); what
   // was queued is still recorded, so a replay swallows the same input.
   void Swallow();
+  // Set while an engine overlay (the inspector) works with the pointer: the
+  // window frees and shows the cursor whatever the game asked for, and gives
+  // the game's lock back once it is cleared.
+  bool overlayOwnsCursor = false;
+  // After a swallowed frame: keys and buttons the overlay saw held stay held
+  // unless they were let go since, so the overlay's own copy stays true.
+  void KeepHeldFrom(const Input& beforeSwallow);
   void SimulateKey(KeyCode key, bool down);
   void SimulateMouseButton(int button, bool down);
 

@@ -115,8 +115,9 @@ struct ParsedFile {
   std::map<std::string, Json> kept;  // entries of unknown types, verbatim
   Json keptTopLevel = Json::object();
   int version = kFormatVersion;
-  std::vector<std::string> notes;  // entries skipped, newer format
-  std::string error;               // empty when the file is usable
+  std::vector<std::string> rejected;  // malformed entries, set aside
+  std::vector<std::string> notes;     // entries skipped, newer format
+  std::string error;                  // empty when the file is usable
 };
 
 ParsedFile ParseDocument(const Json& doc) {
@@ -146,26 +147,43 @@ ParsedFile ParseDocument(const Json& doc) {
     return fail("\"entries\" is missing or not an object");
   }
 
+  // One damaged entry costs only itself.
+  auto reject = [&](std::string reason) { parsed.rejected.push_back(std::move(reason)); };
   for (const auto& [key, entry] : entries->items()) {
     const std::string where = "entry " + Quoted(key);
-    if (!entry.is_object()) return fail(where + " is not an object");
+    if (!entry.is_object()) {
+      reject(where + " is not an object");
+      continue;
+    }
     const auto type = entry.find("type");
-    if (type == entry.end() || !type->is_string()) return fail(where + " has no \"type\" string");
+    if (type == entry.end() || !type->is_string()) {
+      reject(where + " has no \"type\" string");
+      continue;
+    }
     const auto value = entry.find("value");
-    if (value == entry.end()) return fail(where + " has no \"value\"");
+    if (value == entry.end()) {
+      reject(where + " has no \"value\"");
+      continue;
+    }
 
     const auto& typeName = type->get_ref<const std::string&>();
     if (typeName == "int") {
       const auto decoded = DecodeInt(*value);
-      if (!decoded) return fail(where + " of type int holds " + Dump(*value));
-      parsed.entries.emplace(key, *decoded);
+      if (decoded)
+        parsed.entries.emplace(key, *decoded);
+      else
+        reject(where + " of type int holds " + Dump(*value));
     } else if (typeName == "float") {
       const auto decoded = DecodeFloat(*value);
-      if (!decoded) return fail(where + " of type float holds " + Dump(*value));
-      parsed.entries.emplace(key, *decoded);
+      if (decoded)
+        parsed.entries.emplace(key, *decoded);
+      else
+        reject(where + " of type float holds " + Dump(*value));
     } else if (typeName == "string") {
-      if (!value->is_string()) return fail(where + " of type string holds " + Dump(*value));
-      parsed.entries.emplace(key, value->get<std::string>());
+      if (value->is_string())
+        parsed.entries.emplace(key, value->get<std::string>());
+      else
+        reject(where + " of type string holds " + Dump(*value));
     } else {
       parsed.notes.push_back("keeping " + where + " of unknown type " + Quoted(typeName) + " as it is");
       parsed.kept.emplace(key, entry);
@@ -271,6 +289,16 @@ bool Prefs::Load() {
   if (!parsed.error.empty()) return setAside("is corrupt (" + parsed.error + ")", kCorruptSuffix);
 
   for (const auto& note : parsed.notes) Warn(path + ": " + note);
+  if (!parsed.rejected.empty()) {
+    // The good entries are kept; the file as it was goes aside so the damaged
+    // ones can still be rescued by hand before the next save drops them.
+    const std::string aside = path + kCorruptSuffix;
+    fs::copy_file(path, aside, fs::copy_options::overwrite_existing, ec);
+    for (const auto& reason : parsed.rejected)
+      Warn(path + ": " + reason + "; left out" +
+           (ec ? " (and the file could not be copied to " + aside + ": " + ec.message() + ")"
+               : ", the file as it was is kept as " + aside));
+  }
   entries = std::move(parsed.entries);
   for (auto& [key, entry] : parsed.kept) keptEntries[key] = entry.dump();
   keptTopLevel = parsed.keptTopLevel.dump();
@@ -285,8 +313,11 @@ bool Prefs::Save() {
     return true;
   }
   const std::string path = FilePath();
+  // The same failure again (every scene change and the quit save) is said once.
   auto failed = [&](const std::string& why) {
-    Warn("cannot save " + path + ": " + why + "; the previous file is left as it was");
+    std::string message = "cannot save " + path + ": " + why + "; the previous file is left as it was";
+    if (message != lastSaveFailure) Warn(message);
+    lastSaveFailure = std::move(message);
     return false;
   };
 
@@ -332,6 +363,7 @@ bool Prefs::Save() {
 
   SyncDirectory(directory);
   unsaved = false;
+  lastSaveFailure.clear();
   return true;
 }
 

@@ -70,6 +70,7 @@ class Prefs {
   int fileVersion = 1;
   bool protectFile = false;  // the file could be neither read nor moved aside
   bool unsaved = false;
+  std::string lastSaveFailure;  // said once until a save succeeds
 
   void RemoveStaleTemporaries() const;
 

@@ -191,6 +191,9 @@ bool CheckFontFile(const unsigned char* data, size_t size, std::string& error) {
         if (p + 4 > stop) return fail("a composite glyph is cut short");
         const uint16_t flags = b.U16(p), part = b.U16(p + 2);
         if (part >= numGlyphs) return fail("a composite glyph names a missing glyph");
+        // Parts placed by matching points rather than by offsets are not drawn by the
+        // rasteriser (it stops the program on them).
+        if (!(flags & 2)) return fail("a composite glyph places a part by matching points");
         parts[g].push_back(part);
         p += 4 + ((flags & 1) ? 4 : 2);
         if (flags & 8)

@@ -417,6 +417,8 @@ void Renderer::Render() {
     DrawCamera(*c);
   }
   (void)drawCallsBefore;
+  // The interface writes the notice over the empty frame; the log says it once.
+  if (order_.empty() && device_) world_.log().Once("renderer-no-camera", LogLevel::Info, "No cameras rendering");
   if (device_) PostProcess();
   frameDrawn_ = true;
 }

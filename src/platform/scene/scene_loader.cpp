@@ -72,6 +72,22 @@ int HeightOf(const Transform* t) {
   }
   return height;
 }
+
+// Components that live on the interface and are placed by a RectTransform.
+bool HasInterfaceComponent(const Json& object) {
+  static const char* const kInterfaceBases[] = {"Canvas",  "CanvasGroup", "GraphicRaycaster",
+                                                "Graphic", "Selectable",  "VirtualJoystick"};
+  const auto list = object.find("components");
+  if (list == object.end() || !list->is_array()) return false;
+  for (const Json& c : *list) {
+    if (!c.is_object() || !c.contains("component") || !c["component"].is_string()) continue;
+    const ClassInfo* info = Registry::Default().Find(c["component"].get<std::string>());
+    if (!info) continue;
+    for (const char* base : kInterfaceBases)
+      if (const ClassInfo* b = Registry::Default().Find(base); b && info->IsA(b)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 SceneBuilder::SceneBuilder(World& world, std::string file, bool asTemplate)
@@ -208,13 +224,16 @@ void SceneBuilder::CreateObject(size_t index) {
     else
       Problem(e.path, "static", "expected true or false");
   }
-  if (auto r = j.find("rect"); r != j.end()) {
+  // Interface objects are always laid out by a RectTransform, written or not:
+  // without one a canvas's children would be placed from the world origin.
+  const auto r = j.find("rect");
+  if (r != j.end() || HasInterfaceComponent(j)) {
     std::unique_ptr<Component> rt = Registry::Default().Create("RectTransform");
     if (!rt || !dynamic_cast<Transform*>(rt.get())) {
       Problem(e.path, "rect", "this build has no RectTransform");
     } else {
       go->ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(rt.release())));
-      e.rect = &*r;
+      if (r != j.end()) e.rect = &*r;
     }
   }
   Transform* t = go->transform();

@@ -40,6 +40,10 @@ class Canvas : public Behaviour {
   // Fits a root screen-space canvas to the screen and re-places its tree.
   void Layout(const Vector2& screen);
 
+  // Set once the player has pressed on this canvas while it had no
+  // GraphicRaycaster, so the warning about it is given once.
+  bool warnedNoRaycaster = false;
+
  private:
   float scaleFactor_ = 1;
 };

@@ -346,6 +346,22 @@ void UiSystem::EnterExit(Pointer& p, GameObject* target) {
   }
 }
 
+// Every canvas answers the pointer, but one built without a GraphicRaycaster
+// is a scene mistake that would stop it on other platforms: say so once.
+void UiSystem::WarnIfNoRaycaster(GameObject* current) {
+  Canvas* root = nullptr;
+  bool hasRaycaster = false;
+  for (Transform* t = current ? current->transform() : nullptr; t; t = t->parent()) {
+    GameObject* go = t->gameObject();
+    if (Canvas* c = go->GetComponent<Canvas>()) root = c;
+    if (go->GetComponent<GraphicRaycaster>()) hasRaycaster = true;
+  }
+  if (!root || hasRaycaster || root->warnedNoRaycaster) return;
+  root->warnedNoRaycaster = true;
+  world_.log().Warning("Canvas " + root->gameObject()->Path() +
+                       " has no GraphicRaycaster; add one so its controls receive the pointer");
+}
+
 void UiSystem::Press(Pointer& p, GameObject* current) {
   PointerEventData& d = p.data;
   d.used = false;
@@ -355,6 +371,7 @@ void UiSystem::Press(Pointer& p, GameObject* current) {
   d.pressPosition = d.position;
   d.pressEventCamera = CameraFor(Canvas::Of(current));
   if (p.tracksHover) EnterExit(p, current);
+  WarnIfNoRaycaster(current);
   GameObject* handler = HandlerUp<IPointerDownHandler>(current);
   if (handler)
     UI_EXECUTE(handler, IPointerDownHandler, OnPointerDown);

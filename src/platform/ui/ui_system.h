@@ -58,6 +58,7 @@ class UiSystem : public WorldSystem, public GuiPainter {
   void DrawWorldCanvases(Camera& camera);
   void ProcessPointer(Pointer& p, const Vector2& pos, bool pressed, bool released, bool isTouch);
   void Press(Pointer& p, GameObject* current);
+  void WarnIfNoRaycaster(GameObject* current);
   void Release(Pointer& p, GameObject* current, bool isTouch);
   void Drag(Pointer& p);
   void EnterExit(Pointer& p, GameObject* target);

@@ -35,6 +35,12 @@ GameRun Game(const std::string& args, const std::string& env = "") {
   return r;
 }
 
+nlohmann::json ReadPrefs(const fs::path& file) {
+  std::ifstream f(file);
+  nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+  return j.is_object() && j.contains("entries") ? j["entries"] : nlohmann::json::object();
+}
+
 class GameCli : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,8 +71,9 @@ TEST_F(GameCli, FrameCountsOutsideTheirRangeAreRefused) {
 TEST_F(GameCli, HelpExplainsOptionsControlsScriptsAndScenes) {
   GameRun r = Game("--help " + assets);
   ASSERT_EQ(r.status, 0);
-  for (const char* part : {"--headless", "--prefs-dir", "--screenshot", "--validate", "Controls:", "touch", "gamepad",
-                           "\"mouseDelta\"", "\"touch\"", "\"call\"", "Scenes in this build:", "SampleScene"})
+  for (const char* part :
+       {"--headless", "--prefs-dir", "--screenshot", "--validate", "--fps", "Controls:", "touch", "gamepad",
+        "\"mouseDelta\"", "\"touch\"", "\"call\"", "Scenes in this build:", "SampleScene"})
     EXPECT_NE(r.output.find(part), std::string::npos) << part;
 }
 
@@ -145,6 +152,66 @@ TEST_F(GameCli, HeadlessWithoutFramesPlaysUntilSigterm) {
   std::ifstream f(log);
   std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("until the game quits or SIGINT/SIGTERM"), std::string::npos) << text;
+}
+
+TEST_F(GameCli, ValidateWalksEveryFolderAndFailsWithoutAssets) {
+  GameRun bad = Game(std::string("--validate --assets ") + GAME_FIXTURES_DIR "/app/bad_assets");
+  EXPECT_NE(bad.status, 0);
+  for (const char* line :
+       {"kit/prefabs/lamp.prefab.json: Lamp: Light.rnage: unknown field", "kit/prefabs/lamp.prefab.json: 1 problem(s)",
+        "scenes/extra/side.scene.json: Side: layer: unknown layer", "problem(s) in 6 file(s)"})
+    EXPECT_NE(bad.output.find(line), std::string::npos) << line << "\n" << bad.output;
+
+  GameRun good = Game("--validate " + assets);
+  EXPECT_EQ(good.status, 0) << good.output;
+  for (const char* line :
+       {"handlauncher/prefabs/flare.prefab.json: ok", "scenes/extra/anim_probe.scene.json: ok", ": no problems"})
+    EXPECT_NE(good.output.find(line), std::string::npos) << line;
+
+  fs::create_directories(dir / "empty");
+  for (std::string where : {(dir / "missing").string(), (dir / "empty").string()}) {
+    GameRun r = Game("--validate --assets " + where);
+    EXPECT_NE(r.status, 0) << where;
+    EXPECT_NE(r.output.find("[error] --validate:"), std::string::npos) << r.output;
+  }
+}
+
+// The window keeps a player's preferences in the per-user data folder when no
+// --prefs-dir is given: what one run leaves, the next one starts with.
+TEST_F(GameCli, TheWindowKeepsPreferencesBetweenRunsOnQuitAndOnSigterm) {
+  const std::string env = "env SDL_VIDEODRIVER=offscreen XDG_DATA_HOME=" + dir.string();
+  const fs::path prefs = dir / "HandsInTheDark" / "HandsInTheDark" / "prefs.json";
+  const std::string scene = " --scene GraphicsOptions";
+  // The options room seeds the effects volume on first start, in memory only.
+  GameRun first = Game(assets + scene + " --frames 20", env);
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_TRUE(fs::exists(prefs)) << first.output;
+  EXPECT_TRUE(ReadPrefs(prefs).contains("SFXVolume"));
+  GameRun second = Game(assets + scene + " --frames 2", env);
+  EXPECT_NE(second.output.find("loaded 1 preferences from " + prefs.string()), std::string::npos) << second.output;
+
+  fs::remove(prefs);
+  std::string exe = std::string(GAME_BIN_DIR) + "/game";
+  std::string assetsDir = GAME_ASSETS_DIR;
+  fs::path log = dir / "log.txt";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    execl(exe.c_str(), exe.c_str(), "--assets", assetsDir.c_str(), "--scene", "GraphicsOptions", "--log", log.c_str(),
+          (char*)nullptr);
+    _exit(127);
+  }
+  for (int i = 0; i < 200 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of quitting";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(fs::exists(prefs)) << "SIGTERM saves like quitting";
+  EXPECT_TRUE(ReadPrefs(prefs).contains("SFXVolume"));
 }
 
 }  // namespace

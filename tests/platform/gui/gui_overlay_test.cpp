@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_classes.h"
+#include "platform/render/camera.h"
 #include "platform/render/render_classes.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
@@ -79,6 +80,38 @@ TEST(GuiOverlay, DrawTextureShowsTheTexturesPixelsUpright) {
   EXPECT_LT(top.r, 60);
   EXPECT_GT(bottom.r, 200);
   EXPECT_LT(bottom.b, 60);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame no camera draws is not left black: the notice is written across it
+// and logged once.
+TEST(GuiOverlay, AFrameWithoutCamerasSaysSo) {
+  WorldOptions o = GpuOptions();
+  o.screenWidth = 320;
+  o.screenHeight = 120;
+  TestWorld tw(o);
+  auto* renderer = tw->Get<Renderer>();
+  tw.Step();
+  if (!renderer->hasGpu()) GTEST_SKIP() << "no off-screen GL context here";
+  tw.Step(3);
+  std::vector<Color32> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer->ReadFrame(px, w, h));
+  int lit = 0;
+  for (const Color32& c : px) lit += c.r > 100 && c.g > 100 && c.b > 100;
+  EXPECT_GT(lit, 50) << "the notice should show on the black frame";
+  EXPECT_EQ(px[2 * w + 2].r, 0) << "only the notice, in the middle";
+  EXPECT_EQ(tw.LogCount("No cameras rendering"), 1);
+
+  tw.Create("Camera")->AddComponent<Camera>();
+  tw.Step(2);
+  ASSERT_TRUE(renderer->ReadFrame(px, w, h));
+  lit = 0;
+  for (const Color32& c : px) lit += c.r > 100 && c.g > 100 && c.b > 100;
+  EXPECT_EQ(lit, 0) << "a camera's frame carries no notice";
 }
 
 }  // namespace

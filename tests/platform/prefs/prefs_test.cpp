@@ -181,15 +181,6 @@ TEST_F(PrefsTest, CorruptFileIsKeptAsideAndPlayGoesOnWithDefaults) {
       {"not an object", "[1, 2]"},
       {"no version", R"({"entries": {}})"},
       {"entries not an object", R"({"version": 1, "entries": []})"},
-      {"entry not an object", R"({"version": 1, "entries": {"a": 5}})"},
-      {"entry without type", R"({"version": 1, "entries": {"a": {"value": 5}}})"},
-      {"entry without value", R"({"version": 1, "entries": {"a": {"type": "int"}}})"},
-      {"int holding a string", R"({"version": 1, "entries": {"a": {"type": "int", "value": "5"}}})"},
-      {"int holding a fraction", R"({"version": 1, "entries": {"a": {"type": "int", "value": 1.5}}})"},
-      {"int out of range", R"({"version": 1, "entries": {"a": {"type": "int", "value": 4294967296}}})"},
-      {"float out of range", R"({"version": 1, "entries": {"a": {"type": "float", "value": 1e300}}})"},
-      {"float holding a word", R"({"version": 1, "entries": {"a": {"type": "float", "value": "fast"}}})"},
-      {"string holding a number", R"({"version": 1, "entries": {"a": {"type": "string", "value": 5}}})"},
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
@@ -214,6 +205,37 @@ TEST_F(PrefsTest, CorruptFileIsKeptAsideAndPlayGoesOnWithDefaults) {
     Prefs reread = Make(dir);
     EXPECT_TRUE(reread.Load());
     EXPECT_EQ(reread.ToJson(), nlohmann::json({{"after", 2}}));
+  }
+}
+
+TEST_F(PrefsTest, AMalformedEntryIsSetAsideAndTheGoodOnesKept) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"entry not an object", R"(5)"},
+      {"entry without type", R"({"value": 5})"},
+      {"entry without value", R"({"type": "int"})"},
+      {"int holding a string", R"({"type": "int", "value": "5"})"},
+      {"int holding a fraction", R"({"type": "int", "value": 1.5})"},
+      {"int out of range", R"({"type": "int", "value": 4294967296})"},
+      {"float out of range", R"({"type": "float", "value": 1e300})"},
+      {"float holding a word", R"({"type": "float", "value": "fast"})"},
+      {"string holding a number", R"({"type": "string", "value": 5})"},
+  };
+  for (const auto& [name, bad] : cases) {
+    SCOPED_TRACE(name);
+    const fs::path dir = root / name;
+    fs::create_directories(dir);
+    const std::string bytes = R"({"version": 1, "entries": {"Best": {"type": "int", "value": 7}, "a": )" + bad +
+                              R"(, "Name": {"type": "string", "value": "x"}}})";
+    WriteFile(dir / "prefs.json", bytes);
+    warnings.clear();
+
+    Prefs prefs = Make(dir);
+    EXPECT_TRUE(prefs.Load());
+    EXPECT_EQ(prefs.ToJson(), nlohmann::json({{"Best", 7}, {"Name", "x"}}));
+    EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt"), bytes) << "the damaged entry can still be rescued";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("entry \"a\""));
+    EXPECT_THAT(warnings[0], HasSubstr("prefs.json.corrupt"));
   }
 }
 
@@ -332,6 +354,17 @@ TEST_F(PrefsTest, FailedSaveWarnsAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(blocked.dirty());
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_THAT(warnings[0], HasSubstr("blocked/prefs.json"));
+  // Saved again on the next scene change and on quit: the same failure is said once,
+  // and again only after a save got through in between.
+  blocked.SetInt("a", 2);
+  EXPECT_FALSE(blocked.Save());
+  EXPECT_EQ(warnings.size(), 1u);
+  fs::remove(root / "blocked");
+  EXPECT_TRUE(blocked.Save());
+  fs::remove_all(root / "blocked");
+  WriteFile(root / "blocked", "");
+  EXPECT_FALSE(blocked.Save());
+  EXPECT_EQ(warnings.size(), 2u);
 
   // The final rename fails: the temporary file must not be left behind.
   warnings.clear();

@@ -613,6 +613,19 @@ TEST(FontFiles, TheShippedFontPassesAndDamagedCopiesAreRefused) {
          }
          FAIL() << "the font has no composite glyph";
        }},
+      {"a composite part placed by matching points",
+       [&](auto& f) {
+         const size_t head = u32(f, tableOf(f, "head") + 8), loca = u32(f, tableOf(f, "loca") + 8);
+         const size_t glyf = u32(f, tableOf(f, "glyf") + 8), maxp = u32(f, tableOf(f, "maxp") + 8);
+         const bool longLoca = u16(f, head + 50) == 1;
+         for (int g = 0; g < u16(f, maxp + 4); ++g) {
+           const size_t at = glyf + (longLoca ? u32(f, loca + 4 * g) : 2u * u16(f, loca + 2 * g));
+           if (u16(f, at) != 0xffff) continue;
+           f[at + 11] &= static_cast<unsigned char>(~2);  // the first part's flags lose "offsets"
+           return;
+         }
+         FAIL() << "the font has no composite glyph";
+       }},
       {"search values of a character map",
        [&](auto& f) {
          const size_t cmap = u32(f, tableOf(f, "cmap") + 8);

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectables.h"
@@ -180,3 +181,33 @@ TEST_F(Controls, CanvasScalesToTheScreenFromItsReferenceResolution) {
 }
 
 }  // namespace
+
+// Interface objects written without "rect" still get a RectTransform, so the
+// canvas fits the screen and a press lands on the button beneath it.
+class UiWithoutRect : public UiTest {};
+
+TEST_F(UiWithoutRect, ButtonsClickAndACanvasWithoutRaycasterWarnsOnce) {
+  const char* scene = R"({"objects": [
+    {"id": 1, "name": "Canvas", "components": [{"component": "Canvas", "referenceResolution": [1280, 720]}]},
+    {"id": 2, "name": "Counter", "components": [{"component": "UiProbeCounter"}]},
+    {"id": 3, "name": "Button", "parent": 1,
+     "components": [{"component": "Image"},
+                    {"component": "Button", "onClick": [{"target": 2, "component": "UiProbeCounter", "method": "Increment"}]}]}
+  ]})";
+  ASSERT_TRUE(tw->LoadSceneJson(scene));
+  tw->Step();
+  EXPECT_NE(dynamic_cast<RectTransform*>(Find("Canvas")->transform()), nullptr);
+  EXPECT_NE(dynamic_cast<RectTransform*>(Find("Canvas/Button")->transform()), nullptr);
+  EXPECT_EQ(dynamic_cast<RectTransform*>(Find("Counter")->transform()), nullptr);
+  // The button is 100x100 around the centre of the screen.
+  Click(640, 360);
+  Click(680, 390);
+  Click(760, 360);  // beside it
+  EXPECT_EQ(Find("Counter")->GetComponent<UiProbeCounter>()->count, 2);
+  EXPECT_EQ(tw->LogCount("has no GraphicRaycaster"), 1);
+
+  Find("Canvas")->AddComponent<GraphicRaycaster>();
+  Find("Canvas")->GetComponent<Canvas>()->warnedNoRaycaster = false;
+  Click(640, 360);
+  EXPECT_EQ(tw->LogCount("has no GraphicRaycaster"), 1);
+}
