@@ -44,7 +44,7 @@ for name in "${targets[@]}"; do
   [ -d "$seeds" ] && dirs+=("$seeds")
   printf 'fuzz: %-12s %3ss ... ' "$name" "$FUZZ_TIME"
   if "$BUILD/bin/fuzz_$name" "${dirs[@]}" -max_total_time="$FUZZ_TIME" -timeout="$FUZZ_TIMEOUT" \
-      -rss_limit_mb=2560 -max_len=1048576 -print_final_stats=1 \
+      -rss_limit_mb=2560 -max_len=1048576 -print_final_stats=1 -seed="${FUZZ_SEED:-1}" \
       -artifact_prefix="$BUILD/findings/$name-" >"$log" 2>&1; then
     echo "clean ($(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo '?') runs)"
   else
