@@ -7,28 +7,15 @@ doll watches, a wisp trails the player, a crib beats like a heart when approache
 runner hops between the toy chests. Run it again after edits."""
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_kit import objs, obj, box  # noqa: E402
 
 W = "world/materials/"
 M = "enemies/monsters/"
-objs = []
 
 
-def obj(id, name, pos=None, comps=None, **kw):
-    o = {"id": id, "name": name}
-    if pos is not None:
-        o["position"] = pos
-    o.update(kw)
-    o["components"] = comps or []
-    objs.append(o)
-    return o
-
-
-def box(id, name, pos, scale, mat, collider=True, static=True, extra=None, **kw):
-    comps = [{"component": "MeshFilter", "mesh": "builtin/cube"},
-             {"component": "MeshRenderer", "materials": [mat]}]
-    if collider:
-        comps.append({"component": "BoxCollider"})
-    return obj(id, name, pos, comps + (extra or []), scale=scale, static=static, **kw)
 
 
 def lamp(id, name, pos, color, intensity=2.0, rng=10, **kw):

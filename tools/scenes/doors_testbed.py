@@ -6,37 +6,21 @@ hall of trigger volumes (sounds, lights, apparitions, shutters) and the exit, wh
 level done and moves on to the next. Run it again after edits."""
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_kit import objs, obj, box, volume  # noqa: E402
 
 W = "world/materials/"
 D = "world/doors/"
-objs = []
 
 
-def obj(id, name, pos=None, comps=None, **kw):
-    o = {"id": id, "name": name}
-    if pos is not None:
-        o["position"] = pos
-    o.update(kw)
-    o["components"] = comps or []
-    objs.append(o)
-    return o
-
-
-def box(id, name, pos, scale, mat, collider=True, static=True, extra=None, **kw):
-    comps = [{"component": "MeshFilter", "mesh": "builtin/cube"},
-             {"component": "MeshRenderer", "materials": [mat]}]
-    if collider:
-        comps.append({"component": "BoxCollider"})
-    return obj(id, name, pos, comps + (extra or []), scale=scale, static=static, **kw)
 
 
 def lamp(id, name, pos, color, intensity=2.0, rng=8, extra=None, **kw):
     return obj(id, name, pos, [{"component": "Light", "type": "Point", "color": color, "intensity": intensity,
                                 "range": rng}] + (extra or []), **kw)
 
-
-def volume(size, center=(0, 0, 0)):
-    return {"component": "BoxCollider", "isTrigger": True, "size": list(size), "center": list(center)}
 
 
 def controller(name):
