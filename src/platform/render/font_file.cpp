@@ -185,7 +185,7 @@ bool CheckFontFile(const unsigned char* data, size_t size, std::string& error) {
         n += repeat;
       }
       if (p + xBytes + yBytes > stop) return fail("a glyph's coordinates are cut short");
-    } else if (contours == -1) {
+    } else if (contours < 0) {  // the rasteriser reads any negative count as composite
       uint64_t p = at + 10;
       for (bool more = true; more;) {
         if (p + 4 > stop) return fail("a composite glyph is cut short");
