@@ -1,5 +1,6 @@
 #include "handlauncher/battery_socket.h"
 
+#include "handlauncher/powered_door.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -33,13 +34,7 @@ void BatterySocket::Update() {
   if (!powered) return;
   Transform* d = door.Get();
   if (!d) return;
-  if (!hasClosedPose) {
-    closedPosition = d->localPosition();
-    hasClosedPose = true;
-  }
-  const Vector3 open = closedPosition + openOffset;
-  if (d->localPosition() != open)
-    d->SetLocalPosition(Vector3::MoveTowards(d->localPosition(), open, openSpeed * time().deltaTime));
+  SlideDoorOpen(*d, hasClosedPose, closedPosition, openOffset, openSpeed * time().deltaTime);
 }
 
 void RegisterBatterySocket(Registry& r) {

@@ -21,13 +21,17 @@ void PoweredDoor::Update() {
   }
   Transform* d = door.Get();
   if (!d) return;
+  SlideDoorOpen(*d, hasClosedPose, closedPosition, openOffset, openSpeed * time().deltaTime);
+}
+
+void SlideDoorOpen(Transform& door, bool& hasClosedPose, Vector3& closedPosition, const Vector3& openOffset,
+                   float maxStep) {
   if (!hasClosedPose) {
-    closedPosition = d->localPosition();
+    closedPosition = door.localPosition();
     hasClosedPose = true;
   }
   const Vector3 open = closedPosition + openOffset;
-  if (d->localPosition() != open)
-    d->SetLocalPosition(Vector3::MoveTowards(d->localPosition(), open, openSpeed * time().deltaTime));
+  if (door.localPosition() != open) door.SetLocalPosition(Vector3::MoveTowards(door.localPosition(), open, maxStep));
 }
 
 void RegisterPoweredDoor(Registry& r) {

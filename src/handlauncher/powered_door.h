@@ -32,4 +32,9 @@ class PoweredDoor : public Behaviour {
   Vector3 closedPosition;
 };
 
+// Slides a door from the pose it had on the first call towards that pose + openOffset
+// (in its parent's space), by at most maxStep: the powered door and the battery socket.
+void SlideDoorOpen(Transform& door, bool& hasClosedPose, Vector3& closedPosition, const Vector3& openOffset,
+                   float maxStep);
+
 void RegisterPoweredDoor(Registry& r);
