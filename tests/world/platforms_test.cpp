@@ -180,3 +180,19 @@ TEST_F(Platforms, TheSelectorCyclesOneObjectAtATimeAndSurvivesAShortenedList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldTest, ASceneTeleportLoadsItsBuildIndexForThePlayerOnly) {
+  auto* portal = tw->Create("Portal")->AddComponent<Teleport>();
+  portal->sceneIndex = world().scenes().BuildIndexOf("Warehouse");
+  ASSERT_GE(portal->sceneIndex, 0);
+  portal->OnTriggerEnter(Walker("Crate", "Untagged"));
+  tw->Step();
+  EXPECT_NE(world().scenes().GetActiveScene().name, "Warehouse");
+  portal->OnTriggerEnter(Walker("Player"));
+  tw->Step();
+  EXPECT_EQ(world().scenes().GetActiveScene().name, "Warehouse");
+}
+
+}  // namespace
