@@ -24,6 +24,8 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
   t->localScale_ = old->localScale_;
   t->parent_ = old->parent_;
   t->children_ = old->children_;
+  t->watcher_ = old->watcher_;
+  old->watcher_ = nullptr;
   if (t->parent_)
     for (auto& c : t->parent_->children_)
       if (c == old) c = t.get();

@@ -12,6 +12,7 @@ uint64_t gChangeCounter = 1;
 void Transform::MarkChanged() {
   hasChanged = true;
   changeStamp_ = ++gChangeCounter;
+  if (watcher_) watcher_->TransformMoved(*this);
   for (Transform* c : children_) c->MarkChanged();
 }
 

@@ -13,6 +13,19 @@
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Told as it happens whenever a transform's world pose may have changed (its
+// own change or an ancestor's). A transform has at most one: the renderer's
+// spatial index watches static objects this way, since they rarely move.
+class TransformWatcher {
+ public:
+  virtual void TransformMoved(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform : public Component {
  public:
   Transform() { name = "Transform"; }
@@ -87,6 +100,8 @@ class Transform : public Component {
   // Rises whenever this transform's world pose may have changed (own or an
   // ancestor's change); systems compare it with what they last saw.
   uint64_t changeStamp() const { return changeStamp_; }
+  void SetWatcher(TransformWatcher* w) { watcher_ = w; }
+  TransformWatcher* watcher() const { return watcher_; }
 
  protected:
   friend class GameObject;
@@ -103,4 +118,5 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t changeStamp_ = 1;
+  TransformWatcher* watcher_ = nullptr;
 };

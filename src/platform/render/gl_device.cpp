@@ -16,25 +16,42 @@ namespace {
 
 // --- shaders -------------------------------------------------------------------
 
+// Objects sharing mesh and material are drawn by one instanced call: each
+// instance brings its model and normal matrices, the frame lights that reach
+// it (indices into the frame's light block) and which of them the shadow map
+// darkens. Dynamic triangles leave those arrays off and get the identity.
 const char* kSurfaceVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iLights;  // indices into the frame's lights
+layout(location = 12) in vec2 iMeta;    // x how many of them, y the shadow slot
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform vec4 uUvST;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+flat out ivec4 vLights;
+flat out int vLightCount;
+flat out int vShadowSlot;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
   vUv = aUv * uUvST.xy + uUvST.zw;
   vColor = aColor;
+  vLights = ivec4(floor(iLights + 0.5));
+  vLightCount = int(floor(iMeta.x + 0.5));
+  vShadowSlot = int(floor(iMeta.y + 0.5));
   gl_Position = uViewProj * w;
 }
 )";
@@ -45,6 +62,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+flat in ivec4 vLights;
+flat in int vLightCount;
+flat in int vShadowSlot;  // -1 none, 0..3 one of the object's lights, 4 the sun
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -52,16 +72,16 @@ uniform int uLit;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform int uLightCount;
-uniform vec4 uLightPos[4];    // xyz position, w range
-uniform vec4 uLightColor[4];  // rgb colour x intensity, w cos of the outer cone (-2: point)
-uniform vec4 uLightDir[4];    // xyz spot direction, w cos of the inner cone
+layout(std140) uniform FrameLights {
+  vec4 uLightPos[255];    // xyz position, w range
+  vec4 uLightColor[255];  // rgb colour x intensity, w cos of the outer cone (-2: point)
+  vec4 uLightDir[255];    // xyz spot direction, w cos of the inner cone
+};
 uniform vec4 uFogColor;
 uniform vec4 uFog;            // x mode (0 off), y density, z start, w end
 uniform vec3 uEye;
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;   // world to the map's [0, 1] texture space
-uniform int uShadowSlot;      // the light the map shades: -1 none, 0..3 a slot of uLight*, 4 the sun
 uniform vec4 uShadowParams;   // x texel size, y normal offset, z depth bias, w taps (1 or 4)
 uniform vec3 uShadowLightPos;
 out vec4 fragColor;
@@ -71,7 +91,7 @@ float Shadow(vec3 n) {
   // Offsetting along the normal by about a texel keeps a surface from
   // shadowing itself where it faces the light at a grazing angle.
   float offset = uShadowParams.y;
-  if (uShadowSlot < 4) offset *= length(uShadowLightPos - vWorld);
+  if (vShadowSlot < 4) offset *= length(uShadowLightPos - vWorld);
   vec4 p = uShadowMatrix * vec4(vWorld + n * offset, 1.0);
   if (p.w <= 0.0) return 1.0;
   vec3 c = p.xyz / p.w;
@@ -90,20 +110,21 @@ void main() {
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uSunDir), 0.0);
-    if (uShadowSlot == 4 && sun > 0.0) sun *= Shadow(n);
+    if (vShadowSlot == 4 && sun > 0.0) sun *= Shadow(n);
     vec3 light = uAmbient + uSunColor * sun;
     for (int i = 0; i < 4; ++i) {
-      if (i >= uLightCount) break;
-      vec3 d = uLightPos[i].xyz - vWorld;
+      if (i >= vLightCount) break;
+      int k = vLights[i];
+      vec3 d = uLightPos[k].xyz - vWorld;
       float dist = length(d);
       vec3 l = d / max(dist, 1e-4);
-      float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+      float att = clamp(1.0 - dist / uLightPos[k].w, 0.0, 1.0);
       att *= att;
-      if (uLightColor[i].w > -1.5)
-        att *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+      if (uLightColor[k].w > -1.5)
+        att *= smoothstep(uLightColor[k].w, uLightDir[k].w, dot(-l, uLightDir[k].xyz));
       float lambert = max(dot(n, l), 0.0);
-      if (i == uShadowSlot && lambert * att > 0.0) att *= Shadow(n);
-      light += uLightColor[i].rgb * att * lambert;
+      if (i == vShadowSlot && lambert * att > 0.0) att *= Shadow(n);
+      light += uLightColor[k].rgb * att * lambert;
     }
     c *= light;
   }
@@ -142,9 +163,12 @@ void main() { fragColor = texture(uTex, vUv) * uTint; }
 // Depth only, for the shadow map.
 const char* kDepthVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+void main() { gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0)); }
 )";
 
 const char* kDepthFs = R"(#version 300 es
@@ -182,6 +206,16 @@ void main() {
   fragColor = vec4(c, 1.0);
 }
 )";
+
+constexpr GLuint kLightBinding = 0;
+constexpr int kLightSlots = Renderer::kMaxFrameLights;  // the shader's array size
+// Three vec4 arrays of kLightSlots (std140: 16 bytes a vec4).
+constexpr GLsizeiptr kLightBlockBytes = 3 * kLightSlots * 16;
+// An instance of the surface pass: model matrix (16), normal matrix (9),
+// light indices (4), light count and shadow slot (2).
+constexpr int kInstanceFloats = 31;
+// An instance of the shadow pass: the model matrix.
+constexpr int kCasterFloats = 16;
 
 // GL names to free once the context is current again (resources die with
 // their assets, which may be at any time).
@@ -230,10 +264,15 @@ struct GlDevice::Impl {
 
   GLuint surface = 0, blit = 0, post = 0, depth = 0;
   struct {
-    GLint model, viewProj, normalMat, uvST, tex, color, emission, lit, ambient, sunDir, sunColor, lightCount, lightPos,
-        lightColor, lightDir, fogColor, fog, eye, shadowMap, shadowMatrix, shadowSlot, shadowParams, shadowLightPos;
+    GLint viewProj, uvST, tex, color, emission, lit, ambient, sunDir, sunColor, fogColor, fog, eye, shadowMap,
+        shadowMatrix, shadowParams, shadowLightPos;
   } u{};
-  GLint depthModel = -1, depthViewProj = -1;
+  GLint depthViewProj = -1;
+  // The frame's point and spot lights (a uniform block, set once a view) and
+  // the per-instance stream of the list being drawn.
+  GLuint lightUbo = 0, instanceVbo = 0;
+  std::vector<float> lightBlock;
+  std::vector<float> instances;
   // The shadow map: a depth texture sampled with comparison, and its target.
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
@@ -301,6 +340,13 @@ struct GlDevice::Impl {
                   bool additive);
   GlTexture* TargetFor(RenderTexture* rt);
   GlMesh* MeshFor(Mesh* m);
+  // Points the bound mesh's instance attributes at instance `first` of the
+  // instance buffer (surface: the full record; else the shadow pass's matrix).
+  void PointInstances(uint32_t first, bool surface);
+  // The attribute values of one unmoved, unlit, unshadowed instance, for
+  // draws without an instance buffer.
+  void IdentityInstance();
+  void UploadLights(const std::vector<FrameLight>& lights);
 };
 
 GlDevice::~GlDevice() {
@@ -367,23 +413,28 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
     return nullptr;
   }
   GLuint p = im.surface;
-  im.u = {glGetUniformLocation(p, "uModel"),         glGetUniformLocation(p, "uViewProj"),
-          glGetUniformLocation(p, "uNormalMat"),     glGetUniformLocation(p, "uUvST"),
-          glGetUniformLocation(p, "uTex"),           glGetUniformLocation(p, "uColor"),
-          glGetUniformLocation(p, "uEmission"),      glGetUniformLocation(p, "uLit"),
-          glGetUniformLocation(p, "uAmbient"),       glGetUniformLocation(p, "uSunDir"),
-          glGetUniformLocation(p, "uSunColor"),      glGetUniformLocation(p, "uLightCount"),
-          glGetUniformLocation(p, "uLightPos"),      glGetUniformLocation(p, "uLightColor"),
-          glGetUniformLocation(p, "uLightDir"),      glGetUniformLocation(p, "uFogColor"),
-          glGetUniformLocation(p, "uFog"),           glGetUniformLocation(p, "uEye"),
-          glGetUniformLocation(p, "uShadowMap"),     glGetUniformLocation(p, "uShadowMatrix"),
-          glGetUniformLocation(p, "uShadowSlot"),    glGetUniformLocation(p, "uShadowParams"),
-          glGetUniformLocation(p, "uShadowLightPos")};
-  im.depthModel = glGetUniformLocation(im.depth, "uModel");
+  im.u = {glGetUniformLocation(p, "uViewProj"),     glGetUniformLocation(p, "uUvST"),
+          glGetUniformLocation(p, "uTex"),          glGetUniformLocation(p, "uColor"),
+          glGetUniformLocation(p, "uEmission"),     glGetUniformLocation(p, "uLit"),
+          glGetUniformLocation(p, "uAmbient"),      glGetUniformLocation(p, "uSunDir"),
+          glGetUniformLocation(p, "uSunColor"),     glGetUniformLocation(p, "uFogColor"),
+          glGetUniformLocation(p, "uFog"),          glGetUniformLocation(p, "uEye"),
+          glGetUniformLocation(p, "uShadowMap"),    glGetUniformLocation(p, "uShadowMatrix"),
+          glGetUniformLocation(p, "uShadowParams"), glGetUniformLocation(p, "uShadowLightPos")};
   im.depthViewProj = glGetUniformLocation(im.depth, "uViewProj");
+  GLuint block = glGetUniformBlockIndex(p, "FrameLights");
+  if (block == GL_INVALID_INDEX) {
+    error = "shader build failed: no light block";
+    return nullptr;
+  }
+  glUniformBlockBinding(p, block, kLightBinding);
+  glGenBuffers(1, &im.lightUbo);
+  glBindBuffer(GL_UNIFORM_BUFFER, im.lightUbo);
+  glBufferData(GL_UNIFORM_BUFFER, kLightBlockBytes, nullptr, GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  glGenBuffers(1, &im.instanceVbo);
   glUseProgram(im.surface);
   glUniform1i(im.u.shadowMap, 1);
-  glUniform1i(im.u.shadowSlot, -1);
   glUseProgram(0);
   im.blitTex = glGetUniformLocation(im.blit, "uTex");
   im.blitTint = glGetUniformLocation(im.blit, "uTint");
@@ -576,6 +627,60 @@ GlMesh* GlDevice::Impl::MeshFor(Mesh* m) {
   return g;
 }
 
+void GlDevice::Impl::PointInstances(uint32_t first, bool surface) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  int floats = surface ? kInstanceFloats : kCasterFloats;
+  GLsizei stride = static_cast<GLsizei>(floats * sizeof(float));
+  auto at = [&](int offset) {
+    return reinterpret_cast<void*>((static_cast<size_t>(first) * floats + offset) * sizeof(float));
+  };
+  for (int c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(4 + c);
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
+    glVertexAttribDivisor(4 + c, 1);
+  }
+  for (int a = 8; a <= 12; ++a) {
+    if (!surface) {
+      glDisableVertexAttribArray(a);
+      continue;
+    }
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  if (!surface) return;
+  for (int c = 0; c < 3; ++c) glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+  glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(29));
+}
+
+void GlDevice::Impl::IdentityInstance() {
+  for (int c = 0; c < 4; ++c) glVertexAttrib4f(4 + c, c == 0, c == 1, c == 2, c == 3);
+  for (int c = 0; c < 3; ++c) glVertexAttrib3f(8 + c, c == 0, c == 1, c == 2);
+  glVertexAttrib4f(11, 0, 0, 0, 0);
+  glVertexAttrib2f(12, 0, -1);
+}
+
+void GlDevice::Impl::UploadLights(const std::vector<FrameLight>& lights) {
+  size_t n = std::min(lights.size(), static_cast<size_t>(kLightSlots));
+  lightBlock.resize(static_cast<size_t>(kLightBlockBytes / sizeof(float)));
+  float* pos = lightBlock.data();
+  float* col = pos + kLightSlots * 4;
+  float* dir = col + kLightSlots * 4;
+  for (size_t i = 0; i < n; ++i) {
+    const FrameLight& l = lights[i];
+    float p[4] = {l.position.x, l.position.y, l.position.z, l.range};
+    float c[4] = {l.color.r, l.color.g, l.color.b, l.cosOuter};
+    float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.cosInner};
+    std::memcpy(pos + i * 4, p, sizeof(p));
+    std::memcpy(col + i * 4, c, sizeof(c));
+    std::memcpy(dir + i * 4, d, sizeof(d));
+  }
+  glBindBuffer(GL_UNIFORM_BUFFER, lightUbo);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, kLightBlockBytes, lightBlock.data());
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kLightBinding, lightUbo);
+}
+
 void GlDevice::BindTarget(RenderTexture* target) {
   if (target)
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->TargetFor(target)->fbo);
@@ -600,7 +705,8 @@ void GlDevice::Clear(bool color, const Color& c, bool depth) {
   glDisable(GL_SCISSOR_TEST);
 }
 
-bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowItem>& casters, int& drawCalls) {
+bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowItem>& casters,
+                               const std::vector<DrawRun>& runs) {
   Impl& im = *impl_;
   if (im.shadowBroken) return false;
   if (im.shadowSize != view.size) {
@@ -648,15 +754,16 @@ bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowI
   glFrontFace(GL_CCW);
   glUseProgram(im.depth);
   glUniformMatrix4fv(im.depthViewProj, 1, GL_FALSE, view.viewProj.data());
-  const Mesh* currentMesh = nullptr;
-  GlMesh* gm = nullptr;
+  im.instances.resize(casters.size() * kCasterFloats);
+  for (size_t i = 0; i < casters.size(); ++i)
+    std::memcpy(&im.instances[i * kCasterFloats], casters[i].model->data(), kCasterFloats * sizeof(float));
+  glBindBuffer(GL_ARRAY_BUFFER, im.instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.instances.size() * sizeof(float)), im.instances.data(),
+               GL_STREAM_DRAW);
   int culling = -1;
-  for (const ShadowItem& it : casters) {
-    if (it.mesh != currentMesh) {
-      currentMesh = it.mesh;
-      gm = im.MeshFor(it.mesh);
-      glBindVertexArray(gm->vao);
-    }
+  for (const DrawRun& run : runs) {
+    const ShadowItem& it = casters[run.first];
+    GlMesh* gm = im.MeshFor(it.mesh);
     if (!gm || gm->count == 0) continue;
     if (culling != (it.twoSided ? 0 : 1)) {
       culling = it.twoSided ? 0 : 1;
@@ -667,9 +774,9 @@ bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowI
         glDisable(GL_CULL_FACE);
       }
     }
-    glUniformMatrix4fv(im.depthModel, 1, GL_FALSE, it.model->data());
-    glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
-    ++drawCalls;
+    glBindVertexArray(gm->vao);
+    im.PointInstances(run.first, false);
+    glDrawElementsInstanced(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
   }
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -681,12 +788,12 @@ bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowI
 void GlDevice::ReleaseShadowMap() { impl_->DeleteShadowMap(); }
 
 void GlDevice::SetView(const Matrix4x4& viewProj, const Vector3& eye, const RenderSettings& rs, const FrameLight* sun,
-                       const std::vector<FrameLight>&, const ShadowView* shadow) {
+                       const std::vector<FrameLight>& lights, const ShadowView* shadow) {
   Impl& im = *impl_;
   glUseProgram(im.surface);
   im.shadowOn = shadow && im.shadowTex && shadow->size == im.shadowSize;
   if (im.shadowOn) im.shadow = *shadow;
-  glUniform1i(im.u.shadowSlot, -1);
+  im.UploadLights(lights);
   if (im.shadowOn) {
     // Clip space [-1, 1] to texture space [0, 1].
     Matrix4x4 toTexture = Matrix4x4::Translate(Vector3(0.5f, 0.5f, 0.5f)) * Matrix4x4::Scale(Vector3(0.5f, 0.5f, 0.5f));
@@ -733,21 +840,23 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
 }
 }  // namespace
 
-void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<FrameLight>& lights, int& drawCalls,
-                         int& materialChanges) {
+void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<DrawRun>& runs) {
   Impl& im = *impl_;
+  if (items.empty()) return;
   glUseProgram(im.surface);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  const Material* currentMat = nullptr;
-  const Mesh* currentMesh = nullptr;
-  GlMesh* gm = nullptr;
-  float pos[16], col[16], dir[16], nm[9];
-  int currentSlot = -1;
-  for (const DrawItem& it : items) {
+  // Every instance of the list in one upload; each run draws a slice of it.
+  im.instances.resize(items.size() * kInstanceFloats);
+  for (size_t n = 0; n < items.size(); ++n) {
+    const DrawItem& it = items[n];
+    float* d = &im.instances[n * kInstanceFloats];
+    std::memcpy(d, it.model->data(), 16 * sizeof(float));
+    NormalMatrix(*it.model, d + 16);
+    for (int i = 0; i < 4; ++i) d[25 + i] = i < it.lightCount ? it.lights[i] : 0;
     // Which of the item's lights the shadow map darkens (the sun, one of its
     // four nearest, or none).
     int slot = -1;
@@ -758,13 +867,17 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<F
         for (int i = 0; i < it.lightCount; ++i)
           if (it.lights[i] == im.shadow.lightIndex) slot = i;
     }
-    if (slot != currentSlot) {
-      currentSlot = slot;
-      glUniform1i(im.u.shadowSlot, slot);
-    }
+    d[29] = it.lightCount;
+    d[30] = static_cast<float>(slot);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, im.instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.instances.size() * sizeof(float)), im.instances.data(),
+               GL_STREAM_DRAW);
+  const Material* currentMat = nullptr;
+  for (const DrawRun& run : runs) {
+    const DrawItem& it = items[run.first];
     if (it.material != currentMat) {
       currentMat = it.material;
-      ++materialChanges;
       const Material& m = *it.material;
       glBindTexture(GL_TEXTURE_2D, im.TextureFor(m.mainTexture.Get(), im.textureLimit));
       glUniform4f(im.u.color, m.color.r, m.color.g, m.color.b, m.color.a);
@@ -780,32 +893,13 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<F
         glDepthMask(GL_TRUE);
       }
     }
-    if (it.mesh != currentMesh) {
-      currentMesh = it.mesh;
-      gm = im.MeshFor(it.mesh);
-      glBindVertexArray(gm->vao);
-      if (it.mesh->colors.size() != it.mesh->vertices.size() || it.mesh->vertices.empty())
-        glVertexAttrib4f(3, 1, 1, 1, 1);
-    }
+    GlMesh* gm = im.MeshFor(it.mesh);
     if (!gm || gm->count == 0) continue;
-    glUniformMatrix4fv(im.u.model, 1, GL_FALSE, it.model->data());
-    NormalMatrix(*it.model, nm);
-    glUniformMatrix3fv(im.u.normalMat, 1, GL_FALSE, nm);
-    for (int i = 0; i < it.lightCount; ++i) {
-      const FrameLight& l = lights[it.lights[i]];
-      pos[i * 4] = l.position.x, pos[i * 4 + 1] = l.position.y, pos[i * 4 + 2] = l.position.z, pos[i * 4 + 3] = l.range;
-      col[i * 4] = l.color.r, col[i * 4 + 1] = l.color.g, col[i * 4 + 2] = l.color.b, col[i * 4 + 3] = l.cosOuter;
-      dir[i * 4] = l.direction.x, dir[i * 4 + 1] = l.direction.y, dir[i * 4 + 2] = l.direction.z,
-              dir[i * 4 + 3] = l.cosInner;
-    }
-    glUniform1i(im.u.lightCount, it.lightCount);
-    if (it.lightCount) {
-      glUniform4fv(im.u.lightPos, it.lightCount, pos);
-      glUniform4fv(im.u.lightColor, it.lightCount, col);
-      glUniform4fv(im.u.lightDir, it.lightCount, dir);
-    }
-    glDrawElements(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr);
-    ++drawCalls;
+    glBindVertexArray(gm->vao);
+    if (it.mesh->colors.size() != it.mesh->vertices.size() || it.mesh->vertices.empty())
+      glVertexAttrib4f(3, 1, 1, 1, 1);
+    im.PointInstances(run.first, true);
+    glDrawElementsInstanced(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
@@ -841,16 +935,12 @@ void GlDevice::Impl::DrawStream(const std::vector<DynVertex>& vertices, GLuint t
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.dynCapacity), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
-  glUniformMatrix4fv(im.u.model, 1, GL_FALSE, Matrix4x4::identity.data());
-  const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  glUniformMatrix3fv(im.u.normalMat, 1, GL_FALSE, nm);
+  im.IdentityInstance();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glUniform4f(im.u.color, c.r, c.g, c.b, c.a);
   glUniform3f(im.u.emission, e.r, e.g, e.b);
   glUniform1i(im.u.lit, 0);
-  glUniform1i(im.u.lightCount, 0);
-  glUniform1i(im.u.shadowSlot, -1);
   glUniform4f(im.u.uvST, 1, 1, 0, 0);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -48,14 +48,18 @@ class GlDevice {
   void Clear(bool color, const Color& clearColor, bool depth);
   // Draws the casters into the shadow map (sized as asked, remade when the
   // size changes). False when the map cannot be made here.
-  bool RenderShadowMap(const ShadowView& view, const std::vector<ShadowItem>& casters, int& drawCalls);
+  // Each run of casters is one instanced draw.
+  bool RenderShadowMap(const ShadowView& view, const std::vector<ShadowItem>& casters,
+                       const std::vector<DrawRun>& runs);
   // Frees the shadow map (the quality level turned shadows off).
   void ReleaseShadowMap();
-  // shadow: the map this view's surfaces sample (null: no shadows).
+  // shadow: the map this view's surfaces sample (null: no shadows); lights:
+  // the frame's point and spot lights, at most Renderer::kMaxFrameLights.
   void SetView(const Matrix4x4& viewProj, const Vector3& eye, const RenderSettings& settings, const FrameLight* sun,
                const std::vector<FrameLight>& lights, const ShadowView* shadow);
-  void DrawItems(const std::vector<DrawItem>& items, const std::vector<FrameLight>& lights, int& drawCalls,
-                 int& materialChanges);
+  // Each run of the sorted items is one instanced draw; the items' lights
+  // index the view's lights.
+  void DrawItems(const std::vector<DrawItem>& items, const std::vector<DrawRun>& runs);
   // Camera-facing strips, text and particles: triangles in world space.
   void DrawDynamic(const std::vector<DynVertex>& vertices, Material* material, bool additive, int& drawCalls);
   // World-space triangles with a GL texture name (0: white), blended over the scene.

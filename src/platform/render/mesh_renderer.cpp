@@ -72,11 +72,17 @@ std::vector<Material*> RendererBase::GetMaterials() {
 // --- MeshRenderer ------------------------------------------------------------
 
 void MeshRenderer::OnEnable() {
-  if (auto* r = world().Get<Renderer>()) r->Add(this);
+  renderer_ = world().Get<Renderer>();
+  if (renderer_) renderer_->Add(this);
 }
 
 void MeshRenderer::OnDisable() {
-  if (auto* r = world().Get<Renderer>()) r->Remove(this);
+  if (renderer_) renderer_->Remove(this);
+  renderer_ = nullptr;
+}
+
+void MeshRenderer::TransformMoved(Transform&) {
+  if (renderer_) renderer_->Moved(this);
 }
 
 void MeshRenderer::Refresh() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/transform.h"
 #include "platform/math/bounds.h"
 #include "platform/math/matrix4x4.h"
 #include "platform/render/material.h"
@@ -36,13 +37,15 @@ class RendererBase : public Behaviour {
   std::vector<Ref<Material>> ownCopies_;
 };
 
+class Renderer;
+
 class MeshFilter : public Component {
  public:
   Ref<Mesh> mesh;
   Mesh* sharedMesh() const { return mesh.Get(); }
 };
 
-class MeshRenderer : public RendererBase {
+class MeshRenderer : public RendererBase, public TransformWatcher {
  public:
   void OnEnable() override;
   void OnDisable() override;
@@ -54,7 +57,11 @@ class MeshRenderer : public RendererBase {
   const Matrix4x4& worldMatrix();
   Bounds cachedBounds();  // world bounds from the cached matrix
   Mesh* cachedMesh() const { return meshCache_.Get(); }
-  int slot = -1;  // place in the renderer's list
+  int slot = -1;  // place in the renderer's list of moving renderers
+  // Place in the renderer's grid of static ones.
+  int gridCell = -1, gridSlot = -1;
+  bool movedQueued = false;
+  void TransformMoved(Transform& t) override;
 
  private:
   void Refresh();
@@ -64,6 +71,7 @@ class MeshRenderer : public RendererBase {
   uint64_t meshVersion_ = 0;
   Ref<Mesh> meshCache_;
   Ref<MeshFilter> filter_;
+  Renderer* renderer_ = nullptr;  // the one it is listed with, while enabled
 };
 
 // World-space box of a local box under a matrix.

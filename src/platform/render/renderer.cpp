@@ -130,8 +130,25 @@ void Renderer::Add(Camera* c) { AddOnce(cameras_, c); }
 void Renderer::Remove(Camera* c) { RemoveKeepOrder(cameras_, c); }
 void Renderer::Add(Light* l) { AddSlot(lights_, l); }
 void Renderer::Remove(Light* l) { RemoveSlot(lights_, l); }
-void Renderer::Add(MeshRenderer* r) { AddSlot(meshRenderers_, r); }
-void Renderer::Remove(MeshRenderer* r) { RemoveSlot(meshRenderers_, r); }
+void Renderer::Add(MeshRenderer* r) {
+  // Static objects are binned where they stand; the rest are walked every view.
+  if (r->gridCell >= 0 || r->slot >= 0) return;
+  if (r->gameObject()->isStatic && grid_.Insert(r)) return;
+  AddSlot(meshRenderers_, r);
+}
+void Renderer::Remove(MeshRenderer* r) {
+  if (r->gridCell >= 0)
+    grid_.Remove(r);
+  else
+    RemoveSlot(meshRenderers_, r);
+}
+void Renderer::Moved(MeshRenderer* r) { grid_.Moved(r); }
+
+template <class CellTest, class Visit>
+void Renderer::ForCandidates(CellTest&& cellTest, Visit&& visit) {
+  for (MeshRenderer* r : meshRenderers_) visit(r, r->cachedBounds());
+  grid_.Query(cellTest, visit);
+}
 void Renderer::Add(LineRenderer* r) { AddSlot(lines_, r); }
 void Renderer::Remove(LineRenderer* r) { RemoveSlot(lines_, r); }
 void Renderer::Add(TextMesh* t) { AddSlot(texts_, t); }
@@ -214,7 +231,7 @@ void Renderer::GatherLights() {
       f.cosOuter = std::cos(half);
       f.cosInner = std::cos(half * 0.8f);
     }
-    if (frameLights_.size() >= 255) continue;
+    if (frameLights_.size() >= static_cast<size_t>(kMaxFrameLights)) continue;
     // Without a shadowed sun, the brightest spot light that asks casts (a flashlight, as a rule).
     if (casts && l->type == LightType::Spot && l->intensity > spotStrength) {
       spotStrength = l->intensity;
@@ -287,19 +304,29 @@ bool Renderer::PrepareShadow(Camera& camera, ShadowView& out) {
     // as the map's depth precision allows.
     constexpr float kCasterReach = 200;
     float nearPlane = receiverNear;
-    for (MeshRenderer* r : meshRenderers_) {
-      if (!(mask & (1 << (r->gameObject()->layer & 31))) || !CastsShadow(r)) continue;
-      Bounds b = r->cachedBounds();  // refreshes the cached mesh too
-      Mesh* mesh = r->cachedMesh();
-      if (!mesh || mesh->triangles.empty()) continue;
+    // In the light's view: beside the map's square, beyond its far plane or
+    // further towards the light than casters reach.
+    auto outside = [&](const Bounds& b, float& front) {
       Bounds lb = TransformBounds(view, b);
-      if (std::fabs(lb.center.x - c.x) > radius + lb.extents.x || std::fabs(lb.center.y - c.y) > radius + lb.extents.y)
-        continue;
-      float front = -lb.center.z - lb.extents.z, back = -lb.center.z + lb.extents.z;
-      if (front > farPlane || back < receiverNear - kCasterReach) continue;
-      nearPlane = std::min(nearPlane, std::max(front, receiverNear - kCasterReach));
-      shadowItems_.push_back({mesh, &r->worldMatrix(), r->shadowCastingMode == ShadowCastingMode::TwoSided});
-    }
+      front = -lb.center.z - lb.extents.z;
+      float back = -lb.center.z + lb.extents.z;
+      return std::fabs(lb.center.x - c.x) > radius + lb.extents.x ||
+             std::fabs(lb.center.y - c.y) > radius + lb.extents.y || front > farPlane ||
+             back < receiverNear - kCasterReach;
+    };
+    ForCandidates(
+        [&](const Bounds& cell) {
+          float front;
+          return !outside(cell, front);
+        },
+        [&](MeshRenderer* r, const Bounds& b) {
+          if (!(mask & (1 << (r->gameObject()->layer & 31))) || !CastsShadow(r)) return;
+          Mesh* mesh = r->cachedMesh();  // refreshed with the bounds
+          float front;
+          if (!mesh || mesh->triangles.empty() || outside(b, front)) return;
+          nearPlane = std::min(nearPlane, std::max(front, receiverNear - kCasterReach));
+          shadowItems_.push_back({mesh, &r->worldMatrix(), r->shadowCastingMode == ShadowCastingMode::TwoSided});
+        });
     nearPlane -= 0.1f;
     out.viewProj = Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, nearPlane, farPlane) * view;
     out.normalOffset = texel * 1.5f;
@@ -315,20 +342,21 @@ bool Renderer::PrepareShadow(Camera& camera, ShadowView& out) {
     out.normalOffset = 1.5f * 2 * std::tan(fov * 0.5f * 3.14159265f / 180.0f) / out.size;
     out.depthBias = 0.0002f;
     FrustumPlanes(out.viewProj, planes);
-    for (MeshRenderer* r : meshRenderers_) {
-      if (!(mask & (1 << (r->gameObject()->layer & 31))) || !CastsShadow(r)) continue;
-      Bounds b = r->cachedBounds();
-      Mesh* mesh = r->cachedMesh();
-      if (!mesh || mesh->triangles.empty() || !BoxInFrustum(planes, b)) continue;
-      shadowItems_.push_back({mesh, &r->worldMatrix(), r->shadowCastingMode == ShadowCastingMode::TwoSided});
-    }
+    ForCandidates(
+        [&](const Bounds& cell) { return BoxInFrustum(planes, cell); },
+        [&](MeshRenderer* r, const Bounds& b) {
+          if (!(mask & (1 << (r->gameObject()->layer & 31))) || !CastsShadow(r)) return;
+          Mesh* mesh = r->cachedMesh();
+          if (!mesh || mesh->triangles.empty() || !BoxInFrustum(planes, b)) return;
+          shadowItems_.push_back({mesh, &r->worldMatrix(), r->shadowCastingMode == ShadowCastingMode::TwoSided});
+        });
   }
   // Fewer buffer and cull-state changes in the map's pass.
   std::sort(shadowItems_.begin(), shadowItems_.end(), [](const ShadowItem& a, const ShadowItem& b) {
     return a.twoSided != b.twoSided ? a.twoSided < b.twoSided : a.mesh->sortId() < b.mesh->sortId();
   });
   stats_.shadowCasters += static_cast<int>(shadowItems_.size());
-  stats_.drawCalls += static_cast<int>(shadowItems_.size());
+  MakeShadowRuns();
   return !shadowItems_.empty();
 }
 
@@ -338,60 +366,96 @@ void Renderer::PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vect
   FrustumPlanes(viewProj, planes);
   int mask = camera.cullingMask.value;
   Material* fallback = nullptr;
-  for (MeshRenderer* r : meshRenderers_) {
-    if (!r->isVisibleKind() || !(mask & (1 << (r->gameObject()->layer & 31)))) continue;
-    Bounds b = r->cachedBounds();
-    Mesh* mesh = r->cachedMesh();
-    if (!mesh || mesh->triangles.empty()) continue;
-    if (!BoxInFrustum(planes, b)) {
-      ++stats_.culled;
-      continue;
-    }
-    ++stats_.visible;
-    DrawItem it;
-    it.mesh = mesh;
-    it.model = &r->worldMatrix();
-    it.receiveShadows = r->receiveShadows;
-    Vector3 d = b.center - eye;
-    it.distance = d.SqrMagnitude();
-    // The nearest point and spot lights that reach the object.
-    float best[kMaxObjectLights];
-    for (size_t li = 0; li < frameLights_.size(); ++li) {
-      const FrameLight& l = frameLights_[li];
-      float reach = l.range;
-      float sq = b.SqrDistance(l.position);
-      if (sq > reach * reach) continue;
-      int n = it.lightCount;
-      if (n == kMaxObjectLights && sq >= best[n - 1]) continue;
-      int pos = n < kMaxObjectLights ? n : n - 1;
-      while (pos > 0 && best[pos - 1] > sq) {
-        best[pos] = best[pos - 1];
-        it.lights[pos] = it.lights[pos - 1];
-        --pos;
-      }
-      best[pos] = sq;
-      it.lights[pos] = static_cast<uint8_t>(li);
-      if (n < kMaxObjectLights) ++it.lightCount;
-    }
-    size_t count = r->materials.empty() ? 1 : r->materials.size();
-    for (size_t m = 0; m < count; ++m) {
-      Material* mat = m < r->materials.size() ? r->materials[m].Get() : nullptr;
-      if (!mat) mat = fallback ? fallback : (fallback = DefaultMaterial());
-      it.material = mat;
-      if (mat->isTransparent()) {
-        // Back to front after every opaque item.
-        it.key = (1ull << 63) | (static_cast<uint64_t>(~FloatKey(it.distance)) << 16);
-      } else {
-        it.key = (static_cast<uint64_t>(mat->isUnlit()) << 62) |
-                 (static_cast<uint64_t>(mat->sortId() & 0xffffff) << 32) |
-                 (static_cast<uint64_t>(mesh->sortId() & 0xffffff) << 8);
-      }
-      items_.push_back(it);
-    }
-  }
+  grid_.Update();
+  ForCandidates([&](const Bounds& cell) { return BoxInFrustum(planes, cell); },
+                [&](MeshRenderer* r, const Bounds& b) {
+                  if (!r->isVisibleKind() || !(mask & (1 << (r->gameObject()->layer & 31)))) return;
+                  Mesh* mesh = r->cachedMesh();
+                  if (!mesh || mesh->triangles.empty()) return;
+                  if (!BoxInFrustum(planes, b)) {
+                    ++stats_.culled;
+                    return;
+                  }
+                  ++stats_.visible;
+                  DrawItem it;
+                  it.mesh = mesh;
+                  it.model = &r->worldMatrix();
+                  it.receiveShadows = r->receiveShadows;
+                  Vector3 d = b.center - eye;
+                  it.distance = d.SqrMagnitude();
+                  // The nearest point and spot lights that reach the object.
+                  float best[kMaxObjectLights];
+                  for (size_t li = 0; li < frameLights_.size(); ++li) {
+                    const FrameLight& l = frameLights_[li];
+                    float reach = l.range;
+                    float sq = b.SqrDistance(l.position);
+                    if (sq > reach * reach) continue;
+                    int n = it.lightCount;
+                    if (n == kMaxObjectLights && sq >= best[n - 1]) continue;
+                    int pos = n < kMaxObjectLights ? n : n - 1;
+                    while (pos > 0 && best[pos - 1] > sq) {
+                      best[pos] = best[pos - 1];
+                      it.lights[pos] = it.lights[pos - 1];
+                      --pos;
+                    }
+                    best[pos] = sq;
+                    it.lights[pos] = static_cast<uint8_t>(li);
+                    if (n < kMaxObjectLights) ++it.lightCount;
+                  }
+                  size_t count = r->materials.empty() ? 1 : r->materials.size();
+                  for (size_t m = 0; m < count; ++m) {
+                    Material* mat = m < r->materials.size() ? r->materials[m].Get() : nullptr;
+                    if (!mat) mat = fallback ? fallback : (fallback = DefaultMaterial());
+                    it.material = mat;
+                    if (mat->isTransparent()) {
+                      // Back to front after every opaque item.
+                      it.key = (1ull << 63) | (static_cast<uint64_t>(~FloatKey(it.distance)) << 16);
+                    } else {
+                      it.key = (static_cast<uint64_t>(mat->isUnlit()) << 62) |
+                               (static_cast<uint64_t>(mat->sortId() & 0xffffff) << 32) |
+                               (static_cast<uint64_t>(mesh->sortId() & 0xffffff) << 8);
+                    }
+                    items_.push_back(it);
+                  }
+                });
   std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
-  // What the null device would issue, so both devices report the same work.
-  stats_.drawCalls += static_cast<int>(items_.size());
+  MakeRuns();
+}
+
+// Both devices report the same work: what the GPU draws, the null device counts.
+void Renderer::MakeRuns() {
+  runs_.clear();
+  const Material* material = nullptr;
+  const Mesh* mesh = nullptr;
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    const DrawItem& it = items_[i];
+    bool sameMaterial = it.material == material, sameMesh = it.mesh == mesh;
+    if (!sameMaterial) ++stats_.materialChanges;
+    if (!sameMesh) ++stats_.meshChanges;
+    if (sameMaterial && sameMesh)
+      ++runs_.back().count;
+    else
+      runs_.push_back({i, 1});
+    material = it.material;
+    mesh = it.mesh;
+    stats_.triangles += static_cast<long long>(it.mesh->triangles.size() / 3);
+  }
+  stats_.drawCalls += static_cast<int>(runs_.size());
+}
+
+void Renderer::MakeShadowRuns() {
+  shadowRuns_.clear();
+  for (uint32_t i = 0; i < shadowItems_.size(); ++i) {
+    const ShadowItem& it = shadowItems_[i];
+    if (i > 0 && it.mesh == shadowItems_[i - 1].mesh && it.twoSided == shadowItems_[i - 1].twoSided) {
+      ++shadowRuns_.back().count;
+    } else {
+      shadowRuns_.push_back({i, 1});
+      ++stats_.meshChanges;
+    }
+    stats_.triangles += static_cast<long long>(it.mesh->triangles.size() / 3);
+  }
+  stats_.drawCalls += static_cast<int>(shadowRuns_.size());
 }
 
 void Renderer::Render() {
@@ -436,8 +500,7 @@ void Renderer::DrawCamera(Camera& camera) {
   ShadowView shadow;
   bool shadowed = PrepareShadow(camera, shadow);
   if (device_) {
-    int calls = 0, changes = 0;
-    if (shadowed && !device_->RenderShadowMap(shadow, shadowItems_, calls)) {
+    if (shadowed && !device_->RenderShadowMap(shadow, shadowItems_, shadowRuns_)) {
       shadowed = false;
       shadowFailed_ = true;
       world_.log().Error("renderer: this GPU cannot draw into a depth texture; shadows are off");
@@ -454,10 +517,9 @@ void Renderer::DrawCamera(Camera& camera) {
     device_->SetView(viewProj, eye, RenderSettings::Of(world_), hasSun_ ? &sun_ : nullptr, frameLights_,
                      shadowed ? &shadow : nullptr);
     RunCameraPasses(camera, CameraStage::AfterClear);
-    device_->DrawItems(items_, frameLights_, calls, changes);
+    device_->DrawItems(items_, runs_);
     DrawDynamic(camera, viewProj, eye);
     RunCameraPasses(camera, CameraStage::AfterScene);
-    stats_.materialChanges += changes;
     if (picture) picture->MarkChanged();
   }
   if (effects) {

@@ -17,6 +17,7 @@
 #include "platform/math/color.h"
 #include "platform/math/matrix4x4.h"
 #include "platform/math/rect.h"
+#include "platform/render/render_grid.h"
 #include "platform/render/render_settings.h"
 
 class Camera;
@@ -64,6 +65,13 @@ struct DrawItem {
   bool receiveShadows = true;
 };
 
+// Consecutive items of a sorted list drawn by one instanced call: they share
+// mesh and material (and, in the shadow pass, culling).
+struct DrawRun {
+  uint32_t first = 0;
+  uint32_t count = 0;
+};
+
 // The frame's one shadow map as the device draws and samples it.
 struct ShadowView {
   Matrix4x4 viewProj;      // world to the light's clip space
@@ -84,6 +92,8 @@ struct ShadowItem {
 class Renderer : public WorldSystem {
  public:
   static constexpr int kMaxObjectLights = 4;
+  // Point and spot lights a frame can hold (items name them by a byte).
+  static constexpr int kMaxFrameLights = 255;
 
   explicit Renderer(World& world);
   ~Renderer() override;
@@ -123,8 +133,10 @@ class Renderer : public WorldSystem {
   struct Stats {
     int drawCalls = 0;  // GPU draw calls (or what the null device would issue)
     int visible = 0;    // mesh renderers that passed culling
-    int culled = 0;
+    int culled = 0;     // tested one by one and outside the view (whole cells skipped are not counted)
     int materialChanges = 0;
+    int meshChanges = 0;
+    long long triangles = 0;  // of the mesh items, shadow maps included
     int cameras = 0;
     int shadowCasters = 0;  // meshes drawn into shadow maps
   };
@@ -145,6 +157,8 @@ class Renderer : public WorldSystem {
   void Remove(Light* l);
   void Add(MeshRenderer* r);
   void Remove(MeshRenderer* r);
+  // A static renderer's transform moved (it is re-binned before the next view).
+  void Moved(MeshRenderer* r);
   void Add(LineRenderer* r);
   void Remove(LineRenderer* r);
   void Add(TextMesh* t);
@@ -159,9 +173,18 @@ class Renderer : public WorldSystem {
   // Render for every camera; public so the CPU cost can be measured alone).
   void PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vector3& eye);
   const std::vector<DrawItem>& drawList() const { return items_; }
+  const std::vector<DrawRun>& drawRuns() const { return runs_; }
+  const RenderGrid& grid() const { return grid_; }
 
  private:
   void EnsureDevice();
+  // Calls visit(renderer, bounds) for each mesh renderer a view may see:
+  // every moving one, and the static ones in cells that pass cellTest.
+  template <class CellTest, class Visit>
+  void ForCandidates(CellTest&& cellTest, Visit&& visit);
+  // Splits a sorted list into runs and counts their work in the stats.
+  void MakeRuns();
+  void MakeShadowRuns();
   void GatherLights();
   // Fits the shadow light's map to a camera's view and lists its casters
   // (false when this camera sees no shadow).
@@ -184,7 +207,8 @@ class Renderer : public WorldSystem {
 
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
-  std::vector<MeshRenderer*> meshRenderers_;
+  std::vector<MeshRenderer*> meshRenderers_;  // the moving ones
+  RenderGrid grid_;                           // the static ones
   std::vector<LineRenderer*> lines_;
   std::vector<TextMesh*> texts_;
   std::vector<ParticleSystem*> particles_;
@@ -199,8 +223,10 @@ class Renderer : public WorldSystem {
   Light* shadowLight_ = nullptr;
   int shadowLightIndex_ = -1;
   std::vector<ShadowItem> shadowItems_;
+  std::vector<DrawRun> shadowRuns_;
   bool shadowFailed_ = false;
   std::vector<DrawItem> items_;
+  std::vector<DrawRun> runs_;
   std::vector<Vector3> scratchPoints_;
   std::vector<float> scratchVerts_;
 
