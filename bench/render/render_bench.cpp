@@ -1,12 +1,14 @@
-// Frame cost of a generated greybox level: N objects (built-in meshes, a
-// handful of shared materials, rows of 50 the camera sees part of) under 8
-// lights. Measured in one run for each size: the renderer's CPU work with the
-// null device (culling, sorting, draw lists) with its draw calls and material
-// changes, and a walk over the same objects' world matrices (the least any
-// renderer touches); the growth of each for 10x the objects shows a cost that
-// grows faster than the scene. Then the full GLES3 frame off-screen at 2,000
-// objects (skipped without a GL context; on a software rasteriser its time is
-// mostly rasterising, so no CPU share is derived from it).
+// Frame cost of a generated greybox level: N static objects of 10 meshes and
+// 10 materials (each mesh wears one of two materials, as level props do), in
+// rows of 50 the camera sees part of, under 8 lights. Measured in one run for
+// each size: the renderer's CPU work with the null device (culling, sorting,
+// draw lists) with its draw calls, state changes and triangles, and a walk over
+// the same objects' world matrices (the least any renderer touches); the growth
+// of each for 10x the objects shows a cost that grows faster than the scene.
+// Then the full GLES3 frame off-screen at 2,000 objects against a raw GLES3
+// loop that draws the same list with the same calls and state changes
+// (skipped without a GL context; on a software rasteriser both are mostly
+// rasterising).
 //
 // Usage: bench_render [N ...]   (default 1000 10000 100000)
 
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -27,6 +30,7 @@
 #include "platform/render/render_classes.h"
 #include "platform/render/renderer.h"
 #include "platform/testing/test_world.h"
+#include "raw_gles.h"
 
 namespace {
 
@@ -57,12 +61,17 @@ std::unique_ptr<TestWorld> MakeLevel(bool gpu, int objects) {
     light->range = 14;
     l->transform()->SetEulerAngles(Vector3(60, 0, 0));
   }
-  const char* meshes[] = {"builtin/cube", "builtin/cube", "builtin/cylinder", "builtin/sphere", "builtin/capsule"};
+  // Ten meshes: the four round and square built-ins and six more of their
+  // own (each a mesh of its own on the GPU, as a level's props are).
+  std::vector<Mesh*> meshes;
+  const char* kinds[] = {"cube", "sphere", "capsule", "cylinder"};
+  for (int i = 0; i < 10; ++i) meshes.push_back(w.assets().Add(Mesh::MakeBuiltin(kinds[i % 4])));
   std::vector<Material*> mats;
-  for (const char* m :
-       {"materials/greybox.material.json", "materials/concrete.material.json", "materials/floor.material.json",
-        "materials/red.material.json", "materials/hazard.material.json"})
-    mats.push_back(w.assets().Load<Material>(m));
+  for (int i = 0; i < 10; ++i) {
+    auto m = std::make_unique<Material>();
+    m->color = Color(0.3f + 0.07f * i, 0.5f, 0.9f - 0.06f * i, 1);
+    mats.push_back(w.assets().Add(std::move(m)));
+  }
   Random rnd(7);
   for (int i = 0; i < objects; ++i) {
     GameObject* go = tw->Create("Block");
@@ -71,8 +80,9 @@ std::unique_ptr<TestWorld> MakeLevel(bool gpu, int objects) {
     int gx = i % 50, gz = i / 50;
     go->transform()->SetPosition(Vector3(-75.0f + gx * 3, rnd.Range(0.0f, 2.0f), -20.0f + gz * 3));
     go->transform()->SetEulerAngles(Vector3(0, rnd.Range(0.0f, 360.0f), 0));
-    go->AddComponent<MeshFilter>()->mesh = w.assets().Load<Mesh>(meshes[i % 5]);
-    go->AddComponent<MeshRenderer>()->materials = {mats[(i / 7) % mats.size()]};
+    int mesh = i % 10;
+    go->AddComponent<MeshFilter>()->mesh = meshes[mesh];
+    go->AddComponent<MeshRenderer>()->materials = {mats[(mesh + (i / 700) % 2) % 10]};
   }
   tw->Step();  // warm: uploads, caches, pools
   return tw;
@@ -131,10 +141,10 @@ int main(int argc, char** argv) {
   for (int n : sizes) {
     CpuFigures f = MeasureCpu(n);
     std::printf(
-        "  %6d objects: %.3f ms a frame, %d draw calls, %d material changes, %d visible, %d culled; "
+        "  %6d objects: %.3f ms a frame, %d draw calls, %d state changes, %lld triangles, %d visible; "
         "matrix walk %.3f ms (renderer %.1fx the walk)",
-        n, f.renderMs, f.stats.drawCalls, f.stats.materialChanges, f.stats.visible, f.stats.culled, f.walkMs,
-        f.walkMs > 0 ? f.renderMs / f.walkMs : 0.0);
+        n, f.renderMs, f.stats.drawCalls, f.stats.materialChanges + f.stats.meshChanges, f.stats.triangles,
+        f.stats.visible, f.walkMs, f.walkMs > 0 ? f.renderMs / f.walkMs : 0.0);
     if (last.objects)
       std::printf("; growth for %.0fx the objects: renderer %.1fx, walk %.1fx", double(n) / last.objects,
                   f.renderMs / last.renderMs, f.walkMs / last.walkMs);
@@ -153,13 +163,40 @@ int main(int argc, char** argv) {
   }
   std::vector<Color32> px;
   int w, h;
-  double glMs = BestMs(10, [&] {
+  auto engineFrame = [&] {
     r->Render();
     r->EndFrame();
     r->ReadTarget(nullptr, 0, 0, 1, 1, px, w, h);  // waits for the GPU to finish the frame
-  });
+  };
+  engineFrame();
+  Renderer::Stats engine = r->stats();
+  // The raw loop draws what the engine's view drew, from the same camera.
+  World& world = tw->world();
+  Camera* cam = world.Find("Main Camera")->GetComponent<Camera>();
+  RawGles::View view;
+  view.viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+  view.eye = cam->transform()->position();
+  Light* moon = world.Find("Moon")->GetComponent<Light>();
+  view.sun.direction = moon->transform()->forward();
+  view.sun.color = moon->color * moon->intensity;
+  RenderSettings& rs = RenderSettings::Of(world);
+  view.ambient = rs.ambientLight * rs.ambientIntensity;
+  view.width = Screen::Of(world).width();
+  view.height = Screen::Of(world).height();
+  std::string error;
+  auto raw = RawGles::Capture(*r, view, error);
+  double engineMs = BestMs(10, engineFrame);
   std::printf(
-      "GLES3 frame (off-screen, 1280x720), %d objects: %.2f ms, %d draw calls, %d material changes, %d visible\n",
-      kGlObjects, glMs, r->stats().drawCalls, r->stats().materialChanges, r->stats().visible);
+      "GLES3 frame (off-screen, %dx%d), %d objects: engine %.2f ms: %d draw calls, %d state changes, %lld triangles, "
+      "%d shadow casters",
+      view.width, view.height, kGlObjects, engineMs, engine.drawCalls, engine.materialChanges + engine.meshChanges,
+      engine.triangles, engine.shadowCasters);
+  if (!raw) {
+    std::printf("; raw GLES3 loop: not measured (%s)\n", error.c_str());
+    return 0;
+  }
+  double rawMs = BestMs(10, [&] { raw->Frame(); });
+  std::printf("; raw GLES3 loop %.2f ms: %d draw calls, %d state changes, %lld triangles; engine %.2fx raw\n", rawMs,
+              raw->drawCalls(), raw->stateChanges(), raw->triangles(), rawMs > 0 ? engineMs / rawMs : 0.0);
   return 0;
 }

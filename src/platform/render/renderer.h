@@ -174,6 +174,8 @@ class Renderer : public WorldSystem {
   void PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vector3& eye);
   const std::vector<DrawItem>& drawList() const { return items_; }
   const std::vector<DrawRun>& drawRuns() const { return runs_; }
+  // The last view's point and spot lights (what draw items' lights index).
+  const std::vector<FrameLight>& frameLights() const { return frameLights_; }
   const RenderGrid& grid() const { return grid_; }
 
  private:
