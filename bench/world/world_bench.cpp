@@ -115,6 +115,9 @@ int main(int argc, char** argv) {
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {1000, 10000, 100000};
+  // One untimed round first, so the first size does not also pay for the
+  // process warming up (allocator, registry, code paths).
+  Measure(sizes.front(), true);
   for (bool bodies : {false, true}) {
     Figures last;
     int lastN = 0;
