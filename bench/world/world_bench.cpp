@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -122,7 +123,15 @@ int main(int argc, char** argv) {
     Figures last;
     int lastN = 0;
     for (int n : sizes) {
+      // Small sizes take a millisecond or less: the fastest of a few rounds.
       Figures f = Measure(n, bodies);
+      for (int round = 1; round < 20000 / n; ++round) {
+        Figures g = Measure(n, bodies);
+        f.create = std::min(f.create, g.create);
+        f.teardown = std::min(f.teardown, g.teardown);
+        f.destroyed = std::min(f.destroyed, g.destroyed);
+        f.raw = std::min(f.raw, g.raw);
+      }
       std::printf("%7d %-7s create %8.4f s  teardown %8.4f s (%.2fx create)  destroy+frame %8.4f s (%.2fx create)", n,
                   bodies ? "bodies" : "objects", f.create, f.teardown, f.teardown / f.create, f.destroyed,
                   f.destroyed / f.create);
