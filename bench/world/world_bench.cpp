@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -115,11 +116,22 @@ int main(int argc, char** argv) {
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {1000, 10000, 100000};
+  // One untimed round first, so the first size does not also pay for the
+  // process warming up (allocator, registry, code paths).
+  Measure(sizes.front(), true);
   for (bool bodies : {false, true}) {
     Figures last;
     int lastN = 0;
     for (int n : sizes) {
+      // Small sizes take a millisecond or less: the fastest of a few rounds.
       Figures f = Measure(n, bodies);
+      for (int round = 1; round < 20000 / n; ++round) {
+        Figures g = Measure(n, bodies);
+        f.create = std::min(f.create, g.create);
+        f.teardown = std::min(f.teardown, g.teardown);
+        f.destroyed = std::min(f.destroyed, g.destroyed);
+        f.raw = std::min(f.raw, g.raw);
+      }
       std::printf("%7d %-7s create %8.4f s  teardown %8.4f s (%.2fx create)  destroy+frame %8.4f s (%.2fx create)", n,
                   bodies ? "bodies" : "objects", f.create, f.teardown, f.teardown / f.create, f.destroyed,
                   f.destroyed / f.create);

@@ -72,6 +72,7 @@ class NavMeshAgent : public Behaviour {
   bool arrived_ = false;
   bool registered_ = false;
   int crowdIndex_ = -1;
+  int agentSlot_ = -1;  // in the navigation system's list
   int filterSlot_ = 0;
   Vector3 destination_;
   uint64_t writtenStamp_ = 0;   // transform stamp after our last write

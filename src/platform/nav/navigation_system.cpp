@@ -74,6 +74,7 @@ NavigationSystem::NavigationSystem(World& world) : WorldSystem(world) {}
 
 NavigationSystem::~NavigationSystem() {
   for (NavMeshAgent* a : agents_) {
+    if (!a) continue;
     a->crowdIndex_ = -1;
     a->registered_ = false;
   }
@@ -136,6 +137,7 @@ void NavigationSystem::SceneLoaded() {
 bool NavigationSystem::Rebuild() {
   NavSource src = GatherSceneGeometry();
   if (extraScene_ == world_.scenes().activeSceneHandle()) src.Append(extra_);
+  CompactAgents();
   for (NavMeshAgent* a : agents_) RemoveFromCrowd(a);
   dtFreeCrowd(crowd_);
   crowd_ = nullptr;
@@ -176,7 +178,7 @@ bool NavigationSystem::Rebuild() {
       return false;
     }
   }
-  MakeCrowd(std::max<int>(kInitialCapacity, static_cast<int>(agents_.size()) * 2));
+  MakeCrowd(std::max<int>(kInitialCapacity, liveAgents_ * 2));
   for (NavMeshAgent* a : agents_) Place(a, a->transform()->position() - Vector3(0, a->baseOffset, 0));
   return true;
 }
@@ -187,7 +189,8 @@ void NavigationSystem::MakeCrowd(int capacity) {
   capacity_ = capacity;
   filterMasks_.assign(1, NavMesh::AllAreas);
   float maxRadius = 2.0f;
-  for (NavMeshAgent* a : agents_) maxRadius = std::max(maxRadius, a->radius);
+  for (NavMeshAgent* a : agents_)
+    if (a) maxRadius = std::max(maxRadius, a->radius);
   if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_.detourMesh())) {
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
@@ -222,7 +225,9 @@ int NavigationSystem::FilterSlot(int areaMask) {
 void NavigationSystem::Register(NavMeshAgent* agent) {
   if (agent->registered_) return;
   agent->registered_ = true;
+  agent->agentSlot_ = static_cast<int>(agents_.size());
   agents_.push_back(agent);
+  ++liveAgents_;
   if (mesh_.valid()) Place(agent, agent->transform()->position() - Vector3(0, agent->baseOffset, 0));
 }
 
@@ -230,11 +235,25 @@ void NavigationSystem::Unregister(NavMeshAgent* agent) {
   if (!agent->registered_) return;
   RemoveFromCrowd(agent);
   agent->registered_ = false;
-  agents_.erase(std::remove(agents_.begin(), agents_.end(), agent), agents_.end());
+  // The slot is emptied rather than erased, so a crowd emptying itself one
+  // agent at a time stays linear; the list closes up now and then, in order.
+  agents_[agent->agentSlot_] = nullptr;
+  agent->agentSlot_ = -1;
+  --liveAgents_;
+  if (liveAgents_ * 2 < static_cast<int>(agents_.size())) CompactAgents();
+}
+
+void NavigationSystem::CompactAgents() {
+  if (liveAgents_ == static_cast<int>(agents_.size())) return;
+  agents_.erase(std::remove(agents_.begin(), agents_.end(), nullptr), agents_.end());
+  for (size_t i = 0; i < agents_.size(); ++i) agents_[i]->agentSlot_ = static_cast<int>(i);
 }
 
 void NavigationSystem::RemoveFromCrowd(NavMeshAgent* agent) {
-  if (crowd_ && agent->crowdIndex_ >= 0) crowd_->removeAgent(agent->crowdIndex_);
+  if (agent->crowdIndex_ >= 0) {
+    if (crowd_) crowd_->removeAgent(agent->crowdIndex_);
+    --placedAgents_;
+  }
   agent->crowdIndex_ = -1;
   agent->hasPath_ = false;
   agent->arrived_ = false;
@@ -279,15 +298,15 @@ bool NavigationSystem::Place(NavMeshAgent* a, const Vector3& position) {
                       "Navigation: the agent on '" + a->Path() + "' is not close enough to the navigation mesh");
     return false;
   }
-  int placed = 0;
-  for (NavMeshAgent* o : agents_) placed += o->crowdIndex_ >= 0;
-  if (placed >= capacity_) {
+  if (placedAgents_ >= capacity_) {
     // Full: a bigger crowd, with every agent placed again where it stands.
+    CompactAgents();
     std::vector<std::tuple<NavMeshAgent*, Vector3, bool, Vector3>> again;
     for (NavMeshAgent* o : agents_)
       if (o->crowdIndex_ >= 0)
         again.emplace_back(o, o->nextPosition() - Vector3(0, o->baseOffset, 0), o->hasPath_, o->destination_);
     for (NavMeshAgent* o : agents_) o->crowdIndex_ = -1;
+    placedAgents_ = 0;
     MakeCrowd(capacity_ * 2);
     if (!crowd_) return false;
     for (auto& [o, pos, had, dest] : again)
@@ -304,6 +323,7 @@ bool NavigationSystem::Place(NavMeshAgent* a, const Vector3& position) {
     return false;
   }
   a->crowdIndex_ = idx;
+  ++placedAgents_;
   a->hasPath_ = false;
   a->arrived_ = false;
   ++a->pathVersion_;
@@ -411,7 +431,8 @@ float NavigationSystem::DistanceToEnd(const NavMeshAgent* a, bool& endVisible) c
 }
 
 void NavigationSystem::Advance(float dt) {
-  if (!crowd_ || agents_.empty()) return;
+  if (!crowd_ || liveAgents_ == 0) return;
+  CompactAgents();
   for (NavMeshAgent* a : agents_) {
     if (a->crowdIndex_ < 0) continue;
     Transform* t = a->transform();
@@ -486,7 +507,7 @@ nlohmann::json NavigationSystem::Dump() const {
   }
   j["navigation"] = {{"built", mesh_.valid()},
                      {"polygons", polys},
-                     {"agents", agents_.size()},
+                     {"agents", liveAgents_},
                      {"builds", buildCount_},
                      {"cacheHits", cacheHits_}};
   return j;

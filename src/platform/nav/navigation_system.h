@@ -55,6 +55,7 @@ class NavigationSystem : public WorldSystem {
  private:
   void MakeCrowd(int capacity);
   void RemoveFromCrowd(NavMeshAgent* agent);
+  void CompactAgents();
   void SyncParams(NavMeshAgent* agent, float maxSpeed, bool force);
   int FilterSlot(int areaMask);
   float DistanceToEnd(const NavMeshAgent* agent, bool& endVisible) const;
@@ -63,7 +64,9 @@ class NavigationSystem : public WorldSystem {
   NavMesh mesh_;
   dtCrowd* crowd_ = nullptr;
   int capacity_ = 0;
-  std::vector<NavMeshAgent*> agents_;
+  std::vector<NavMeshAgent*> agents_;  // in the order they came; empty slots close up later
+  int liveAgents_ = 0;                 // registered
+  int placedAgents_ = 0;               // registered and in the crowd
   std::vector<int> filterMasks_;
   NavSource extra_;
   int extraScene_ = 0;

@@ -1,4 +1,5 @@
 #include <DetourAlloc.h>
+#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/nav/nav_classes.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation_system.h"
+#include "platform/physics/physics_classes.h"
 #include "platform/testing/test_world.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +35,7 @@ class Navigation : public ::testing::Test {
  protected:
   Navigation() {
     RegisterNavClasses(Registry::Default());
+    RegisterPhysicsClasses(Registry::Default());
     cacheDir = fs::temp_directory_path() / ("nav-test-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(cacheDir);
@@ -331,6 +334,58 @@ TEST_F(Navigation, CallsOnAnAgentOffTheMeshOrDisabledAreSafeAndLoggedOnce) {
   tw->world().Destroy(a->gameObject());
   tw->Step(150);
   EXPECT_LT(Vector3::Distance(b->transform()->position(), Vector3(3, 0, -8)), 0.3f);
+}
+
+// More agents than the first crowd holds, then most of them disabled or
+// destroyed in an interleaved order and some enabled again: every agent still
+// registered walks, none of the others does, and a rebuild places exactly them.
+TEST_F(Navigation, ACrowdThatGrowsAndThinsOutMovesExactlyItsLiveAgents) {
+  Build();
+  std::vector<NavMeshAgent*> agents;
+  for (float z : {-9.0f, -7.5f, -6.0f, -4.5f, -3.0f, 3.0f, 4.5f, 6.0f, 7.5f, 9.0f})
+    for (float x = -9; x <= 6.1f; x += 1.5f) agents.push_back(Agent(Vector3(x, 0, z)));
+  ASSERT_EQ(agents.size(), 110u);
+  for (NavMeshAgent* a : agents) ASSERT_TRUE(a->isOnNavMesh());
+  EXPECT_FALSE(tw->Logged("no room for another agent"));
+  EXPECT_LT(nav().crowd()->getAgentCount(), 2 * 110) << "the crowd grew more than it needed";
+
+  std::vector<NavMeshAgent*> live, disabled;
+  for (size_t i = 0; i < agents.size(); ++i) {
+    if (i % 3 == 0) {
+      agents[i]->SetEnabled(false);
+      (i % 2 == 0 ? live : disabled).push_back(agents[i]);  // half come back below
+    } else if (i % 3 == 1) {
+      tw->world().Destroy(agents[i]->gameObject());
+    } else {
+      live.push_back(agents[i]);
+    }
+  }
+  tw->Step();
+  for (NavMeshAgent* a : live)
+    if (!a->enabled()) a->SetEnabled(true);
+  EXPECT_EQ(nav().Dump()["navigation"]["agents"], live.size());
+
+  auto walk = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::vector<Vector3> goals, still;
+    for (NavMeshAgent* a : live) {
+      goals.push_back(a->transform()->position() + Vector3(1, 0, 0));
+      EXPECT_TRUE(a->SetDestination(goals.back()));
+    }
+    for (NavMeshAgent* a : disabled) still.push_back(a->transform()->position());
+    tw->Step(120);
+    for (size_t i = 0; i < live.size(); ++i)
+      EXPECT_LT(Vector3::Distance(live[i]->transform()->position(), goals[i]), 0.5f) << i;
+    for (size_t i = 0; i < disabled.size(); ++i) {
+      EXPECT_FALSE(disabled[i]->isOnNavMesh());
+      EXPECT_EQ(disabled[i]->transform()->position(), still[i]);
+    }
+  };
+  walk("after thinning out");
+  ASSERT_TRUE(nav().Rebuild());
+  walk("after a rebuild");
+  EXPECT_EQ(nav().Dump()["navigation"]["agents"], live.size());
+  EXPECT_FALSE(tw->Logged("no room for another agent"));
 }
 
 TEST_F(Navigation, MovingTheTransformWarpsTheAgent) {
