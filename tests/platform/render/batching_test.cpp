@@ -155,3 +155,33 @@ TEST(RenderBatching, StaticObjectsAreCulledLikeMovingOnesWhereverTheyGo) {
   // The cells outside the view are never opened.
   EXPECT_LT(a->Get<Renderer>()->stats().culled, b->Get<Renderer>()->stats().culled);
 }
+
+TEST(RenderBatching, StaticObjectsAreCulledByWhatTheyNowAre) {
+  TestWorld tw(Options(false));
+  GameObject* cam = AddCamera(tw, Vector3(0, 0, -10));
+  Material* m = tw->assets().Add(std::make_unique<Material>());
+  GameObject* box = AddBox(tw, Vector3(0, 0, 0), m, true);
+  // Two renderers on one object far down the view: only one of them can be
+  // the transform's watcher, yet both must follow its moves.
+  GameObject* pair = AddBox(tw, Vector3(0, 0, 300), m, true);
+  pair->AddComponent<MeshRenderer>()->materials = {m};
+  tw.Step();
+  Renderer* r = tw->Get<Renderer>();
+  EXPECT_EQ(r->stats().visible, 1);
+  // Behind the camera, then in front of it.
+  for (float z : {-200.0f, 20.0f}) {
+    pair->transform()->SetPosition(Vector3(0, 0, z));
+    tw.Step();
+  }
+  EXPECT_EQ(r->stats().visible, 3);
+  pair->transform()->SetPosition(Vector3(0, 0, 300));
+
+  // The box becomes a 10 m floor while in view; looking down at a corner of
+  // the floor, far from where the box stood, the camera still sees it.
+  box->GetComponent<MeshFilter>()->mesh = tw->assets().Load<Mesh>("builtin/plane");
+  tw.Step();
+  cam->transform()->SetPosition(Vector3(4.5f, 1, 4.5f));
+  cam->transform()->SetEulerAngles(Vector3(90, 0, 0));
+  tw.Step();
+  EXPECT_EQ(r->stats().visible, 1);
+}
