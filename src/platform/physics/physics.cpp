@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <typeinfo>
 
 #include "platform/core/game_object.h"
@@ -263,6 +264,7 @@ void PhysicsImpl::MarkDirty(Collider* c) {
 }
 
 void PhysicsImpl::Attach(int slot) {
+  Restructured();
   ColliderRec& rec = colliders[slot];
   Collider* c = rec.collider;
   rec.stamp = rec.transform->changeStamp();
@@ -303,6 +305,7 @@ void PhysicsImpl::Attach(int slot) {
 }
 
 void PhysicsImpl::Detach(int slot) {
+  Restructured();
   ColliderRec& rec = colliders[slot];
   if (rec.object) {
     if (rec.object->getBroadphaseHandle()) dynamics->removeCollisionObject(rec.object.get());
@@ -351,6 +354,10 @@ void PhysicsImpl::AddBody(Rigidbody* rb) {
   b.body->setUserIndex2(index);
   b.body->setLinearVelocity(ToBt(rb->velocity_));
   b.body->setAngularVelocity(ToBt(rb->angularVelocity_));
+  if (bodySteps.size() < bodies.size()) bodySteps.resize(bodies.size());
+  bodySteps[index] = BodyStep();
+  bodySteps[index].body = b.body.get();
+  Restructured();
   b.shapeDirty = true;
   anyDirty = true;
   rb->slot_ = index;
@@ -400,6 +407,8 @@ void PhysicsImpl::RemoveBody(Rigidbody* rb) {
   b.triggers.clear();
   b.compound.reset();
   b.body.reset();
+  bodySteps[index] = BodyStep();
+  Restructured();
   b.rb = nullptr;
   b.transform = nullptr;
   ++b.gen;
@@ -416,6 +425,7 @@ void PhysicsImpl::RemoveBodyFromWorld(BodyRec& b) {
 void PhysicsImpl::RebuildBody(int index) {
   BodyRec& b = bodies[index];
   if (!b.body) return;
+  Restructured();
   RemoveBodyFromWorld(b);
   b.compound.reset();
   btCollisionShape* shape = &emptyShape;
@@ -448,6 +458,7 @@ void PhysicsImpl::RebuildBody(int index) {
 }
 
 void PhysicsImpl::ApplyBodySettings(BodyRec& b) {
+  Restructured();
   Rigidbody* rb = b.rb;
   btRigidBody* body = b.body.get();
   int flags =
@@ -502,6 +513,7 @@ void PhysicsImpl::BodySettingsChanged(Rigidbody* rb) {
 }
 
 void PhysicsImpl::Refilter(btCollisionObject* o) {
+  Restructured();
   if (o && o->getBroadphaseHandle()) dynamics->refreshBroadphaseProxy(o);
 }
 
@@ -529,8 +541,11 @@ void PhysicsImpl::Step(float dt) {
     for (size_t i = 0; i < joints.size(); ++i)
       if (joints[i].joint && joints[i].pending) BuildJoint(static_cast<int>(i));
   }
-  for (auto& b : bodies)
-    if (b.rb) b.preStepVelocity = FromBt(b.body->getLinearVelocity());
+  for (BodyStep& b : bodySteps)
+    if (b.body) {
+      b.preStepVelocity = FromBt(b.body->getLinearVelocity());
+      b.activeBefore = b.body->isActive();
+    }
   // One step of exactly dt: the engine's fixed step is the simulation step.
   dynamics->stepSimulation(dt, 0, dt);
   WriteBack();
@@ -639,14 +654,20 @@ void PhysicsImpl::PushTransforms() {
 }
 
 void PhysicsImpl::WriteBack() {
-  for (auto& b : bodies) {
+  const int n = static_cast<int>(bodySteps.size());
+  for (int i = 0; i < n; ++i) {
+    BodyStep& step = bodySteps[i];
+    btRigidBody* body = step.body;
+    if (!body) continue;
+    const bool active = body->isActive();
+    // Bullet leaves the contacts of a body asleep before and after the step as they were.
+    step.frozen = !step.activeBefore && !active;
+    BodyRec& b = bodies[i];
     Rigidbody* rb = b.rb;
-    if (!rb) continue;
-    btRigidBody* body = b.body.get();
-    if (rb->isKinematic_) {
+    if (body->isKinematicObject()) {
       if (!rb->hasMoveTarget_ && !rb->hasRotateTarget_) continue;
       rb->hasMoveTarget_ = rb->hasRotateTarget_ = false;
-    } else if (!body->isActive()) {
+    } else if (!active) {
       continue;
     }
     const btTransform& t = body->getWorldTransform();
@@ -694,7 +715,12 @@ int PhysicsImpl::SlotOf(const btCollisionObject* o, const btCollisionShape* leaf
 }
 
 void PhysicsImpl::GatherContacts() {
-  pairs.clear();
+  // Pairs whose bodies slept through the whole step are as they were: they
+  // are carried over from the last step instead of being read again from
+  // Bullet, unless colliders, bodies or filters changed since.
+  const bool reuse = gatheredStructure == structureVersion;
+  gatheredStructure = structureVersion;
+  freshPairs.clear();
   contacts.clear();
   const int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -703,11 +729,17 @@ void PhysicsImpl::GatherContacts() {
     if (np == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    if (reuse && Frozen(o0) && Frozen(o1)) continue;
+    // A plain shape names its collider once for every point of the manifold.
+    const bool whole0 = !o0->getCollisionShape()->isCompound(), whole1 = !o1->getCollisionShape()->isCompound();
+    const int fixed0 = whole0 ? SlotOf(o0, nullptr, 0) : -1, fixed1 = whole1 ? SlotOf(o1, nullptr, 0) : -1;
+    const int body0 = o0->getUserIndex() == kOwnerBody ? o0->getUserIndex2() : -1;
+    const int body1 = o1->getUserIndex() == kOwnerBody ? o1->getUserIndex2() : -1;
     for (int j = 0; j < np; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > kTouchDistance) continue;
-      int s0 = SlotOf(o0, nullptr, pt.m_index0);
-      int s1 = SlotOf(o1, nullptr, pt.m_index1);
+      int s0 = whole0 ? fixed0 : SlotOf(o0, nullptr, pt.m_index0);
+      int s1 = whole1 ? fixed1 : SlotOf(o1, nullptr, pt.m_index1);
       if (s0 < 0 || s1 < 0 || s0 == s1) continue;
       const ColliderRec& r0 = colliders[s0];
       const ColliderRec& r1 = colliders[s1];
@@ -723,18 +755,20 @@ void PhysicsImpl::GatherContacts() {
       Vector3 normal = FromBt(pt.m_normalWorldOnB);
       if (swap) normal = -normal;
       Vector3 point = FromBt(swap ? pt.m_positionWorldOnA : pt.m_positionWorldOnB);
-      if (pairs.empty() || pairs.back().key != key) {
+      if (freshPairs.empty() || freshPairs.back().key != key) {
         PairRec p;
         p.key = key;
         p.slotA = a;
         p.slotB = b;
+        p.bodyA = swap ? body1 : body0;
+        p.bodyB = swap ? body0 : body1;
         p.genA = colliders[a].gen;
         p.genB = colliders[b].gen;
         p.trigger = trigger;
         p.firstContact = static_cast<int>(contacts.size());
-        pairs.push_back(p);
+        freshPairs.push_back(p);
       }
-      PairRec& p = pairs.back();
+      PairRec& p = freshPairs.back();
       if (p.firstContact + p.contactCount == static_cast<int>(contacts.size())) {
         contacts.push_back({point, normal, pt.getDistance()});
         ++p.contactCount;
@@ -742,17 +776,32 @@ void PhysicsImpl::GatherContacts() {
       p.impulse += normal * pt.getAppliedImpulse();
     }
   }
-  std::sort(pairs.begin(), pairs.end(), [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
+  std::sort(freshPairs.begin(), freshPairs.end(), [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
   // The same pair from two manifolds (parts of compound shapes) becomes one.
   size_t out = 0;
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    if (out > 0 && pairs[out - 1].key == pairs[i].key) {
-      pairs[out - 1].impulse += pairs[i].impulse;
+  for (size_t i = 0; i < freshPairs.size(); ++i) {
+    if (out > 0 && freshPairs[out - 1].key == freshPairs[i].key) {
+      freshPairs[out - 1].impulse += freshPairs[i].impulse;
       continue;
     }
-    pairs[out++] = pairs[i];
+    freshPairs[out++] = freshPairs[i];
   }
-  pairs.resize(out);
+  freshPairs.resize(out);
+  pairs.clear();
+  if (!reuse) {
+    pairs.swap(freshPairs);
+    return;
+  }
+  frozenPairs.clear();
+  for (const PairRec& old : previousPairs) {
+    if (old.bodyA < 0 || old.bodyB < 0 || !bodySteps[old.bodyA].frozen || !bodySteps[old.bodyB].frozen) continue;
+    PairRec& p = frozenPairs.emplace_back(old);
+    p.firstContact = static_cast<int>(contacts.size());
+    contacts.insert(contacts.end(), previousContacts.begin() + old.firstContact,
+                    previousContacts.begin() + old.firstContact + old.contactCount);
+  }
+  std::merge(freshPairs.begin(), freshPairs.end(), frozenPairs.begin(), frozenPairs.end(), std::back_inserter(pairs),
+             [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
 }
 
 namespace {
@@ -775,7 +824,7 @@ const char* const kCollisionNames[] = {"OnCollisionEnter", "OnCollisionStay", "O
 // only a pair whose colliders both remain can end with OnTriggerExit or
 // OnCollisionExit.
 void PhysicsImpl::DispatchContacts() {
-  ++dispatchRound;
+  RefreshRound();
   size_t i = 0, j = 0;
   while (i < previousPairs.size() || j < pairs.size()) {
     if (j >= pairs.size() || (i < previousPairs.size() && previousPairs[i].key < pairs[j].key)) {
@@ -795,6 +844,7 @@ void PhysicsImpl::DispatchContacts() {
     }
   }
   previousPairs.swap(pairs);
+  previousContacts.swap(contacts);
 }
 
 namespace {
@@ -809,6 +859,14 @@ bool Hears(GameObject* go) {
   return false;
 }
 }  // namespace
+
+void PhysicsImpl::RefreshRound() {
+  const uint64_t changes = world.behaviourStateChanges();
+  if (changes == roundBehaviourChanges && structureVersion == roundStructure) return;
+  roundBehaviourChanges = changes;
+  roundStructure = structureVersion;
+  ++dispatchRound;
+}
 
 bool PhysicsImpl::Quiet(int slot) {
   if (quietRound.size() < colliders.size()) quietRound.resize(colliders.size(), 0);
@@ -825,6 +883,10 @@ bool PhysicsImpl::Quiet(int slot) {
 }
 
 void PhysicsImpl::CallPair(const PairRec& p, int phase) {
+  // Crates resting on crates: both sides already known to hear nothing.
+  if (p.slotA < static_cast<int>(quietRound.size()) && p.slotB < static_cast<int>(quietRound.size()) &&
+      quietRound[p.slotA] == dispatchRound && quietRound[p.slotB] == dispatchRound)
+    return;
   for (int side = 0; side < 2; ++side) {
     const int self = side == 0 ? p.slotA : p.slotB;
     const int other = side == 0 ? p.slotB : p.slotA;
@@ -864,7 +926,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
             else
               b->OnTriggerExit(otherCollider);
           });
-          ++dispatchRound;  // the callback may have changed who listens
+          RefreshRound();  // the callback may have changed who listens
           continue;
         }
         if (!filled) {
@@ -884,7 +946,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
               c.contacts.push_back({cr.point, cr.normalOnB * sign, me.collider, o.collider, cr.distance});
             }
           auto velocityOf = [this](const ColliderRec& r) {
-            if (r.body >= 0) return bodies[r.body].preStepVelocity;
+            if (r.body >= 0) return bodySteps[r.body].preStepVelocity;
             if (r.character) return r.character->velocity();
             return Vector3::zero;
           };
@@ -900,7 +962,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
           else
             b->OnCollisionExit(c);
         });
-        ++dispatchRound;
+        RefreshRound();
       }
     }
   }

@@ -74,9 +74,17 @@ struct BodyRec {
   std::unique_ptr<btCompoundShape> compound;
   std::vector<int> solids;    // collider slots in the body's shape
   std::vector<int> triggers;  // collider slots that ride along as their own objects
-  Vector3 preStepVelocity;    // what contacts report as the velocity at impact
   Vector3 lastGoodPosition;
   Quaternion lastGoodRotation;
+};
+
+// What each step reads of every body, kept apart from the rest so the walks
+// over a large pile touch little memory.
+struct BodyStep {
+  btRigidBody* body = nullptr;  // null while the slot is free
+  Vector3 preStepVelocity;      // what contacts report as the velocity at impact
+  bool activeBefore = false;    // awake as the simulation step began
+  bool frozen = false;          // asleep through the whole last step
 };
 
 struct JointRec {
@@ -90,6 +98,7 @@ struct JointRec {
 struct PairRec {
   uint64_t key = 0;            // lower id << 32 | higher id
   int slotA = -1, slotB = -1;  // slotA has the lower id
+  int bodyA = -1, bodyB = -1;  // the body whose Bullet object carries each side, or -1
   uint32_t genA = 0, genB = 0;
   bool trigger = false;
   int firstContact = 0, contactCount = 0;
@@ -120,6 +129,7 @@ struct PhysicsImpl {
   std::vector<ColliderRec> colliders;
   std::vector<int> freeColliders;
   std::vector<BodyRec> bodies;
+  std::vector<BodyStep> bodySteps;  // by body slot
   std::vector<int> freeBodies;
   std::vector<JointRec> joints;
   std::vector<int> freeJoints;
@@ -133,13 +143,19 @@ struct PhysicsImpl {
   Vector3 appliedGravity = Vector3(0, -9.81f, 0);
   float dampingDt = 0;
 
-  std::vector<PairRec> pairs, previousPairs;
-  std::vector<ContactRec> contacts;
+  std::vector<PairRec> pairs, previousPairs, freshPairs, frozenPairs;
+  std::vector<ContactRec> contacts, previousContacts;
+  // Counts changes to what colliders are, which bodies carry them and which
+  // pairs may meet; contacts found before such a change are not reused.
+  uint64_t structureVersion = 0;
+  uint64_t gatheredStructure = ~0ull;  // structureVersion at the last gather
   // Per collider slot, the dispatch round in which it was found to have no
-  // behaviour that could hear of a contact; any callback starts a new round,
-  // so a pile of bare crates is looked at once per collider, not per pair.
+  // behaviour that could hear of a contact. A round lasts until a behaviour
+  // changes state anywhere in the world or the colliders change, so a pile
+  // of bare crates is looked at once, not every step.
   std::vector<uint32_t> quietRound;
   uint32_t dispatchRound = 0;
+  uint64_t roundBehaviourChanges = ~0ull, roundStructure = ~0ull;
   Collision scratchCollision;
 
   // Queries reuse these.
@@ -180,6 +196,11 @@ struct PhysicsImpl {
   void DispatchContacts();
   void CallPair(const PairRec& p, int phase);  // 0 enter, 1 stay, 2 exit
   bool Quiet(int slot);                        // nothing on its objects hears contacts
+  void RefreshRound();                         // starts a new round if listeners may have changed
+  void Restructured() { ++structureVersion; }
+  bool Frozen(const btCollisionObject* o) const {
+    return o->getUserIndex() == kOwnerBody && bodySteps[o->getUserIndex2()].frozen;
+  }
   bool SlotLive(int slot, uint32_t gen) const {
     return slot >= 0 && slot < static_cast<int>(colliders.size()) && colliders[slot].collider &&
            colliders[slot].gen == gen;
