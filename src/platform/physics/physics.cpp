@@ -82,6 +82,22 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// Bullet meets a static collider and a sleeping body again every step, as
+// the static one never sleeps. Once the two have met where both are now,
+// meeting again gives exactly the contacts they already have, so the pair is
+// left alone until either of them moves.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  Dispatcher(btCollisionConfiguration* config, PhysicsImpl* impl) : btCollisionDispatcher(config), impl_(impl) {}
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (!btCollisionDispatcher::needsCollision(a, b)) return false;
+    return !impl_->skipSettledPairs || !(impl_->SettledPair(a, b) || impl_->SettledPair(b, a));
+  }
+
+ private:
+  PhysicsImpl* impl_;
+};
+
 }  // namespace
 
 // --- set-up -------------------------------------------------------------------
@@ -126,7 +142,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
 PhysicsImpl::PhysicsImpl(World& w, Physics& o) : world(w), owner(o) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  dispatcher = std::make_unique<Dispatcher>(config.get(), this);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
@@ -203,6 +219,7 @@ void PhysicsImpl::PlaceOwnObject(ColliderRec& rec) {
   btTransform t = ColliderWorldTransform(rec);
   rec.object->setWorldTransform(t);
   rec.object->setInterpolationWorldTransform(t);
+  rec.placedAt = stepsDone;
   if (rec.object->getBroadphaseHandle()) dynamics->updateSingleAabb(rec.object.get());
 }
 
@@ -547,7 +564,10 @@ void PhysicsImpl::Step(float dt) {
       b.activeBefore = b.body->isActive();
     }
   // One step of exactly dt: the engine's fixed step is the simulation step.
+  skipSettledPairs = gatheredStructure == structureVersion;
   dynamics->stepSimulation(dt, 0, dt);
+  skipSettledPairs = false;
+  ++stepsDone;
   WriteBack();
   GatherContacts();
   DispatchContacts();
@@ -604,8 +624,10 @@ void PhysicsImpl::PushTransforms() {
         if (child < 0) continue;
         btTransform local = BodyWorldTransform(b).inverse() * ColliderWorldTransform(rec);
         const btTransform& old = b.compound->getChildTransform(child);
-        if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f || !(local.getRotation() == old.getRotation()))
+        if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f || !(local.getRotation() == old.getRotation())) {
           b.compound->updateChildTransform(child, local, true);
+          bodySteps[rec.body].frozen = false;  // its shape moved: it meets the ground afresh
+        }
       }
     }
   }
@@ -698,6 +720,13 @@ void PhysicsImpl::WriteBack() {
 }
 
 // --- contacts ----------------------------------------------------------------------------
+
+bool PhysicsImpl::SettledPair(const btCollisionObject* fixed, const btCollisionObject* body) const {
+  if (fixed->getUserIndex() != kOwnerCollider || !fixed->isStaticObject()) return false;
+  if (body->getUserIndex() != kOwnerBody || body->isActive()) return false;
+  // Asleep through the last step as well, so it met the ground there already where it is now.
+  return bodySteps[body->getUserIndex2()].frozen && colliders[fixed->getUserIndex2()].placedAt < stepsDone;
+}
 
 int PhysicsImpl::SlotOf(const btCollisionObject* o, const btCollisionShape* leaf, int childIndex) const {
   if (leaf && leaf->getUserIndex() >= 0 && leaf->getUserIndex() < static_cast<int>(colliders.size()) &&

@@ -42,8 +42,9 @@ struct ColliderRec {
   CharacterController* character = nullptr;
   Transform* transform = nullptr;
   uint32_t gen = 0;
-  uint32_t id = 0;     // order of joining; sorts pairs and overlap results
-  uint64_t stamp = 0;  // transform change stamp last seen
+  uint32_t id = 0;        // order of joining; sorts pairs and overlap results
+  uint64_t stamp = 0;     // transform change stamp last seen
+  uint64_t placedAt = 0;  // the step that first saw its own object where it is
   Vector3 scale = Vector3::one;
   int body = -1;  // BodyRec index, or -1 when static
   int layer = 0;
@@ -156,6 +157,10 @@ struct PhysicsImpl {
   std::vector<uint32_t> quietRound;
   uint32_t dispatchRound = 0;
   uint64_t roundBehaviourChanges = ~0ull, roundStructure = ~0ull;
+  uint64_t stepsDone = 0;
+  // While Bullet steps: whether a static collider and a body that both stayed
+  // put since the last step may be left as they were (see SettledPair).
+  bool skipSettledPairs = false;
   Collision scratchCollision;
 
   // Queries reuse these.
@@ -198,6 +203,7 @@ struct PhysicsImpl {
   bool Quiet(int slot);                        // nothing on its objects hears contacts
   void RefreshRound();                         // starts a new round if listeners may have changed
   void Restructured() { ++structureVersion; }
+  bool SettledPair(const btCollisionObject* fixed, const btCollisionObject* body) const;
   bool Frozen(const btCollisionObject* o) const {
     return o->getUserIndex() == kOwnerBody && bodySteps[o->getUserIndex2()].frozen;
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,7 @@ struct Resting {
   std::function<void(GameObject*)> body;    // builds the resting shape
   float height;                             // where the resting shape starts
 };
+void PrintTo(const Resting& r, std::ostream* os) { *os << r.name; }
 
 class RestingContacts : public ::testing::TestWithParam<Resting>, private Registration {
  protected:
@@ -207,6 +209,27 @@ TEST_P(RestingContacts, StayTheSameWhileAsleepAndWhenLookedAtAfresh) {
   EXPECT_TRUE(lower->GetComponent<Rigidbody>()->IsSleeping());
   ASSERT_EQ(onLower->steps.size(), 6u);
   for (size_t i = 0; i < onLower->steps.size(); ++i) EXPECT_EQ(onLower->steps[i], asleep[i % 2]) << i;
+
+  // Put to sleep while sliding, it has moved since it last met the ground:
+  // what it reports asleep is where it came to rest.
+  auto* body = lower->GetComponent<Rigidbody>();
+  body->SetVelocity(Vector3(0.6f, 0, 0));
+  tw.Step(3);
+  body->Sleep();
+  upper->GetComponent<Rigidbody>()->Sleep();
+  auto groundStays = [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : onLower->steps)
+      if (line.rfind("Ground", 0) == 0) out.push_back(line);
+    return out;
+  };
+  onLower->steps.clear();
+  tw.Step(3);
+  ground->transform()->SetPosition(ground->transform()->position());
+  tw.Step(2);
+  std::vector<std::string> stays = groundStays();
+  ASSERT_EQ(stays.size(), 5u);
+  for (size_t i = 1; i < stays.size(); ++i) EXPECT_EQ(stays[i], stays[0]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
