@@ -366,7 +366,7 @@ void PhysicsImpl::AddBody(Rigidbody* rb) {
   CheckPose(b.transform, p, q, b.lastGoodPosition, b.lastGoodRotation, b.badPoseLogged);
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape, btVector3(1, 1, 1));
   info.m_startWorldTransform = BodyWorldTransform(b);
-  b.body = std::make_unique<btRigidBody>(info);
+  b.body.reset(new (bodyBlocks.At(index)) btRigidBody(info));
   b.body->setUserIndex(kOwnerBody);
   b.body->setUserIndex2(index);
   b.body->setLinearVelocity(ToBt(rb->velocity_));

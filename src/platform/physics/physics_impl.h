@@ -62,6 +62,30 @@ struct ColliderRec {
   Quaternion lastGoodRotation;
 };
 
+// Bodies live side by side in blocks, by slot, so Bullet's walks over every
+// body each step read memory in order; a slot's body is only ever destroyed
+// in place and its storage is reused by the next body in that slot.
+struct BodyDestroy {
+  void operator()(btRigidBody* b) const { b->~btRigidBody(); }
+};
+using BodyPtr = std::unique_ptr<btRigidBody, BodyDestroy>;
+
+class BodyBlocks {
+ public:
+  static constexpr int kPerBlock = 256;
+  void* At(int slot) {
+    const size_t block = static_cast<size_t>(slot) / kPerBlock;
+    while (blocks_.size() <= block) blocks_.push_back(std::make_unique<Storage[]>(kPerBlock));
+    return &blocks_[block][slot % kPerBlock];
+  }
+
+ private:
+  struct alignas(16) Storage {
+    unsigned char bytes[sizeof(btRigidBody)];
+  };
+  std::vector<std::unique_ptr<Storage[]>> blocks_;
+};
+
 struct BodyRec {
   Rigidbody* rb = nullptr;  // null while free
   Transform* transform = nullptr;
@@ -71,7 +95,7 @@ struct BodyRec {
   bool inWorld = false;
   bool shapeDirty = true;
   bool badPoseLogged = false;
-  std::unique_ptr<btRigidBody> body;
+  BodyPtr body;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<int> solids;    // collider slots in the body's shape
   std::vector<int> triggers;  // collider slots that ride along as their own objects
@@ -129,6 +153,7 @@ struct PhysicsImpl {
 
   std::vector<ColliderRec> colliders;
   std::vector<int> freeColliders;
+  BodyBlocks bodyBlocks;  // before the bodies, so it outlives them
   std::vector<BodyRec> bodies;
   std::vector<BodyStep> bodySteps;  // by body slot
   std::vector<int> freeBodies;
