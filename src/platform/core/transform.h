@@ -87,6 +87,9 @@ class Transform : public Component {
   // Rises whenever this transform's world pose may have changed (own or an
   // ancestor's change); systems compare it with what they last saw.
   uint64_t changeStamp() const { return changeStamp_; }
+  // The highest stamp any transform has been given: while it stays put, no
+  // transform anywhere has changed.
+  static uint64_t LatestChangeStamp();
 
  protected:
   friend class GameObject;

@@ -249,6 +249,7 @@ void PhysicsImpl::AddCollider(Collider* c) {
   rec.collider = c;
   rec.character = c->kind_ == Collider::Kind::Character ? static_cast<CharacterController*>(c) : nullptr;
   rec.transform = c->transform();
+  rec.owner = c->gameObject();
   rec.id = nextColliderId++;
   rec.body = -1;
   rec.dirty = false;
@@ -267,6 +268,7 @@ void PhysicsImpl::RemoveCollider(Collider* c) {
   rec.collider = nullptr;
   rec.character = nullptr;
   rec.transform = nullptr;
+  rec.owner = nullptr;
   rec.shape.reset();
   rec.meshArrays.reset();
   ++rec.gen;
@@ -285,7 +287,7 @@ void PhysicsImpl::Attach(int slot) {
   ColliderRec& rec = colliders[slot];
   Collider* c = rec.collider;
   rec.stamp = rec.transform->changeStamp();
-  rec.layer = c->gameObject()->layer;
+  rec.layer = rec.owner->layer;
   rec.scale = rec.transform->lossyScale();
   rec.trigger = c->isTrigger_ && !rec.character;
   rec.body = rec.character ? -1 : FindBodyFor(c);
@@ -356,6 +358,7 @@ void PhysicsImpl::AddBody(Rigidbody* rb) {
   BodyRec& b = bodies[index];
   b.rb = rb;
   b.transform = rb->transform();
+  b.owner = rb->gameObject();
   b.stamp = b.transform->changeStamp();
   b.layer = rb->gameObject()->layer;
   b.badPoseLogged = false;
@@ -378,6 +381,7 @@ void PhysicsImpl::AddBody(Rigidbody* rb) {
   b.shapeDirty = true;
   anyDirty = true;
   rb->slot_ = index;
+  QueueBody(index);  // forces added before it had a body
   // Colliders below that now belong to this body move over to it.
   for (Collider* c : rb->GetComponentsInChildren<Collider>()) {
     if (c->slot_ < 0) continue;
@@ -428,6 +432,7 @@ void PhysicsImpl::RemoveBody(Rigidbody* rb) {
   Restructured();
   b.rb = nullptr;
   b.transform = nullptr;
+  b.owner = nullptr;
   ++b.gen;
   freeBodies.push_back(index);
   for (int s : moving)
@@ -583,13 +588,18 @@ void PhysicsImpl::PushTransforms() {
         Attach(static_cast<int>(s));
       }
   }
+  // Stamps only rise, so when no transform anywhere has changed since the
+  // last walk began, only layers need a look.
+  const uint64_t latest = Transform::LatestChangeStamp();
+  const bool moved = latest != walkedStamp;
+  walkedStamp = latest;
   const int n = static_cast<int>(colliders.size());
   for (int s = 0; s < n; ++s) {
     ColliderRec& rec = colliders[s];
     if (!rec.collider) continue;
+    int layer = rec.owner->layer;
+    if (layer == rec.layer && (!moved || rec.transform->changeStamp() == rec.stamp)) continue;
     uint64_t stamp = rec.transform->changeStamp();
-    int layer = rec.collider->gameObject()->layer;
-    if (stamp == rec.stamp && layer == rec.layer) continue;
     rec.stamp = stamp;
     if (layer != rec.layer) {
       rec.layer = layer;
@@ -633,12 +643,15 @@ void PhysicsImpl::PushTransforms() {
   }
   for (size_t i = 0; i < bodies.size(); ++i)
     if (bodies[i].rb && bodies[i].shapeDirty) RebuildBody(static_cast<int>(i));
+  // Rebuilding bodies may have put a bad pose back.
+  const bool bodiesMoved = moved || Transform::LatestChangeStamp() != latest;
   for (auto& b : bodies) {
     Rigidbody* rb = b.rb;
     if (!rb) continue;
+    int layer = b.owner->layer;
+    if (layer == b.layer && (!bodiesMoved || b.transform->changeStamp() == b.stamp)) continue;
     btRigidBody* body = b.body.get();
     uint64_t stamp = b.transform->changeStamp();
-    int layer = rb->gameObject()->layer;
     if (layer != b.layer) {
       b.layer = layer;
       Refilter(body);
@@ -658,21 +671,41 @@ void PhysicsImpl::PushTransforms() {
       }
       for (int s : b.triggers) PlaceOwnObject(colliders[s]);
     }
+  }
+  // Forces and move targets, in slot order; a kinematic body stays queued
+  // while it has a target, which the step after it consumes.
+  std::sort(queuedBodies.begin(), queuedBodies.end());
+  size_t kept = 0;
+  for (int slot : queuedBodies) {
+    BodyRec& b = bodies[slot];
+    Rigidbody* rb = b.rb;
+    if (!rb) {
+      b.queued = false;
+      continue;
+    }
+    btRigidBody* body = b.body.get();
     if (rb->isKinematic_) {
       if (rb->hasMoveTarget_ || rb->hasRotateTarget_) {
         btTransform pose = body->getWorldTransform();
         if (rb->hasMoveTarget_) pose.setOrigin(ToBt(rb->moveTarget_));
         if (rb->hasRotateTarget_) pose.setRotation(ToBt(rb->rotateTarget_));
         body->setWorldTransform(pose);
+        queuedBodies[kept++] = slot;
+      } else {
+        b.queued = false;
       }
       rb->pendingForce_ = rb->pendingTorque_ = Vector3::zero;
-    } else if (rb->pendingForce_.SqrMagnitude() > 0 || rb->pendingTorque_.SqrMagnitude() > 0) {
+      continue;
+    }
+    b.queued = false;
+    if (rb->pendingForce_.SqrMagnitude() > 0 || rb->pendingTorque_.SqrMagnitude() > 0) {
       body->applyCentralForce(ToBt(rb->pendingForce_));
       body->applyTorque(ToBt(rb->pendingTorque_));
       body->activate(true);
       rb->pendingForce_ = rb->pendingTorque_ = Vector3::zero;
     }
   }
+  queuedBodies.resize(kept);
 }
 
 void PhysicsImpl::WriteBack() {

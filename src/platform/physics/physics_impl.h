@@ -41,6 +41,7 @@ struct ColliderRec {
   Collider* collider = nullptr;  // null while the slot is free
   CharacterController* character = nullptr;
   Transform* transform = nullptr;
+  GameObject* owner = nullptr;  // the collider's object
   uint32_t gen = 0;
   uint32_t id = 0;        // order of joining; sorts pairs and overlap results
   uint64_t stamp = 0;     // transform change stamp last seen
@@ -89,11 +90,13 @@ class BodyBlocks {
 struct BodyRec {
   Rigidbody* rb = nullptr;  // null while free
   Transform* transform = nullptr;
+  GameObject* owner = nullptr;  // the body's object
   uint32_t gen = 0;
   uint64_t stamp = 0;
   int layer = 0;
   bool inWorld = false;
   bool shapeDirty = true;
+  bool queued = false;  // in queuedBodies
   bool badPoseLogged = false;
   BodyPtr body;
   std::unique_ptr<btCompoundShape> compound;
@@ -163,6 +166,10 @@ struct PhysicsImpl {
   uint32_t nextColliderId = 1;
   bool anyDirty = false;
   bool jointsPending = false;
+  // Bodies with forces, move targets or a kinematic switch waiting for the
+  // next step; the rest are not looked at for them.
+  std::vector<int> queuedBodies;
+  uint64_t walkedStamp = 0;  // Transform::LatestChangeStamp() as the last walk began
 
   std::array<uint32_t, 32> layerCollide;
   std::unordered_set<uint64_t> ignoredPairs;  // collider ids
@@ -199,6 +206,11 @@ struct PhysicsImpl {
   void AddBody(Rigidbody* rb);
   void RemoveBody(Rigidbody* rb);
   void BodySettingsChanged(Rigidbody* rb);
+  void QueueBody(int slot) {
+    if (slot < 0 || bodies[slot].queued) return;
+    bodies[slot].queued = true;
+    queuedBodies.push_back(slot);
+  }
   void AddJoint(Joint* j);
   void RemoveJoint(Joint* j);
 
