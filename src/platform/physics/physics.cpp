@@ -220,6 +220,7 @@ void PhysicsImpl::PlaceOwnObject(ColliderRec& rec) {
   rec.object->setWorldTransform(t);
   rec.object->setInterpolationWorldTransform(t);
   rec.placedAt = stepsDone;
+  if (rec.object->isStaticObject()) lastStaticPlacement = stepsDone;
   if (rec.object->getBroadphaseHandle()) dynamics->updateSingleAabb(rec.object.get());
 }
 
@@ -567,10 +568,12 @@ void PhysicsImpl::Step(float dt) {
     if (b.body) {
       b.preStepVelocity = FromBt(b.body->getLinearVelocity());
       b.activeBefore = b.body->isActive();
+      b.settled = b.frozen && !b.activeBefore;
     }
   // One step of exactly dt: the engine's fixed step is the simulation step.
   skipSettledPairs = gatheredStructure == structureVersion;
   dynamics->stepSimulation(dt, 0, dt);
+  lastStepSkipped = skipSettledPairs;
   skipSettledPairs = false;
   ++stepsDone;
   WriteBack();
@@ -709,6 +712,7 @@ void PhysicsImpl::PushTransforms() {
 }
 
 void PhysicsImpl::WriteBack() {
+  restlessBodies = 0;
   const int n = static_cast<int>(bodySteps.size());
   for (int i = 0; i < n; ++i) {
     BodyStep& step = bodySteps[i];
@@ -717,6 +721,7 @@ void PhysicsImpl::WriteBack() {
     const bool active = body->isActive();
     // Bullet leaves the contacts of a body asleep before and after the step as they were.
     step.frozen = !step.activeBefore && !active;
+    restlessBodies += !(step.frozen && step.settled);
     BodyRec& b = bodies[i];
     Rigidbody* rb = b.rb;
     if (body->isKinematicObject()) {
@@ -758,7 +763,40 @@ bool PhysicsImpl::SettledPair(const btCollisionObject* fixed, const btCollisionO
   if (fixed->getUserIndex() != kOwnerCollider || !fixed->isStaticObject()) return false;
   if (body->getUserIndex() != kOwnerBody || body->isActive()) return false;
   // Asleep through the last step as well, so it met the ground there already where it is now.
-  return bodySteps[body->getUserIndex2()].frozen && colliders[fixed->getUserIndex2()].placedAt < stepsDone;
+  return bodySteps[body->getUserIndex2()].settled && colliders[fixed->getUserIndex2()].placedAt < stepsDone;
+}
+
+// After a step: a static collider in place since before it, while settled pairs were skipped.
+bool PhysicsImpl::StillStatic(int slot) const {
+  const ColliderRec& rec = colliders[slot];
+  return lastStepSkipped && rec.object && rec.object->isStaticObject() && rec.placedAt + 1 < stepsDone;
+}
+
+bool PhysicsImpl::WorldAtRest() {
+  if (!lastStepSkipped || restlessBodies > 0 || lastStaticPlacement + 1 >= stepsDone) return false;
+  if (wakefulCounted != structureVersion) {
+    wakefulCounted = structureVersion;
+    wakefulObjects = 0;
+    for (const ColliderRec& rec : colliders)
+      if (rec.collider && rec.object && !rec.object->isStaticObject()) ++wakefulObjects;
+  }
+  return wakefulObjects == 0;
+}
+
+bool PhysicsImpl::Untouched(const btCollisionObject* a, const btCollisionObject* b) const {
+  if (a->getUserIndex() != kOwnerBody) std::swap(a, b);
+  if (a->getUserIndex() != kOwnerBody) return false;
+  const BodyStep& first = bodySteps[a->getUserIndex2()];
+  if (!first.frozen) return false;
+  if (b->getUserIndex() == kOwnerBody) return bodySteps[b->getUserIndex2()].frozen;
+  return b->getUserIndex() == kOwnerCollider && first.settled && StillStatic(b->getUserIndex2());
+}
+
+bool PhysicsImpl::Untouched(const PairRec& p) const {
+  if (p.bodyA >= 0 && p.bodyB >= 0) return bodySteps[p.bodyA].frozen && bodySteps[p.bodyB].frozen;
+  if (p.bodyA >= 0) return bodySteps[p.bodyA].frozen && bodySteps[p.bodyA].settled && StillStatic(p.slotB);
+  if (p.bodyB >= 0) return bodySteps[p.bodyB].frozen && bodySteps[p.bodyB].settled && StillStatic(p.slotA);
+  return false;
 }
 
 int PhysicsImpl::SlotOf(const btCollisionObject* o, const btCollisionShape* leaf, int childIndex) const {
@@ -784,6 +822,14 @@ void PhysicsImpl::GatherContacts() {
   gatheredStructure = structureVersion;
   freshPairs.clear();
   contacts.clear();
+  // Nothing in the world moved or was met again: every contact is as it was.
+  if (reuse && WorldAtRest()) {
+    pairs.swap(previousPairs);
+    contacts.swap(previousContacts);
+    allStay = true;
+    return;
+  }
+  allStay = false;
   const int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -791,7 +837,7 @@ void PhysicsImpl::GatherContacts() {
     if (np == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
-    if (reuse && Frozen(o0) && Frozen(o1)) continue;
+    if (reuse && Untouched(o0, o1)) continue;
     // A plain shape names its collider once for every point of the manifold.
     const bool whole0 = !o0->getCollisionShape()->isCompound(), whole1 = !o1->getCollisionShape()->isCompound();
     const int fixed0 = whole0 ? SlotOf(o0, nullptr, 0) : -1, fixed1 = whole1 ? SlotOf(o1, nullptr, 0) : -1;
@@ -854,9 +900,17 @@ void PhysicsImpl::GatherContacts() {
     pairs.swap(freshPairs);
     return;
   }
+  // A pile at rest: nothing new and every pair as it was.
+  if (freshPairs.empty() &&
+      std::all_of(previousPairs.begin(), previousPairs.end(), [this](const PairRec& p) { return Untouched(p); })) {
+    pairs.swap(previousPairs);
+    contacts.swap(previousContacts);
+    allStay = true;
+    return;
+  }
   frozenPairs.clear();
   for (const PairRec& old : previousPairs) {
-    if (old.bodyA < 0 || old.bodyB < 0 || !bodySteps[old.bodyA].frozen || !bodySteps[old.bodyB].frozen) continue;
+    if (!Untouched(old)) continue;
     PairRec& p = frozenPairs.emplace_back(old);
     p.firstContact = static_cast<int>(contacts.size());
     contacts.insert(contacts.end(), previousContacts.begin() + old.firstContact,
@@ -887,6 +941,12 @@ const char* const kCollisionNames[] = {"OnCollisionEnter", "OnCollisionStay", "O
 // OnCollisionExit.
 void PhysicsImpl::DispatchContacts() {
   RefreshRound();
+  if (allStay) {
+    for (const PairRec& p : pairs) CallPair(p, kStay);
+    previousPairs.swap(pairs);
+    previousContacts.swap(contacts);
+    return;
+  }
   size_t i = 0, j = 0;
   while (i < previousPairs.size() || j < pairs.size()) {
     if (j >= pairs.size() || (i < previousPairs.size() && previousPairs[i].key < pairs[j].key)) {

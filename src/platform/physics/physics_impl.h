@@ -113,6 +113,7 @@ struct BodyStep {
   Vector3 preStepVelocity;      // what contacts report as the velocity at impact
   bool activeBefore = false;    // awake as the simulation step began
   bool frozen = false;          // asleep through the whole last step
+  bool settled = false;         // and still asleep as this one began: static colliders are not met again
 };
 
 struct JointRec {
@@ -193,6 +194,15 @@ struct PhysicsImpl {
   // While Bullet steps: whether a static collider and a body that both stayed
   // put since the last step may be left as they were (see SettledPair).
   bool skipSettledPairs = false;
+  bool lastStepSkipped = false;  // skipSettledPairs held during the last step
+  bool allStay = false;          // this step's pairs are the last step's, untouched
+  int restlessBodies = 0;        // bodies not asleep through the last step and the one before
+  uint64_t lastStaticPlacement = 0;
+  // Own objects that Bullet keeps awake (characters, triggers riding bodies),
+  // counted again whenever the colliders change.
+  int wakefulObjects = 0;
+  uint64_t wakefulCounted = ~0ull;
+  bool WorldAtRest();
   Collision scratchCollision;
 
   // Queries reuse these.
@@ -241,9 +251,10 @@ struct PhysicsImpl {
   void RefreshRound();                         // starts a new round if listeners may have changed
   void Restructured() { ++structureVersion; }
   bool SettledPair(const btCollisionObject* fixed, const btCollisionObject* body) const;
-  bool Frozen(const btCollisionObject* o) const {
-    return o->getUserIndex() == kOwnerBody && bodySteps[o->getUserIndex2()].frozen;
-  }
+  // Whether Bullet left every contact between the two as it was during the last step.
+  bool Untouched(const btCollisionObject* a, const btCollisionObject* b) const;
+  bool Untouched(const PairRec& p) const;
+  bool StillStatic(int slot) const;
   bool SlotLive(int slot, uint32_t gen) const {
     return slot >= 0 && slot < static_cast<int>(colliders.size()) && colliders[slot].collider &&
            colliders[slot].gen == gen;
