@@ -195,7 +195,12 @@ TEST_P(RestingContacts, StayTheSameWhileAsleepAndWhenLookedAtAfresh) {
 
   onLower->steps.clear();
   onUpper->steps.clear();
-  tw.Step(6);
+  tw.Step(3);
+  // Colliders joining far away change nothing here.
+  GameObject* far = tw.Create("Far");
+  far->transform()->SetPosition(Vector3(50, 0, 50));
+  far->AddComponent<BoxCollider>();
+  tw.Step(3);
   ASSERT_EQ(onLower->steps.size(), 12u);  // the ground and the crate each step
   ASSERT_EQ(onUpper->steps.size(), 6u);
   for (size_t i = 2; i < onLower->steps.size(); ++i) EXPECT_EQ(onLower->steps[i], onLower->steps[i % 2]) << i;
