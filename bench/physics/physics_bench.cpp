@@ -55,6 +55,10 @@ double Seconds(std::chrono::steady_clock::time_point a) {
 
 struct EngineScene {
   std::unique_ptr<TestWorld> tw;
+  std::vector<Rigidbody*> boxes;
+  int Awake() const {
+    return static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [](Rigidbody* rb) { return !rb->IsSleeping(); }));
+  }
   explicit EngineScene(int side) {
     RegisterPhysicsClasses(Registry::Default());
     tw = std::make_unique<TestWorld>();
@@ -68,7 +72,7 @@ struct EngineScene {
         for (int k = 0; k < side; ++k) {
           GameObject* go = tw->Create("Box");
           go->transform()->SetPosition(GridPosition(side, i, j, k));
-          go->AddComponent<Rigidbody>();
+          boxes.push_back(go->AddComponent<Rigidbody>());
           go->AddComponent<BoxCollider>();
         }
   }
@@ -85,6 +89,10 @@ struct RawScene {
   btBoxShape floorShape;
   btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
   std::vector<std::unique_ptr<btRigidBody>> bodies;
+  int Awake() const {
+    return static_cast<int>(std::count_if(bodies.begin() + 1, bodies.end(),
+                                          [](const auto& b) { return b->getActivationState() != ISLAND_SLEEPING; }));
+  }
   explicit RawScene(int side) : floorShape(ToBtHalf(FloorSize(side))) {
     world.setGravity(btVector3(0, -9.81f, 0));
     btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorShape);
@@ -108,6 +116,7 @@ struct RawScene {
 struct Figures {
   double settling = 1e9, settled = 1e9, rays = 1e9;
   int hits = 0;
+  int awakeSettling = 0, awakeSettled = 0;  // boxes not asleep at the end of each phase
 };
 
 struct Result {
@@ -129,9 +138,11 @@ Result Measure(int boxes) {
       auto t0 = std::chrono::steady_clock::now();
       s.tw->Step(kSteps - 1);
       r.engine.settling = std::min(r.engine.settling, Seconds(t0));
+      r.engine.awakeSettling = s.Awake();
       t0 = std::chrono::steady_clock::now();
       s.tw->Step(kSteps);
       r.engine.settled = std::min(r.engine.settled, Seconds(t0));
+      r.engine.awakeSettled = s.Awake();
       Physics& physics = *s.tw->world().Get<Physics>();
       RaycastHit hit;
       int hits = 0;
@@ -146,9 +157,11 @@ Result Measure(int boxes) {
       auto t0 = std::chrono::steady_clock::now();
       for (int i = 1; i < kSteps; ++i) s.world.stepSimulation(kStep, 0, kStep);
       r.raw.settling = std::min(r.raw.settling, Seconds(t0));
+      r.raw.awakeSettling = s.Awake();
       t0 = std::chrono::steady_clock::now();
       for (int i = 0; i < kSteps; ++i) s.world.stepSimulation(kStep, 0, kStep);
       r.raw.settled = std::min(r.raw.settled, Seconds(t0));
+      r.raw.awakeSettled = s.Awake();
       int hits = 0;
       t0 = std::chrono::steady_clock::now();
       for (int n = 0; n < kRays; ++n) {
@@ -181,6 +194,9 @@ int main(int argc, char** argv) {
         "(aim <= 1.5x)\n",
         r.boxes, kSteps, 2 * kSteps, r.engine.settled, r.engine.settled * 1000 / kSteps, r.raw.settled,
         r.engine.settled / r.raw.settled);
+    std::printf("%d boxes awake after step %d: engine %d, raw Bullet %d; after step %d: engine %d, raw Bullet %d\n",
+                r.boxes, kSteps, r.engine.awakeSettling, r.raw.awakeSettling, 2 * kSteps, r.engine.awakeSettled,
+                r.raw.awakeSettled);
     std::printf(
         "%d boxes, %d raycasts: engine %.4f s (%d hits), raw rayTest %.4f s (%d hits), ratio %.2fx (aim <= "
         "1.2x)\n",

@@ -40,6 +40,14 @@ void Component::Destroy(Object* target, float delay) const { world_->Destroy(tar
 void Component::DontDestroyOnLoad(GameObject* target) const { world_->DontDestroyOnLoad(target); }
 std::string Component::Path() const { return gameObject_ ? gameObject_->Path() : name; }
 
+void Behaviour::RefreshRunnable() {
+  if (activeAndEnabled_ && started_)
+    runFlags_ |= kRunnableBit;
+  else
+    runFlags_ &= ~kRunnableBit;
+  if (world_) ++world_->behaviourStateChanges_;
+}
+
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;

@@ -157,12 +157,7 @@ class Behaviour : public Component {
     started_ = true;
     RefreshRunnable();
   }
-  void RefreshRunnable() {
-    if (activeAndEnabled_ && started_)
-      runFlags_ |= kRunnableBit;
-    else
-      runFlags_ &= ~kRunnableBit;
-  }
+  void RefreshRunnable();
   bool enabled_ = true;
   bool activeAndEnabled_ = false;
   bool awoken_ = false;

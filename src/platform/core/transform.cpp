@@ -9,6 +9,8 @@ namespace {
 uint64_t gChangeCounter = 1;
 }
 
+uint64_t Transform::LatestChangeStamp() { return gChangeCounter; }
+
 void Transform::MarkChanged() {
   hasChanged = true;
   changeStamp_ = ++gChangeCounter;

@@ -95,6 +95,10 @@ class Transform : public Component {
   Matrix4x4 localToWorldMatrix() const;
   Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
 
+  // The highest stamp any transform has been given: while it stays put, no
+  // transform anywhere has changed.
+  static uint64_t LatestChangeStamp();
+
   // Game code may clear this; it is set by every pose change.
   bool hasChanged = true;
   // Rises whenever this transform's world pose may have changed (own or an

@@ -160,6 +160,10 @@ class World {
   template <class F>
   void Guard(Behaviour* b, const char* callback, F&& fn);
   void ReportError(Behaviour* b, const char* callback, const std::string& what);
+  // Counts every time a behaviour became or stopped being runnable (active,
+  // enabled and started), so systems can keep what they found out about
+  // listeners until the count moves.
+  uint64_t behaviourStateChanges() const { return behaviourStateChanges_; }
 
  private:
   // The engine's own object model and scene building reach the internals;
@@ -231,7 +235,8 @@ class World {
   std::vector<PendingDestroy> destroys_;
   std::vector<Watch> watches_;
   int nextRoutineId_ = 1;
-  int stepCounter_ = 0;  // frames begun; routine waits compare against it
+  int stepCounter_ = 0;
+  uint64_t behaviourStateChanges_ = 0;  // frames begun; routine waits compare against it
   double lastFrameSeconds_ = 0;
   std::vector<double> systemSeconds_;      // this frame's, while it runs
   std::vector<double> lastSystemSeconds_;  // the last whole frame's

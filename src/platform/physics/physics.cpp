@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <typeinfo>
 
 #include "platform/core/game_object.h"
@@ -81,6 +82,22 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// Bullet meets a static collider and a sleeping body again every step, as
+// the static one never sleeps. Once the two have met where both are now,
+// meeting again gives exactly the contacts they already have, so the pair is
+// left alone until either of them moves.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  Dispatcher(btCollisionConfiguration* config, PhysicsImpl* impl) : btCollisionDispatcher(config), impl_(impl) {}
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (!btCollisionDispatcher::needsCollision(a, b)) return false;
+    return !impl_->skipSettledPairs || !(impl_->SettledPair(a, b) || impl_->SettledPair(b, a));
+  }
+
+ private:
+  PhysicsImpl* impl_;
+};
+
 }  // namespace
 
 // --- set-up -------------------------------------------------------------------
@@ -125,7 +142,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
 PhysicsImpl::PhysicsImpl(World& w, Physics& o) : world(w), owner(o) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  dispatcher = std::make_unique<Dispatcher>(config.get(), this);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
@@ -202,6 +219,8 @@ void PhysicsImpl::PlaceOwnObject(ColliderRec& rec) {
   btTransform t = ColliderWorldTransform(rec);
   rec.object->setWorldTransform(t);
   rec.object->setInterpolationWorldTransform(t);
+  rec.placedAt = stepsDone;
+  if (rec.object->isStaticObject()) lastStaticPlacement = stepsDone;
   if (rec.object->getBroadphaseHandle()) dynamics->updateSingleAabb(rec.object.get());
 }
 
@@ -231,6 +250,7 @@ void PhysicsImpl::AddCollider(Collider* c) {
   rec.collider = c;
   rec.character = c->kind_ == Collider::Kind::Character ? static_cast<CharacterController*>(c) : nullptr;
   rec.transform = c->transform();
+  rec.owner = c->gameObject();
   rec.id = nextColliderId++;
   rec.body = -1;
   rec.dirty = false;
@@ -249,6 +269,7 @@ void PhysicsImpl::RemoveCollider(Collider* c) {
   rec.collider = nullptr;
   rec.character = nullptr;
   rec.transform = nullptr;
+  rec.owner = nullptr;
   rec.shape.reset();
   rec.meshArrays.reset();
   ++rec.gen;
@@ -263,10 +284,11 @@ void PhysicsImpl::MarkDirty(Collider* c) {
 }
 
 void PhysicsImpl::Attach(int slot) {
+  Restructured();
   ColliderRec& rec = colliders[slot];
   Collider* c = rec.collider;
   rec.stamp = rec.transform->changeStamp();
-  rec.layer = c->gameObject()->layer;
+  rec.layer = rec.owner->layer;
   rec.scale = rec.transform->lossyScale();
   rec.trigger = c->isTrigger_ && !rec.character;
   rec.body = rec.character ? -1 : FindBodyFor(c);
@@ -303,6 +325,7 @@ void PhysicsImpl::Attach(int slot) {
 }
 
 void PhysicsImpl::Detach(int slot) {
+  Restructured();
   ColliderRec& rec = colliders[slot];
   if (rec.object) {
     if (rec.object->getBroadphaseHandle()) dynamics->removeCollisionObject(rec.object.get());
@@ -336,6 +359,7 @@ void PhysicsImpl::AddBody(Rigidbody* rb) {
   BodyRec& b = bodies[index];
   b.rb = rb;
   b.transform = rb->transform();
+  b.owner = rb->gameObject();
   b.stamp = b.transform->changeStamp();
   b.layer = rb->gameObject()->layer;
   b.badPoseLogged = false;
@@ -346,14 +370,19 @@ void PhysicsImpl::AddBody(Rigidbody* rb) {
   CheckPose(b.transform, p, q, b.lastGoodPosition, b.lastGoodRotation, b.badPoseLogged);
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape, btVector3(1, 1, 1));
   info.m_startWorldTransform = BodyWorldTransform(b);
-  b.body = std::make_unique<btRigidBody>(info);
+  b.body.reset(new (bodyBlocks.At(index)) btRigidBody(info));
   b.body->setUserIndex(kOwnerBody);
   b.body->setUserIndex2(index);
   b.body->setLinearVelocity(ToBt(rb->velocity_));
   b.body->setAngularVelocity(ToBt(rb->angularVelocity_));
+  if (bodySteps.size() < bodies.size()) bodySteps.resize(bodies.size());
+  bodySteps[index] = BodyStep();
+  bodySteps[index].body = b.body.get();
+  Restructured();
   b.shapeDirty = true;
   anyDirty = true;
   rb->slot_ = index;
+  QueueBody(index);  // forces added before it had a body
   // Colliders below that now belong to this body move over to it.
   for (Collider* c : rb->GetComponentsInChildren<Collider>()) {
     if (c->slot_ < 0) continue;
@@ -400,8 +429,11 @@ void PhysicsImpl::RemoveBody(Rigidbody* rb) {
   b.triggers.clear();
   b.compound.reset();
   b.body.reset();
+  bodySteps[index] = BodyStep();
+  Restructured();
   b.rb = nullptr;
   b.transform = nullptr;
+  b.owner = nullptr;
   ++b.gen;
   freeBodies.push_back(index);
   for (int s : moving)
@@ -416,6 +448,7 @@ void PhysicsImpl::RemoveBodyFromWorld(BodyRec& b) {
 void PhysicsImpl::RebuildBody(int index) {
   BodyRec& b = bodies[index];
   if (!b.body) return;
+  Restructured();
   RemoveBodyFromWorld(b);
   b.compound.reset();
   btCollisionShape* shape = &emptyShape;
@@ -448,6 +481,7 @@ void PhysicsImpl::RebuildBody(int index) {
 }
 
 void PhysicsImpl::ApplyBodySettings(BodyRec& b) {
+  Restructured();
   Rigidbody* rb = b.rb;
   btRigidBody* body = b.body.get();
   int flags =
@@ -502,6 +536,7 @@ void PhysicsImpl::BodySettingsChanged(Rigidbody* rb) {
 }
 
 void PhysicsImpl::Refilter(btCollisionObject* o) {
+  Restructured();
   if (o && o->getBroadphaseHandle()) dynamics->refreshBroadphaseProxy(o);
 }
 
@@ -529,10 +564,18 @@ void PhysicsImpl::Step(float dt) {
     for (size_t i = 0; i < joints.size(); ++i)
       if (joints[i].joint && joints[i].pending) BuildJoint(static_cast<int>(i));
   }
-  for (auto& b : bodies)
-    if (b.rb) b.preStepVelocity = FromBt(b.body->getLinearVelocity());
+  for (BodyStep& b : bodySteps)
+    if (b.body) {
+      b.preStepVelocity = FromBt(b.body->getLinearVelocity());
+      b.activeBefore = b.body->isActive();
+      b.settled = b.frozen && !b.activeBefore;
+    }
   // One step of exactly dt: the engine's fixed step is the simulation step.
+  skipSettledPairs = gatheredStructure == structureVersion;
   dynamics->stepSimulation(dt, 0, dt);
+  lastStepSkipped = skipSettledPairs;
+  skipSettledPairs = false;
+  ++stepsDone;
   WriteBack();
   GatherContacts();
   DispatchContacts();
@@ -548,13 +591,18 @@ void PhysicsImpl::PushTransforms() {
         Attach(static_cast<int>(s));
       }
   }
+  // Stamps only rise, so when no transform anywhere has changed since the
+  // last walk began, only layers need a look.
+  const uint64_t latest = Transform::LatestChangeStamp();
+  const bool moved = latest != walkedStamp;
+  walkedStamp = latest;
   const int n = static_cast<int>(colliders.size());
   for (int s = 0; s < n; ++s) {
     ColliderRec& rec = colliders[s];
     if (!rec.collider) continue;
+    int layer = rec.owner->layer;
+    if (layer == rec.layer && (!moved || rec.transform->changeStamp() == rec.stamp)) continue;
     uint64_t stamp = rec.transform->changeStamp();
-    int layer = rec.collider->gameObject()->layer;
-    if (stamp == rec.stamp && layer == rec.layer) continue;
     rec.stamp = stamp;
     if (layer != rec.layer) {
       rec.layer = layer;
@@ -589,19 +637,24 @@ void PhysicsImpl::PushTransforms() {
         if (child < 0) continue;
         btTransform local = BodyWorldTransform(b).inverse() * ColliderWorldTransform(rec);
         const btTransform& old = b.compound->getChildTransform(child);
-        if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f || !(local.getRotation() == old.getRotation()))
+        if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f || !(local.getRotation() == old.getRotation())) {
           b.compound->updateChildTransform(child, local, true);
+          bodySteps[rec.body].frozen = false;  // its shape moved: it meets the ground afresh
+        }
       }
     }
   }
   for (size_t i = 0; i < bodies.size(); ++i)
     if (bodies[i].rb && bodies[i].shapeDirty) RebuildBody(static_cast<int>(i));
+  // Rebuilding bodies may have put a bad pose back.
+  const bool bodiesMoved = moved || Transform::LatestChangeStamp() != latest;
   for (auto& b : bodies) {
     Rigidbody* rb = b.rb;
     if (!rb) continue;
+    int layer = b.owner->layer;
+    if (layer == b.layer && (!bodiesMoved || b.transform->changeStamp() == b.stamp)) continue;
     btRigidBody* body = b.body.get();
     uint64_t stamp = b.transform->changeStamp();
-    int layer = rb->gameObject()->layer;
     if (layer != b.layer) {
       b.layer = layer;
       Refilter(body);
@@ -621,32 +674,60 @@ void PhysicsImpl::PushTransforms() {
       }
       for (int s : b.triggers) PlaceOwnObject(colliders[s]);
     }
+  }
+  // Forces and move targets, in slot order; a kinematic body stays queued
+  // while it has a target, which the step after it consumes.
+  std::sort(queuedBodies.begin(), queuedBodies.end());
+  size_t kept = 0;
+  for (int slot : queuedBodies) {
+    BodyRec& b = bodies[slot];
+    Rigidbody* rb = b.rb;
+    if (!rb) {
+      b.queued = false;
+      continue;
+    }
+    btRigidBody* body = b.body.get();
     if (rb->isKinematic_) {
       if (rb->hasMoveTarget_ || rb->hasRotateTarget_) {
         btTransform pose = body->getWorldTransform();
         if (rb->hasMoveTarget_) pose.setOrigin(ToBt(rb->moveTarget_));
         if (rb->hasRotateTarget_) pose.setRotation(ToBt(rb->rotateTarget_));
         body->setWorldTransform(pose);
+        queuedBodies[kept++] = slot;
+      } else {
+        b.queued = false;
       }
       rb->pendingForce_ = rb->pendingTorque_ = Vector3::zero;
-    } else if (rb->pendingForce_.SqrMagnitude() > 0 || rb->pendingTorque_.SqrMagnitude() > 0) {
+      continue;
+    }
+    b.queued = false;
+    if (rb->pendingForce_.SqrMagnitude() > 0 || rb->pendingTorque_.SqrMagnitude() > 0) {
       body->applyCentralForce(ToBt(rb->pendingForce_));
       body->applyTorque(ToBt(rb->pendingTorque_));
       body->activate(true);
       rb->pendingForce_ = rb->pendingTorque_ = Vector3::zero;
     }
   }
+  queuedBodies.resize(kept);
 }
 
 void PhysicsImpl::WriteBack() {
-  for (auto& b : bodies) {
+  restlessBodies = 0;
+  const int n = static_cast<int>(bodySteps.size());
+  for (int i = 0; i < n; ++i) {
+    BodyStep& step = bodySteps[i];
+    btRigidBody* body = step.body;
+    if (!body) continue;
+    const bool active = body->isActive();
+    // Bullet leaves the contacts of a body asleep before and after the step as they were.
+    step.frozen = !step.activeBefore && !active;
+    restlessBodies += !(step.frozen && step.settled);
+    BodyRec& b = bodies[i];
     Rigidbody* rb = b.rb;
-    if (!rb) continue;
-    btRigidBody* body = b.body.get();
-    if (rb->isKinematic_) {
+    if (body->isKinematicObject()) {
       if (!rb->hasMoveTarget_ && !rb->hasRotateTarget_) continue;
       rb->hasMoveTarget_ = rb->hasRotateTarget_ = false;
-    } else if (!body->isActive()) {
+    } else if (!active) {
       continue;
     }
     const btTransform& t = body->getWorldTransform();
@@ -678,6 +759,46 @@ void PhysicsImpl::WriteBack() {
 
 // --- contacts ----------------------------------------------------------------------------
 
+bool PhysicsImpl::SettledPair(const btCollisionObject* fixed, const btCollisionObject* body) const {
+  if (fixed->getUserIndex() != kOwnerCollider || !fixed->isStaticObject()) return false;
+  if (body->getUserIndex() != kOwnerBody || body->isActive()) return false;
+  // Asleep through the last step as well, so it met the ground there already where it is now.
+  return bodySteps[body->getUserIndex2()].settled && colliders[fixed->getUserIndex2()].placedAt < stepsDone;
+}
+
+// After a step: a static collider in place since before it, while settled pairs were skipped.
+bool PhysicsImpl::StillStatic(int slot) const {
+  const ColliderRec& rec = colliders[slot];
+  return lastStepSkipped && rec.object && rec.object->isStaticObject() && rec.placedAt + 1 < stepsDone;
+}
+
+bool PhysicsImpl::WorldAtRest() {
+  if (!lastStepSkipped || restlessBodies > 0 || lastStaticPlacement + 1 >= stepsDone) return false;
+  if (wakefulCounted != structureVersion) {
+    wakefulCounted = structureVersion;
+    wakefulObjects = 0;
+    for (const ColliderRec& rec : colliders)
+      if (rec.collider && rec.object && !rec.object->isStaticObject()) ++wakefulObjects;
+  }
+  return wakefulObjects == 0;
+}
+
+bool PhysicsImpl::Untouched(const btCollisionObject* a, const btCollisionObject* b) const {
+  if (a->getUserIndex() != kOwnerBody) std::swap(a, b);
+  if (a->getUserIndex() != kOwnerBody) return false;
+  const BodyStep& first = bodySteps[a->getUserIndex2()];
+  if (!first.frozen) return false;
+  if (b->getUserIndex() == kOwnerBody) return bodySteps[b->getUserIndex2()].frozen;
+  return b->getUserIndex() == kOwnerCollider && first.settled && StillStatic(b->getUserIndex2());
+}
+
+bool PhysicsImpl::Untouched(const PairRec& p) const {
+  if (p.bodyA >= 0 && p.bodyB >= 0) return bodySteps[p.bodyA].frozen && bodySteps[p.bodyB].frozen;
+  if (p.bodyA >= 0) return bodySteps[p.bodyA].frozen && bodySteps[p.bodyA].settled && StillStatic(p.slotB);
+  if (p.bodyB >= 0) return bodySteps[p.bodyB].frozen && bodySteps[p.bodyB].settled && StillStatic(p.slotA);
+  return false;
+}
+
 int PhysicsImpl::SlotOf(const btCollisionObject* o, const btCollisionShape* leaf, int childIndex) const {
   if (leaf && leaf->getUserIndex() >= 0 && leaf->getUserIndex() < static_cast<int>(colliders.size()) &&
       colliders[leaf->getUserIndex()].shape.get() == leaf)
@@ -694,8 +815,21 @@ int PhysicsImpl::SlotOf(const btCollisionObject* o, const btCollisionShape* leaf
 }
 
 void PhysicsImpl::GatherContacts() {
-  pairs.clear();
+  // Pairs whose bodies slept through the whole step are as they were: they
+  // are carried over from the last step instead of being read again from
+  // Bullet, unless colliders, bodies or filters changed since.
+  const bool reuse = gatheredStructure == structureVersion;
+  gatheredStructure = structureVersion;
+  freshPairs.clear();
   contacts.clear();
+  // Nothing in the world moved or was met again: every contact is as it was.
+  if (reuse && WorldAtRest()) {
+    pairs.swap(previousPairs);
+    contacts.swap(previousContacts);
+    allStay = true;
+    return;
+  }
+  allStay = false;
   const int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -703,11 +837,17 @@ void PhysicsImpl::GatherContacts() {
     if (np == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    if (reuse && Untouched(o0, o1)) continue;
+    // A plain shape names its collider once for every point of the manifold.
+    const bool whole0 = !o0->getCollisionShape()->isCompound(), whole1 = !o1->getCollisionShape()->isCompound();
+    const int fixed0 = whole0 ? SlotOf(o0, nullptr, 0) : -1, fixed1 = whole1 ? SlotOf(o1, nullptr, 0) : -1;
+    const int body0 = o0->getUserIndex() == kOwnerBody ? o0->getUserIndex2() : -1;
+    const int body1 = o1->getUserIndex() == kOwnerBody ? o1->getUserIndex2() : -1;
     for (int j = 0; j < np; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > kTouchDistance) continue;
-      int s0 = SlotOf(o0, nullptr, pt.m_index0);
-      int s1 = SlotOf(o1, nullptr, pt.m_index1);
+      int s0 = whole0 ? fixed0 : SlotOf(o0, nullptr, pt.m_index0);
+      int s1 = whole1 ? fixed1 : SlotOf(o1, nullptr, pt.m_index1);
       if (s0 < 0 || s1 < 0 || s0 == s1) continue;
       const ColliderRec& r0 = colliders[s0];
       const ColliderRec& r1 = colliders[s1];
@@ -723,18 +863,20 @@ void PhysicsImpl::GatherContacts() {
       Vector3 normal = FromBt(pt.m_normalWorldOnB);
       if (swap) normal = -normal;
       Vector3 point = FromBt(swap ? pt.m_positionWorldOnA : pt.m_positionWorldOnB);
-      if (pairs.empty() || pairs.back().key != key) {
+      if (freshPairs.empty() || freshPairs.back().key != key) {
         PairRec p;
         p.key = key;
         p.slotA = a;
         p.slotB = b;
+        p.bodyA = swap ? body1 : body0;
+        p.bodyB = swap ? body0 : body1;
         p.genA = colliders[a].gen;
         p.genB = colliders[b].gen;
         p.trigger = trigger;
         p.firstContact = static_cast<int>(contacts.size());
-        pairs.push_back(p);
+        freshPairs.push_back(p);
       }
-      PairRec& p = pairs.back();
+      PairRec& p = freshPairs.back();
       if (p.firstContact + p.contactCount == static_cast<int>(contacts.size())) {
         contacts.push_back({point, normal, pt.getDistance()});
         ++p.contactCount;
@@ -742,17 +884,40 @@ void PhysicsImpl::GatherContacts() {
       p.impulse += normal * pt.getAppliedImpulse();
     }
   }
-  std::sort(pairs.begin(), pairs.end(), [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
+  std::sort(freshPairs.begin(), freshPairs.end(), [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
   // The same pair from two manifolds (parts of compound shapes) becomes one.
   size_t out = 0;
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    if (out > 0 && pairs[out - 1].key == pairs[i].key) {
-      pairs[out - 1].impulse += pairs[i].impulse;
+  for (size_t i = 0; i < freshPairs.size(); ++i) {
+    if (out > 0 && freshPairs[out - 1].key == freshPairs[i].key) {
+      freshPairs[out - 1].impulse += freshPairs[i].impulse;
       continue;
     }
-    pairs[out++] = pairs[i];
+    freshPairs[out++] = freshPairs[i];
   }
-  pairs.resize(out);
+  freshPairs.resize(out);
+  pairs.clear();
+  if (!reuse) {
+    pairs.swap(freshPairs);
+    return;
+  }
+  // A pile at rest: nothing new and every pair as it was.
+  if (freshPairs.empty() &&
+      std::all_of(previousPairs.begin(), previousPairs.end(), [this](const PairRec& p) { return Untouched(p); })) {
+    pairs.swap(previousPairs);
+    contacts.swap(previousContacts);
+    allStay = true;
+    return;
+  }
+  frozenPairs.clear();
+  for (const PairRec& old : previousPairs) {
+    if (!Untouched(old)) continue;
+    PairRec& p = frozenPairs.emplace_back(old);
+    p.firstContact = static_cast<int>(contacts.size());
+    contacts.insert(contacts.end(), previousContacts.begin() + old.firstContact,
+                    previousContacts.begin() + old.firstContact + old.contactCount);
+  }
+  std::merge(freshPairs.begin(), freshPairs.end(), frozenPairs.begin(), frozenPairs.end(), std::back_inserter(pairs),
+             [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
 }
 
 namespace {
@@ -775,7 +940,13 @@ const char* const kCollisionNames[] = {"OnCollisionEnter", "OnCollisionStay", "O
 // only a pair whose colliders both remain can end with OnTriggerExit or
 // OnCollisionExit.
 void PhysicsImpl::DispatchContacts() {
-  ++dispatchRound;
+  RefreshRound();
+  if (allStay) {
+    for (const PairRec& p : pairs) CallPair(p, kStay);
+    previousPairs.swap(pairs);
+    previousContacts.swap(contacts);
+    return;
+  }
   size_t i = 0, j = 0;
   while (i < previousPairs.size() || j < pairs.size()) {
     if (j >= pairs.size() || (i < previousPairs.size() && previousPairs[i].key < pairs[j].key)) {
@@ -795,6 +966,7 @@ void PhysicsImpl::DispatchContacts() {
     }
   }
   previousPairs.swap(pairs);
+  previousContacts.swap(contacts);
 }
 
 namespace {
@@ -809,6 +981,14 @@ bool Hears(GameObject* go) {
   return false;
 }
 }  // namespace
+
+void PhysicsImpl::RefreshRound() {
+  const uint64_t changes = world.behaviourStateChanges();
+  if (changes == roundBehaviourChanges && structureVersion == roundStructure) return;
+  roundBehaviourChanges = changes;
+  roundStructure = structureVersion;
+  ++dispatchRound;
+}
 
 bool PhysicsImpl::Quiet(int slot) {
   if (quietRound.size() < colliders.size()) quietRound.resize(colliders.size(), 0);
@@ -825,6 +1005,10 @@ bool PhysicsImpl::Quiet(int slot) {
 }
 
 void PhysicsImpl::CallPair(const PairRec& p, int phase) {
+  // Crates resting on crates: both sides already known to hear nothing.
+  if (p.slotA < static_cast<int>(quietRound.size()) && p.slotB < static_cast<int>(quietRound.size()) &&
+      quietRound[p.slotA] == dispatchRound && quietRound[p.slotB] == dispatchRound)
+    return;
   for (int side = 0; side < 2; ++side) {
     const int self = side == 0 ? p.slotA : p.slotB;
     const int other = side == 0 ? p.slotB : p.slotA;
@@ -864,7 +1048,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
             else
               b->OnTriggerExit(otherCollider);
           });
-          ++dispatchRound;  // the callback may have changed who listens
+          RefreshRound();  // the callback may have changed who listens
           continue;
         }
         if (!filled) {
@@ -884,7 +1068,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
               c.contacts.push_back({cr.point, cr.normalOnB * sign, me.collider, o.collider, cr.distance});
             }
           auto velocityOf = [this](const ColliderRec& r) {
-            if (r.body >= 0) return bodies[r.body].preStepVelocity;
+            if (r.body >= 0) return bodySteps[r.body].preStepVelocity;
             if (r.character) return r.character->velocity();
             return Vector3::zero;
           };
@@ -900,7 +1084,7 @@ void PhysicsImpl::CallPair(const PairRec& p, int phase) {
           else
             b->OnCollisionExit(c);
         });
-        ++dispatchRound;
+        RefreshRound();
       }
     }
   }

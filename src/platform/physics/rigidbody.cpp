@@ -61,6 +61,7 @@ void Rigidbody::SetIsKinematic(bool value) {
   hasMoveTarget_ = hasRotateTarget_ = false;
   PhysicsImpl* p = ImplOf(world_);
   if (!p || slot_ < 0) return;
+  p->QueueBody(slot_);  // its waiting forces are dropped at the next step
   // Mesh colliders switch between their triangles and their hull.
   for (int s : p->bodies[slot_].solids)
     if (p->colliders[s].collider->kind() == Collider::Kind::Mesh) p->MarkDirty(p->colliders[s].collider);
@@ -171,7 +172,10 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
       break;
   }
   RB_BODY(p, b);
-  if (b) b->activate(true);
+  if (b) {
+    p->QueueBody(slot_);
+    b->activate(true);
+  }
 }
 
 void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
@@ -204,7 +208,10 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
       SetAngularVelocity(angularVelocity() + torque);
       break;
   }
-  if (b) b->activate(true);
+  if (b) {
+    p->QueueBody(slot_);
+    b->activate(true);
+  }
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
@@ -223,6 +230,7 @@ void Rigidbody::MovePosition(const Vector3& value) {
   if (isKinematic_) {
     moveTarget_ = value;
     hasMoveTarget_ = true;
+    if (PhysicsImpl* p = ImplOf(world_)) p->QueueBody(slot_);
     return;
   }
   // Dynamic: a teleport that keeps the velocity, seen by queries at once.
@@ -250,6 +258,7 @@ void Rigidbody::MoveRotation(const Quaternion& value) {
   if (isKinematic_) {
     rotateTarget_ = value.Normalized();
     hasRotateTarget_ = true;
+    if (PhysicsImpl* p = ImplOf(world_)) p->QueueBody(slot_);
     return;
   }
   transform()->SetRotation(value);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,27 @@ class StayCounter : public Behaviour {
       switchOn->SetEnabled(true);
       switchOn = nullptr;
     }
+  }
+};
+
+// Writes down every contact it hears, to the last bit.
+class ContactRecorder : public Behaviour {
+ public:
+  std::vector<std::string> steps;  // one line per stay
+  void OnCollisionStay(const Collision& c) override {
+    std::string line = c.gameObject->name;
+    auto add = [&line](const Vector3& v) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, " %a %a %a", v.x, v.y, v.z);
+      line += buf;
+    };
+    for (const ContactPoint& p : c.contacts) {
+      add(p.point);
+      add(p.normal);
+      add(Vector3(p.separation, 0, 0));
+    }
+    add(c.impulse);
+    steps.push_back(line);
   }
 };
 
@@ -133,5 +157,97 @@ TEST_F(Bodies, RestingContactsReachListenersAddedLateOrSwitchedOnMidStep) {
   EXPECT_EQ(onRight->stays["Plank"], 1);
   EXPECT_EQ(onRight->stays["Floor"], 0);
 }
+
+// A body asleep on the ground, or on another sleeping body, reports exactly
+// the contacts it would if everything were looked at afresh every step: the
+// same every step, and the same again once the ground is placed anew.
+struct Resting {
+  const char* name;
+  std::function<void(GameObject*)> ground;  // builds the ground on an object at the origin
+  std::function<void(GameObject*)> body;    // builds the resting shape
+  float height;                             // where the resting shape starts
+};
+void PrintTo(const Resting& r, std::ostream* os) { *os << r.name; }
+
+class RestingContacts : public ::testing::TestWithParam<Resting>, private Registration {
+ protected:
+  TestWorld tw{GAME_ASSETS_DIR};
+};
+
+TEST_P(RestingContacts, StayTheSameWhileAsleepAndWhenLookedAtAfresh) {
+  tw.dt = tw->time().fixedDeltaTime;
+  GameObject* ground = tw.Create("Ground");
+  GetParam().ground(ground);
+  GameObject* lower = tw.Create("Lower");
+  lower->transform()->SetPosition(Vector3(0.1f, GetParam().height, 0.2f));
+  GetParam().body(lower);
+  lower->AddComponent<Rigidbody>();
+  auto* onLower = lower->AddComponent<ContactRecorder>();
+  // A crate on top, so a pair of sleeping bodies is watched too.
+  GameObject* upper = tw.Create("Upper");
+  upper->transform()->SetPosition(Vector3(0.1f, GetParam().height + 2.5f, 0.2f));
+  upper->AddComponent<BoxCollider>()->SetSize(Vector3(0.6f, 0.6f, 0.6f));
+  upper->AddComponent<Rigidbody>();
+  auto* onUpper = upper->AddComponent<ContactRecorder>();
+  tw.StepSeconds(4);
+  ASSERT_TRUE(lower->GetComponent<Rigidbody>()->IsSleeping());
+  ASSERT_TRUE(upper->GetComponent<Rigidbody>()->IsSleeping());
+
+  onLower->steps.clear();
+  onUpper->steps.clear();
+  tw.Step(3);
+  // Colliders joining far away change nothing here.
+  GameObject* far = tw.Create("Far");
+  far->transform()->SetPosition(Vector3(50, 0, 50));
+  far->AddComponent<BoxCollider>();
+  tw.Step(3);
+  ASSERT_EQ(onLower->steps.size(), 12u);  // the ground and the crate each step
+  ASSERT_EQ(onUpper->steps.size(), 6u);
+  for (size_t i = 2; i < onLower->steps.size(); ++i) EXPECT_EQ(onLower->steps[i], onLower->steps[i % 2]) << i;
+  for (size_t i = 1; i < onUpper->steps.size(); ++i) EXPECT_EQ(onUpper->steps[i], onUpper->steps[0]) << i;
+  const std::vector<std::string> asleep = onLower->steps;
+
+  // Placing the ground where it already is makes it meet the body afresh.
+  ground->transform()->SetPosition(ground->transform()->position());
+  onLower->steps.clear();
+  tw.Step(3);
+  EXPECT_TRUE(lower->GetComponent<Rigidbody>()->IsSleeping());
+  ASSERT_EQ(onLower->steps.size(), 6u);
+  for (size_t i = 0; i < onLower->steps.size(); ++i) EXPECT_EQ(onLower->steps[i], asleep[i % 2]) << i;
+
+  // Put to sleep while sliding, it has moved since it last met the ground:
+  // what it reports asleep is where it came to rest.
+  auto* body = lower->GetComponent<Rigidbody>();
+  body->SetVelocity(Vector3(0.6f, 0, 0));
+  tw.Step(3);
+  body->Sleep();
+  upper->GetComponent<Rigidbody>()->Sleep();
+  auto groundStays = [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : onLower->steps)
+      if (line.rfind("Ground", 0) == 0) out.push_back(line);
+    return out;
+  };
+  onLower->steps.clear();
+  tw.Step(3);
+  ground->transform()->SetPosition(ground->transform()->position());
+  tw.Step(2);
+  std::vector<std::string> stays = groundStays();
+  ASSERT_EQ(stays.size(), 5u);
+  for (size_t i = 1; i < stays.size(); ++i) EXPECT_EQ(stays[i], stays[0]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RestingContacts,
+    ::testing::Values(
+        Resting{"BoxOnBox", [](GameObject* g) { g->AddComponent<BoxCollider>()->SetSize(Vector3(20, 1, 20)); },
+                [](GameObject* b) { b->AddComponent<BoxCollider>(); }, 1.2f},
+        Resting{"SphereOnBox", [](GameObject* g) { g->AddComponent<BoxCollider>()->SetSize(Vector3(20, 1, 20)); },
+                [](GameObject* b) { b->AddComponent<SphereCollider>(); }, 1.2f},
+        Resting{"CapsuleLyingOnBox", [](GameObject* g) { g->AddComponent<BoxCollider>()->SetSize(Vector3(20, 1, 20)); },
+                [](GameObject* b) { b->AddComponent<CapsuleCollider>()->SetDirection(0); }, 1.2f},
+        Resting{"BoxOnMeshPlane", [](GameObject* g) { g->AddComponent<MeshCollider>()->SetMeshName("builtin/plane"); },
+                [](GameObject* b) { b->AddComponent<BoxCollider>(); }, 0.7f}),
+    [](const ::testing::TestParamInfo<Resting>& info) { return std::string(info.param.name); });
 
 }  // namespace

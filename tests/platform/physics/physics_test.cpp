@@ -353,6 +353,29 @@ INSTANTIATE_TEST_SUITE_P(Movers, TriggerSequence,
                                            MoverCase{"Character", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A trigger that game code moves off a crate asleep on the floor, and back.
+TEST_F(PhysicsTest, AMovedStaticTriggerLeavesAndFindsASleepingBody) {
+  CallLog log;
+  Floor();
+  GameObject* crate = Box("Crate", Vector3(0, 0.5f, 0));
+  auto* rb = crate->AddComponent<Rigidbody>();
+  GameObject* zone = Box("Zone", Vector3(0, 0.5f, 0), Vector3(3, 3, 3));
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  zone->AddComponent<ContactSpy>()->log = &log;
+  FixedSteps(150);
+  ASSERT_TRUE(rb->IsSleeping());
+  log.calls.clear();
+  FixedSteps(3);
+  zone->transform()->SetPosition(Vector3(10, 0.5f, 0));
+  FixedSteps(3);
+  zone->transform()->SetPosition(Vector3(0.5f, 0.5f, 0));
+  FixedSteps(2);
+  EXPECT_TRUE(rb->IsSleeping());
+  EXPECT_EQ(log.Joined(),
+            "TriggerStay:Crate TriggerStay:Crate TriggerStay:Crate TriggerExit:Crate TriggerEnter:Crate "
+            "TriggerStay:Crate");
+}
+
 TEST_F(PhysicsTest, TwoStaticCollidersReportNothing) {
   CallLog log;
   GameObject* zone = Box("Zone", Vector3::zero, Vector3(2, 2, 2));
