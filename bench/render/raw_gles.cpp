@@ -100,16 +100,6 @@ struct RawMesh {
   GLsizei count = 0;
 };
 
-void Normal3(const Matrix4x4& m, float* out) {
-  float a = m.m[0], b = m.m[4], c = m.m[8], d = m.m[1], e = m.m[5], f = m.m[9], g = m.m[2], h = m.m[6], i = m.m[10];
-  float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-  float det = a * A + b * B + c * C;
-  float inv = det != 0 ? 1.0f / det : 0.0f;
-  out[0] = A * inv, out[1] = -(b * i - c * h) * inv, out[2] = (b * f - c * e) * inv;
-  out[3] = B * inv, out[4] = (a * i - c * g) * inv, out[5] = -(a * f - c * d) * inv;
-  out[6] = C * inv, out[7] = -(a * h - b * g) * inv, out[8] = (a * e - b * d) * inv;
-}
-
 }  // namespace
 
 struct RawGles::Impl {
@@ -263,7 +253,7 @@ void RawGles::Frame() {
     const Impl::Item& it = im.items[n];
     float* d = &im.data[n * kFloats];
     std::memcpy(d, it.model.data(), 64);
-    Normal3(it.model, d + 16);
+    it.model.NormalMatrix(d + 16);
     for (int i = 0; i < 4; ++i) d[25 + i] = it.lights[i];
     d[29] = it.count;
   }

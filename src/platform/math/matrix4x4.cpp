@@ -9,6 +9,20 @@ Matrix4x4 Matrix4x4::Transpose() const {
   return r;
 }
 
+void Matrix4x4::NormalMatrix(float out[9]) const {
+  float a = m[0], b = m[4], c = m[8];
+  float d = m[1], e = m[5], f = m[9];
+  float g = m[2], h = m[6], i = m[10];
+  float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+  float det = a * A + b * B + c * C;
+  float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
+  // The inverse-transpose is the cofactor matrix over det; out is column-major
+  // (out[col * 3 + row]), so each column takes one column of cofactors.
+  out[0] = A * inv, out[1] = -(b * i - c * h) * inv, out[2] = (b * f - c * e) * inv;
+  out[3] = B * inv, out[4] = (a * i - c * g) * inv, out[5] = -(a * f - c * d) * inv;
+  out[6] = C * inv, out[7] = -(a * h - b * g) * inv, out[8] = (a * e - b * d) * inv;
+}
+
 namespace {
 // Cofactor matrix (adjugate, transposed layout as in the MESA gluInvertMatrix) of a 4x4 array.
 void Adjugate(const float* m, double* inv) {

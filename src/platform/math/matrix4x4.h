@@ -110,6 +110,9 @@ struct Matrix4x4 {
   Matrix4x4 Inverse() const;
   Matrix4x4 Transpose() const;
   float Determinant() const;
+  // Inverse transpose of the upper 3x3, column-major, so normals stay normal
+  // under any scale (zero when singular).
+  void NormalMatrix(float out[9]) const;
   static Matrix4x4 Inverse(const Matrix4x4& a) { return a.Inverse(); }
   static Matrix4x4 Transpose(const Matrix4x4& a) { return a.Transpose(); }
 

@@ -211,11 +211,9 @@ constexpr GLuint kLightBinding = 0;
 constexpr int kLightSlots = Renderer::kMaxFrameLights;  // the shader's array size
 // Three vec4 arrays of kLightSlots (std140: 16 bytes a vec4).
 constexpr GLsizeiptr kLightBlockBytes = 3 * kLightSlots * 16;
-// An instance of the surface pass: model matrix (16), normal matrix (9),
-// light indices (4), light count and shadow slot (2).
+// An instance: model matrix (16), normal matrix (9), light indices (4),
+// light count and shadow slot (2). The shadow pass fills only the matrix.
 constexpr int kInstanceFloats = 31;
-// An instance of the shadow pass: the model matrix.
-constexpr int kCasterFloats = 16;
 
 // GL names to free once the context is current again (resources die with
 // their assets, which may be at any time).
@@ -341,8 +339,8 @@ struct GlDevice::Impl {
   GlTexture* TargetFor(RenderTexture* rt);
   GlMesh* MeshFor(Mesh* m);
   // Points the bound mesh's instance attributes at instance `first` of the
-  // instance buffer (surface: the full record; else the shadow pass's matrix).
-  void PointInstances(uint32_t first, bool surface);
+  // instance buffer.
+  void PointInstances(uint32_t first);
   // The attribute values of one unmoved, unlit, unshadowed instance, for
   // draws without an instance buffer.
   void IdentityInstance();
@@ -618,6 +616,11 @@ GlMesh* GlDevice::Impl::MeshFor(Mesh* m) {
   } else {
     glDisableVertexAttribArray(3);
   }
+  // The instance attributes read the instance buffer, pointed at per draw.
+  for (int a = 4; a <= 12; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->triangles.size() * 4), m->triangles.data(),
                GL_STATIC_DRAW);
@@ -627,27 +630,13 @@ GlMesh* GlDevice::Impl::MeshFor(Mesh* m) {
   return g;
 }
 
-void GlDevice::Impl::PointInstances(uint32_t first, bool surface) {
+void GlDevice::Impl::PointInstances(uint32_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  int floats = surface ? kInstanceFloats : kCasterFloats;
-  GLsizei stride = static_cast<GLsizei>(floats * sizeof(float));
+  constexpr GLsizei stride = kInstanceFloats * sizeof(float);
   auto at = [&](int offset) {
-    return reinterpret_cast<void*>((static_cast<size_t>(first) * floats + offset) * sizeof(float));
+    return reinterpret_cast<void*>((static_cast<size_t>(first) * kInstanceFloats + offset) * sizeof(float));
   };
-  for (int c = 0; c < 4; ++c) {
-    glEnableVertexAttribArray(4 + c);
-    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
-    glVertexAttribDivisor(4 + c, 1);
-  }
-  for (int a = 8; a <= 12; ++a) {
-    if (!surface) {
-      glDisableVertexAttribArray(a);
-      continue;
-    }
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
-  if (!surface) return;
+  for (int c = 0; c < 4; ++c) glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
   for (int c = 0; c < 3; ++c) glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
   glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(25));
   glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(29));
@@ -661,24 +650,25 @@ void GlDevice::Impl::IdentityInstance() {
 }
 
 void GlDevice::Impl::UploadLights(const std::vector<FrameLight>& lights) {
+  glBindBufferBase(GL_UNIFORM_BUFFER, kLightBinding, lightUbo);
   size_t n = std::min(lights.size(), static_cast<size_t>(kLightSlots));
-  lightBlock.resize(static_cast<size_t>(kLightBlockBytes / sizeof(float)));
-  float* pos = lightBlock.data();
-  float* col = pos + kLightSlots * 4;
-  float* dir = col + kLightSlots * 4;
+  if (n == 0) return;  // no instance names a light
+  // The block's three arrays, each filled as far as the frame's lights go.
+  lightBlock.resize(3 * n * 4);
   for (size_t i = 0; i < n; ++i) {
     const FrameLight& l = lights[i];
     float p[4] = {l.position.x, l.position.y, l.position.z, l.range};
     float c[4] = {l.color.r, l.color.g, l.color.b, l.cosOuter};
     float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.cosInner};
-    std::memcpy(pos + i * 4, p, sizeof(p));
-    std::memcpy(col + i * 4, c, sizeof(c));
-    std::memcpy(dir + i * 4, d, sizeof(d));
+    std::memcpy(&lightBlock[i * 4], p, sizeof(p));
+    std::memcpy(&lightBlock[(n + i) * 4], c, sizeof(c));
+    std::memcpy(&lightBlock[(2 * n + i) * 4], d, sizeof(d));
   }
   glBindBuffer(GL_UNIFORM_BUFFER, lightUbo);
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, kLightBlockBytes, lightBlock.data());
+  const GLsizeiptr bytes = static_cast<GLsizeiptr>(n * 16);
+  for (int a = 0; a < 3; ++a)
+    glBufferSubData(GL_UNIFORM_BUFFER, a * kLightSlots * 16, bytes, &lightBlock[static_cast<size_t>(a) * n * 4]);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
-  glBindBufferBase(GL_UNIFORM_BUFFER, kLightBinding, lightUbo);
 }
 
 void GlDevice::BindTarget(RenderTexture* target) {
@@ -754,9 +744,9 @@ bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowI
   glFrontFace(GL_CCW);
   glUseProgram(im.depth);
   glUniformMatrix4fv(im.depthViewProj, 1, GL_FALSE, view.viewProj.data());
-  im.instances.resize(casters.size() * kCasterFloats);
+  im.instances.resize(casters.size() * kInstanceFloats);
   for (size_t i = 0; i < casters.size(); ++i)
-    std::memcpy(&im.instances[i * kCasterFloats], casters[i].model->data(), kCasterFloats * sizeof(float));
+    std::memcpy(&im.instances[i * kInstanceFloats], casters[i].model->data(), 16 * sizeof(float));
   glBindBuffer(GL_ARRAY_BUFFER, im.instanceVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(im.instances.size() * sizeof(float)), im.instances.data(),
                GL_STREAM_DRAW);
@@ -775,7 +765,7 @@ bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowI
       }
     }
     glBindVertexArray(gm->vao);
-    im.PointInstances(run.first, false);
+    im.PointInstances(run.first);
     glDrawElementsInstanced(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
   }
   glBindVertexArray(0);
@@ -823,23 +813,6 @@ void GlDevice::SetView(const Matrix4x4& viewProj, const Vector3& eye, const Rend
   glActiveTexture(GL_TEXTURE0);
 }
 
-namespace {
-// Inverse transpose of the upper 3x3, so normals stay normal under any scale.
-void NormalMatrix(const Matrix4x4& m, float out[9]) {
-  float a = m.m[0], b = m.m[4], c = m.m[8];
-  float d = m.m[1], e = m.m[5], f = m.m[9];
-  float g = m.m[2], h = m.m[6], i = m.m[10];
-  float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-  float det = a * A + b * B + c * C;
-  float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
-  // The inverse-transpose is the cofactor matrix over det; out is column-major
-  // (out[col * 3 + row]), so each column takes one column of cofactors.
-  out[0] = A * inv, out[1] = -(b * i - c * h) * inv, out[2] = (b * f - c * e) * inv;
-  out[3] = B * inv, out[4] = (a * i - c * g) * inv, out[5] = -(a * f - c * d) * inv;
-  out[6] = C * inv, out[7] = -(a * h - b * g) * inv, out[8] = (a * e - b * d) * inv;
-}
-}  // namespace
-
 void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<DrawRun>& runs) {
   Impl& im = *impl_;
   if (items.empty()) return;
@@ -855,7 +828,7 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<D
     const DrawItem& it = items[n];
     float* d = &im.instances[n * kInstanceFloats];
     std::memcpy(d, it.model->data(), 16 * sizeof(float));
-    NormalMatrix(*it.model, d + 16);
+    it.model->NormalMatrix(d + 16);
     for (int i = 0; i < 4; ++i) d[25 + i] = i < it.lightCount ? it.lights[i] : 0;
     // Which of the item's lights the shadow map darkens (the sun, one of its
     // four nearest, or none).
@@ -898,7 +871,7 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<D
     glBindVertexArray(gm->vao);
     if (it.mesh->colors.size() != it.mesh->vertices.size() || it.mesh->vertices.empty())
       glVertexAttrib4f(3, 1, 1, 1, 1);
-    im.PointInstances(run.first, true);
+    im.PointInstances(run.first);
     glDrawElementsInstanced(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
   }
   glBindVertexArray(0);
