@@ -11,18 +11,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/testing/command_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 int RunGame(const std::string& args, std::string& output) {
-  std::string cmd = std::string(GAME_BIN_DIR) + "/game " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  CommandRun run = RunCommand(std::string(GAME_BIN_DIR) + "/game " + args);
+  output += run.output;
+  return run.status;
 }
 
 nlohmann::json Read(const fs::path& p) {

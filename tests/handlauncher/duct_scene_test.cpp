@@ -11,7 +11,6 @@
 // GRAB into the vent cover, which is knocked away and shows what it hid.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +19,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/testing/command_run.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -127,13 +128,9 @@ LevelRun Play(const Touches& script, const std::vector<int>& frames, int total) 
                     std::to_string(total) + " --input " + (dir / "input.json").string();
   for (int f : frames)
     cmd += " --dump " + (dir / ("d" + std::to_string(f) + ".json")).string() + "@" + std::to_string(f);
-  cmd += " 2>&1";
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) run.output.append(buf, n);
-    const int st = pclose(p);
-    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
+  CommandRun game = RunCommand(cmd);
+  run.status = game.status;
+  run.output = std::move(game.output);
   for (int f : frames) {
     std::ifstream in(dir / ("d" + std::to_string(f) + ".json"));
     run.dumps[f] = Json::parse(in, nullptr, false);

@@ -3,7 +3,6 @@
 // flies the hand there in 0.36 s, lifts the player and lets go once at the top.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/testing/command_run.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -36,13 +37,9 @@ class SampleScene : public ::testing::Test {
   }
 
   int Run(const std::string& args, std::string& output) {
-    std::string cmd = std::string(GAME_BIN_DIR) + "/game --headless --assets " GAME_ASSETS_DIR " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    CommandRun run = RunCommand(std::string(GAME_BIN_DIR) + "/game --headless --assets " GAME_ASSETS_DIR " " + args);
+    output += run.output;
+    return run.status;
   }
   Json Read(const std::string& name) {
     std::ifstream f(dir / name);

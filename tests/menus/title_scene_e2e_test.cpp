@@ -2,7 +2,6 @@
 // through the game command.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/testing/command_run.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectables.h"
 #include "title_fixture.h"
@@ -158,14 +158,10 @@ TEST(TitleCommand, ScriptedClicksPlayALevelThroughTheLoadingBar) {
   const std::string cmd =
       game + " --headless --assets " GAME_ASSETS_DIR " --scene Title --size 1920x1080 --prefs-dir " +
       (dir / "prefs").string() + " --input " + (dir / "input.json").string() + " --dump " +
-      (dir / "loading.json").string() + "@13 --dump " + (dir / "end.json").string() + " --frames 120 2>&1";
-  std::string output;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-  const int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+      (dir / "loading.json").string() + "@13 --dump " + (dir / "end.json").string() + " --frames 120";
+  const CommandRun run = RunCommand(cmd);
+  const std::string& output = run.output;
+  ASSERT_EQ(run.status, 0) << output;
 
   auto read = [&](const char* file) {
     std::ifstream f(dir / file);

@@ -3,7 +3,6 @@
 // the default 1280 x 720 screen).
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/testing/command_run.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -38,14 +39,9 @@ class MenuGame : public ::testing::Test {
                       std::to_string(frames) + " --input " + in.string();
     for (int f : at)
       cmd += " --dump " + (dir / ("dump" + std::to_string(f) + ".json")).string() + "@" + std::to_string(f);
-    cmd += " 2>&1";
-    std::string output;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {};
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const CommandRun run = RunCommand(cmd);
+    const std::string& output = run.output;
+    EXPECT_EQ(run.status, 0) << output;
     std::vector<json> dumps;
     for (int f : at) {
       std::ifstream file(dir / ("dump" + std::to_string(f) + ".json"));

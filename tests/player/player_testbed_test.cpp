@@ -1,7 +1,6 @@
 // End-to-end: PlayerTestbed played headless by the game command with scripted input.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/testing/command_run.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -35,14 +36,10 @@ class PlayerTestbed : public ::testing::Test {
     const fs::path in = dir / "input.json", out = dir / "dump.json";
     std::ofstream(in) << script.dump();
     const std::string cmd = game.string() + " --headless --assets " GAME_ASSETS_DIR " --scene PlayerTestbed --frames " +
-                            std::to_string(frames) + " --input " + in.string() + " --dump " + out.string() + " 2>&1";
-    std::string output;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return nullptr;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+                            std::to_string(frames) + " --input " + in.string() + " --dump " + out.string();
+    const CommandRun run = RunCommand(cmd);
+    const std::string& output = run.output;
+    EXPECT_EQ(run.status, 0) << output;
     std::ifstream f(out);
     json d = json::parse(f, nullptr, false);
     EXPECT_FALSE(d.is_discarded()) << output;
@@ -56,13 +53,9 @@ class PlayerTestbed : public ::testing::Test {
     std::string cmd = game.string() + " --headless --assets " GAME_ASSETS_DIR " --scene PlayerTestbed --frames " +
                       std::to_string(at.back() + 1) + " --input " + in.string();
     for (int f : at) cmd += " --dump " + (dir / ("d" + std::to_string(f) + ".json")).string() + "@" + std::to_string(f);
-    std::string output;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return {};
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const CommandRun run = RunCommand(cmd);
+    const std::string& output = run.output;
+    EXPECT_EQ(run.status, 0) << output;
     std::vector<json> dumps;
     for (int f : at) {
       std::ifstream file(dir / ("d" + std::to_string(f) + ".json"));

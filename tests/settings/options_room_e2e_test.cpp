@@ -2,7 +2,6 @@
 // real pointer clicks, then a second run on the same preferences folder.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +9,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/testing/command_run.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -52,14 +53,10 @@ class OptionsRoom : public ::testing::Test {
                             " --headless --assets " GAME_ASSETS_DIR
                             " --scene GraphicsOptions --size 1920x1080 --prefs-dir " +
                             (dir / "prefs").string() + " --frames " + std::to_string(frames) + " --input " +
-                            in.string() + " --dump " + out.string() + " 2>&1";
-    std::string output;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return nullptr;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+                            in.string() + " --dump " + out.string();
+    const CommandRun run = RunCommand(cmd);
+    const std::string& output = run.output;
+    EXPECT_EQ(run.status, 0) << output;
     std::ifstream f(out);
     json d = json::parse(f, nullptr, false);
     EXPECT_FALSE(d.is_discarded()) << output;

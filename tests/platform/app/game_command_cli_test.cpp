@@ -14,25 +14,16 @@
 #include <string>
 #include <thread>
 
+#include "platform/testing/command_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-  int status;
-  std::string output;
-};
+using GameRun = CommandRun;
 
 GameRun Game(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + " " + std::string(GAME_BIN_DIR) + "/game " + args + " 2>&1";
-  GameRun r{0, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {-1, ""};
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunCommand(env + " " + std::string(GAME_BIN_DIR) + "/game " + args);
 }
 
 nlohmann::json ReadPrefs(const fs::path& file) {
