@@ -13,7 +13,7 @@
 #include "enemies/kestra/enemy_ai.h"
 #include "enemies/kestra/enemy_radar.h"
 #include "enemies/kestra/health_and_damage.h"
-#include "game/register_all.h"
+#include "enemy_scene_test.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -27,27 +27,10 @@ using Tarnel::Kestra::Enemy::EnemyRadar;
 using Tarnel::Kestra::HealthAndDamage::EnemyHealthManager;
 using Tarnel::Kestra::HealthAndDamage::PlayerHealthManager;
 
-class EnemyTest : public ::testing::Test {
+class EnemyTest : public EnemySceneTest {
  protected:
-  void SetUp() override {
-    RegisterAllClasses(Registry::Default());
-    tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
-  }
-  World& world() { return tw->world(); }
-
-  // Scene pieces; ids below 100 are free for a test's own objects.
-  static Json Floor() {
-    return {{"id", 1},
-            {"name", "Floor"},
-            {"static", true},
-            {"position", {0, -0.5, 0}},
-            {"scale", {80, 1, 80}},
-            {"components", Json::array({{{"component", "BoxCollider"}}})}};
-  }
-  static Json Box(int id, const std::string& name, std::vector<float> pos, std::vector<float> scale) {
-    return {{"id", id},        {"name", name},   {"static", true},
-            {"position", pos}, {"scale", scale}, {"components", Json::array({{{"component", "BoxCollider"}}})}};
-  }
+  // Scene pieces besides the floor and walls; ids below 100 are free for a
+  // test's own objects.
   // The player: a capsule carrying the health manager (unless told not to).
   static Json Player(std::vector<float> pos, bool withHealth = true) {
     Json components = Json::array({{{"component", "CapsuleCollider"}, {"radius", 0.4}, {"height", 1.8}},
@@ -84,10 +67,6 @@ class EnemyTest : public ::testing::Test {
                    {"components", components}});
     return out;
   }
-  bool Load(const std::vector<Json>& objects) {
-    Json scene = {{"objects", objects}};
-    return tw->LoadSceneJson(scene.dump());
-  }
   template <class... Parts>
   static std::vector<Json> Scene(Parts&&... parts) {
     std::vector<Json> all;
@@ -99,7 +78,6 @@ class EnemyTest : public ::testing::Test {
     all.insert(all.end(), many.begin(), many.end());
   }
 
-  GameObject* Find(const std::string& path) { return world().Find(path); }
   EnemyAI* AI(int rig) {
     GameObject* body = Find("Rig" + std::to_string(rig) + "/Body");
     return body ? body->GetComponent<EnemyAI>() : nullptr;
@@ -110,23 +88,10 @@ class EnemyTest : public ::testing::Test {
   }
   float& PlayerHealth() { return PlayerHealthManager::currentPlayerHealth(world()); }
 
-  // A registered field as the dump writes it (run-time ones too).
-  static Json FieldOf(Object* c, const std::string& name) {
-    for (const ClassInfo* k = Registry::Default().FindByType(typeid(*c)); k; k = k->base)
-      for (const FieldInfo& f : k->fields)
-        if (f.name == name) {
-          WriteContext ctx;
-          return f.write(k->cast(c), ctx);
-        }
-    ADD_FAILURE() << "no field " << name;
-    return nullptr;
-  }
   int SoundCount(const std::string& clip) {
     int n = 0;
     for (const auto& s : world().Get<AudioSystem>()->sounds())
       if (s.clip == clip) ++n;
     return n;
   }
-
-  std::unique_ptr<TestWorld> tw;
 };
