@@ -2,6 +2,8 @@
 
 #include <DetourCrowd.h>
 
+#include <algorithm>
+
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/nav/navigation_system.h"
@@ -79,7 +81,11 @@ float NavMeshAgent::remainingDistance() const {
     return 0;
   }
   path();
-  return pathCache_.Length();
+  // An agent stops a hair outside its stopping distance (it brakes towards
+  // it and would never quite get there); once it has stopped it reports being
+  // within it, so "remaining <= stopping" is the same test as its arrival.
+  const float left = pathCache_.Length();
+  return arrived_ ? std::min(left, stoppingDistance) : left;
 }
 
 NavMeshPathStatus NavMeshAgent::pathStatus() const {
