@@ -139,13 +139,15 @@ class BulletTest : public EnemyTest {
 };
 
 TEST_F(BulletTest, HoldingTheKeyFiresABulletEachFrameThatIgnoresTheShooterAndExpires) {
-  ASSERT_TRUE(Load(Scene(Floor(), Shooter())));
+  ASSERT_TRUE(Load(Scene(Floor(), Shooter(), Box(2, "Wall", {0, 1.5f, 6}, {4, 3, 0.5f}))));
   tw->Step();
   tw->Key(KeyCode::LeftControl, true);
   tw->Step(60);
   tw->Key(KeyCode::LeftControl, false);
   tw->Step();
   EXPECT_EQ(Bullets(), 60);
+  // The aiming ray rested on the wall all along: said once for the press, not each frame.
+  EXPECT_EQ(tw->LogCount("Has hit of tag: "), 1);
   Collider* shooter = Find("Shooter")->GetComponent<Collider>();
   for (GameObject* go : world().AllObjects()) {
     if (go->GetComponent<PlayerBullet>()) {

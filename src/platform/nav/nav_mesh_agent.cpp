@@ -2,8 +2,6 @@
 
 #include <DetourCrowd.h>
 
-#include <algorithm>
-
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/nav/navigation_system.h"
@@ -36,7 +34,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
 }
 
 Vector3 NavMeshAgent::destination() const {
-  return hasPath_ ? destination_ : (crowdIndex_ >= 0 ? nextPosition() : destination_);
+  return hasPath_ || arrived_ ? destination_ : (crowdIndex_ >= 0 ? nextPosition() : destination_);
 }
 
 void NavMeshAgent::SetIsStopped(bool value) {
@@ -81,11 +79,7 @@ float NavMeshAgent::remainingDistance() const {
     return 0;
   }
   path();
-  // An agent stops a hair outside its stopping distance (it brakes towards
-  // it and would never quite get there); once it has stopped it reports being
-  // within it, so "remaining <= stopping" is the same test as its arrival.
-  const float left = pathCache_.Length();
-  return arrived_ ? std::min(left, stoppingDistance) : left;
+  return pathCache_.Length();
 }
 
 NavMeshPathStatus NavMeshAgent::pathStatus() const {

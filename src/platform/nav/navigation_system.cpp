@@ -367,7 +367,7 @@ bool NavigationSystem::SetDestination(NavMeshAgent* a, const Vector3& target) {
       dtVcopy(ag->targetPos, got);
       refreshCorners();
       float left = 0;
-      a->arrived_ = WithinStoppingDistance(a, left);
+      if (WithinStoppingDistance(a, left)) Arrive(a);
       return true;
     }
   }
@@ -396,10 +396,10 @@ bool NavigationSystem::SetDestination(NavMeshAgent* a, const Vector3& target) {
   ag->targetReplanTime = 0;
   refreshCorners();
   a->hasPath_ = true;
-  // A new end within reach (a chased target that barely moved) leaves the
-  // agent arrived, so its remaining distance stays within stopping distance.
+  // A new end already within reach (a chased target that barely moved) is
+  // reached at once.
   float left = 0;
-  a->arrived_ = WithinStoppingDistance(a, left);
+  if (WithinStoppingDistance(a, left)) Arrive(a);
   return true;
 }
 
@@ -445,6 +445,16 @@ float NavigationSystem::DistanceToEnd(const NavMeshAgent* a, bool& endVisible) c
   return d;
 }
 
+void NavigationSystem::Arrive(NavMeshAgent* a) {
+  // An agent brakes towards its stopping distance and would never quite get
+  // there: within a hair of it, it has arrived and is done with its path. So
+  // remainingDistance is 0 (within any stopping distance), and the path ends
+  // where the agent stands, for game code that waits for either.
+  a->arrived_ = true;
+  a->hasPath_ = false;
+  ++a->pathVersion_;
+}
+
 bool NavigationSystem::WithinStoppingDistance(const NavMeshAgent* a, float& left) const {
   bool endVisible = false;
   const float toEnd = DistanceToEnd(a, endVisible);
@@ -478,7 +488,7 @@ void NavigationSystem::Advance(float dt) {
     } else {
       float left = 0;
       if (WithinStoppingDistance(a, left)) {
-        a->arrived_ = true;
+        Arrive(a);
         maxSpeed = 0;
       } else if (left > 0 && a->autoBraking && a->acceleration > 0) {
         maxSpeed = std::min(maxSpeed, std::sqrt(2 * a->acceleration * left));

@@ -62,6 +62,7 @@ class NavigationSystem : public WorldSystem {
   // True when the end is in sight and no further than the stopping distance;
   // left is what remains beyond the stopping distance.
   bool WithinStoppingDistance(const NavMeshAgent* agent, float& left) const;
+  void Arrive(NavMeshAgent* agent);
   void WriteTransform(NavMeshAgent* agent, float dt);
 
   NavMesh mesh_;

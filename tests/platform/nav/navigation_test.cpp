@@ -139,33 +139,38 @@ TEST_F(Navigation, AnAgentThatArrivedSetsOffForItsNextDestination) {
   }
 }
 
-// The rule walkers are written against: "when remaining <= stopping, go on".
-// It must fire, on a floor cut up by a wall, for stopping distances small and large.
-TEST_F(Navigation, AWalkerThatGoesOnWhenWithinItsStoppingDistancePatrolsForMinutes) {
+// The rules walkers are written against, "when remaining <= stopping, go on"
+// and "when standing at the end of the path, go on". Each must fire, on a
+// floor cut up by a wall, for stopping distances small and large.
+TEST_F(Navigation, AWalkerThatGoesOnOnceItArrivesPatrolsForMinutes) {
   Build();
   const Vector3 posts[] = {Vector3(-8, 0, -5), Vector3(7, 0, 5)};
-  for (float stopping : {0.0f, 0.3f, 1.0f}) {
-    SCOPED_TRACE(stopping);
-    for (bool braking : {true, false}) {
-      SCOPED_TRACE(braking);
-      NavMeshAgent* a = Agent(posts[0], stopping);
-      a->autoBraking = braking;
-      int next = 1, legs = 0;
-      ASSERT_TRUE(a->SetDestination(posts[next]));
-      for (int i = 0; i < 60 * 120; ++i) {
-        if (a->remainingDistance() <= a->stoppingDistance) {
-          ++legs;
-          next = 1 - next;
-          a->SetDestination(posts[next]);
+  const std::function<bool(NavMeshAgent*)> rules[] = {
+      [](NavMeshAgent* a) { return a->remainingDistance() <= a->stoppingDistance; },
+      [](NavMeshAgent* a) { return (a->transform()->position() - a->pathEndPosition()).SqrMagnitude() < 1e-10f; }};
+  for (int rule = 0; rule < 2; ++rule)
+    for (float stopping : {0.0f, 0.3f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "rule " << rule << ", stopping " << stopping);
+      for (bool braking : {true, false}) {
+        SCOPED_TRACE(braking);
+        NavMeshAgent* a = Agent(posts[0], stopping);
+        a->autoBraking = braking;
+        int next = 1, legs = 0;
+        ASSERT_TRUE(a->SetDestination(posts[next]));
+        for (int i = 0; i < 60 * 120; ++i) {
+          if (rules[rule](a)) {
+            ++legs;
+            next = 1 - next;
+            a->SetDestination(posts[next]);
+          }
+          tw->Step();
         }
+        // About 20 m a leg round the wall at 3.5 m/s: a dozen legs in two minutes.
+        EXPECT_GE(legs, 8);
+        tw->world().Destroy(a->gameObject());
         tw->Step();
       }
-      // About 20 m a leg round the wall at 3.5 m/s: a dozen legs in two minutes.
-      EXPECT_GE(legs, 8);
-      tw->world().Destroy(a->gameObject());
-      tw->Step();
     }
-  }
 }
 
 // A chaser sets its destination every frame; with a pillar beside its way the
