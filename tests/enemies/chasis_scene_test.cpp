@@ -54,6 +54,9 @@ TEST_F(Chasis, AWalkIntoTheGuardsViewIsAChaseShotsInStepsAndBlindnessAfterDeath)
   }
   EXPECT_GT(drops, 3);
   EXPECT_GT(Vector3::Distance(post, Guard()->transform()->position()), 0.5f);  // it came for the player
+  // ... and stopped at its attack distance, past the pillars, not in the player's face.
+  const float attackFrom = FieldOf(Guard(), "distanceToAttackFrom").get<float>();
+  EXPECT_GE(Guard()->getDistanceToPlayer(), attackFrom - 1) << "attack distance " << attackFrom;
   ASSERT_TRUE(died);
   EXPECT_FALSE(Guard()->playerDetected);
 
