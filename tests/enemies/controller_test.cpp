@@ -155,7 +155,8 @@ TEST_F(ControllerTest, GoesBlindForTenSecondsAfterThePlayersDeath) {
 TEST_F(ControllerTest, AResetSendsAPatrollerStraightOnToItsNextWaypointAndAGuardBackToItsPost) {
   ASSERT_TRUE(Load(Scene(Floor(), Player({0, 1.5f, 9}),
                          Rig(100, {{"canHear", false}, {"maxPatrolWaitTime", 1}}, {{-6, 0, -6}, {6, 0, -6}}, {0, 1, 0}),
-                         Rig(200, {{"canHear", false}, {"enemyBehavior", "Standing"}}, {}, {3, 1, 0}))));
+                         Rig(200, {{"canHear", false}, {"enemyBehavior", "Standing"}, {"triggerType", "Bool"}}, {},
+                             {3, 1, 0}, 0, "enemies/anim/enemy_bool.controller.json"))));
   tw->Step(2);
   EXPECT_FLOAT_EQ(Agent(100)->angularSpeed, 360);
   EXPECT_FALSE(Agent(100)->autoBraking);
@@ -171,6 +172,11 @@ TEST_F(ControllerTest, AResetSendsAPatrollerStraightOnToItsNextWaypointAndAGuard
   EXPECT_EQ(AI(100)->nextWaypoint(), 1 - next);
   EXPECT_NEAR(Agent(200)->destination().x, 3, 0.3f);
   EXPECT_NEAR(Agent(200)->destination().z, 0, 0.3f);
+  // The guard walks home, and looks it.
+  auto* guard = Find("Rig200/Body")->GetComponent<Animator>();
+  EXPECT_TRUE(guard->GetBool("isWalkingBool"));
+  EXPECT_FALSE(guard->GetBool("isShootingBool"));
+  EXPECT_FALSE(guard->GetBool("isRunningBool"));
 }
 
 TEST_F(ControllerTest, WithoutAPlayerHealthTheFirstRigGoesBlindOnceAndRestoresTheHealth) {

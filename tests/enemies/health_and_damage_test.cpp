@@ -266,6 +266,53 @@ TEST_F(EnemyTest, TargetsBreakAtZeroAndATriggerWithoutABrainOnlySaysSo) {
   EXPECT_EQ(Find("Handover"), nullptr);
 }
 
+TEST_F(EnemyTest, TheGunReachesTenUnitsAndPassesThroughTriggerVolumes) {
+  for (float d : {9.9f, 10.1f}) {
+    SCOPED_TRACE(d);
+    tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
+    // The board's face stands d ahead of the muzzle, behind a trigger volume.
+    ASSERT_TRUE(Load({{{"id", 1}, {"name", "Gun"}, {"components", {{{"component", "Gun"}}}}},
+                      {{"id", 2},
+                       {"name", "Zone"},
+                       {"position", {0, 0, 2}},
+                       {"components", {{{"component", "BoxCollider"}, {"isTrigger", true}}}}},
+                      {{"id", 3},
+                       {"name", "Board"},
+                       {"position", {0, 0, d + 0.05f}},
+                       {"scale", {1, 1, 0.1f}},
+                       {"components", {{{"component", "BoxCollider"}}, {{"component", "Target"}, {"health", 50}}}}}}));
+    tw->Step();
+    tw->MouseButton(0, true);
+    tw->Step();
+    tw->MouseButton(0, false);
+    tw->Step();
+    EXPECT_FLOAT_EQ(Find("Board")->GetComponent<Target>()->health, d < 10 ? 25 : 50);
+  }
+}
+
+TEST_F(EnemyTest, ATargetTriggerHandsItsTargetToThePatrollerOnceAndGoes) {
+  ASSERT_TRUE(Load({{{"id", 1},
+                     {"name", "Walker"},
+                     {"position", {30, 0, 0}},
+                     {"components", {{{"component", "Enemy"}, {"targets", Json::array({{{"ref", 4}}})}}}}},
+                    {{"id", 2},
+                     {"name", "Handover"},
+                     {"components",
+                      {{{"component", "BoxCollider"}, {"isTrigger", true}, {"size", {4, 4, 4}}},
+                       {{"component", "TargetTrigger"}, {"enemy", {{"ref", 1}}}, {"target", {{"ref", 5}}}}}}},
+                    {{"id", 3},
+                     {"name", "Ball"},
+                     {"position", {0, 4, 0}},
+                     {"components", {{{"component", "Rigidbody"}}, {{"component", "SphereCollider"}}}}},
+                    {{"id", 4}, {"name", "Post"}, {"position", {20, 0, 0}}},
+                    {{"id", 5}, {"name", "NewPost"}, {"position", {-20, 0, 0}}}}));
+  tw->StepSeconds(1.5);  // the ball falls into the trigger
+  const Json targets = FieldOf(Find("Walker")->GetComponent("Enemy"), "targets");
+  ASSERT_EQ(targets.size(), 2u) << targets.dump();
+  EXPECT_NE(targets[0], targets[1]);
+  EXPECT_EQ(Find("Handover"), nullptr);
+}
+
 TEST_F(EnemyTest, NewWaypointsSitAQuarterOfTheRootHeightUpAndComeLast) {
   ASSERT_TRUE(
       Load({{{"id", 1},
