@@ -20,7 +20,7 @@ using Tarnel::Kestra::HealthAndDamage::PlayerBullet;
 class HealthTest : public EnemyTest {
  protected:
   // A player with a health bar, a flash image and a death cry.
-  bool LoadPlayer(int managers = 1) {
+  bool LoadPlayer(int managers = 1, bool withCry = true) {
     std::vector<Json> objects = {
         {{"id", 60}, {"name", "HUD"}, {"rect", Json::object()}, {"components", {{{"component", "Canvas"}}}}},
         {{"id", 61},
@@ -39,7 +39,7 @@ class HealthTest : public EnemyTest {
                                       {"startingHealth", 100 + 20 * i},
                                       {"healthSlider", {{"ref", 62}}},
                                       {"damageImage", {{"ref", 61}}},
-                                      {"deathAudio", "audio/monster_scream.wav"}});
+                                      {"deathAudio", withCry ? Json("audio/monster_scream.wav") : Json()}});
     player["components"][1]["clip"] = "audio/hurt_grunt.wav";
     objects.push_back(player);
     return Load(objects);
@@ -82,6 +82,15 @@ TEST_F(HealthTest, HealthReachingExactlyZeroIsDeathAndTheCryComesOnlyOnce) {
   Hit(100);  // a second death: the hurt step now plays the death clip, nothing more
   EXPECT_EQ(SoundCount("audio/monster_scream.wav"), 2);
   EXPECT_EQ(SoundCount("audio/hurt_grunt.wav"), 2);
+}
+
+TEST_F(HealthTest, WithoutADeathCryThePlayerTakesHitsInSilence) {
+  ASSERT_TRUE(LoadPlayer(1, false));
+  tw->Step();
+  Hit(40);
+  Hit(60);
+  EXPECT_FLOAT_EQ(PlayerHealth(), 0);
+  EXPECT_EQ(SoundCount("audio/hurt_grunt.wav"), 0);
 }
 
 TEST_F(HealthTest, ASecondPlayerHealthManagerResetsTheSharedHealthToItsOwnStart) {
