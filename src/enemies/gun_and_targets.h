@@ -1,8 +1,10 @@
 #pragma once
 // The simple shooter set-up: a hand-held Gun that fires a ray per click and
-// counts down its magazine in a text, shootable Targets with health, a
-// TargetTrigger that hands a patrolling Enemy a new target once, and the empty
-// TakeDamage that some objects still carry.
+// counts down its magazine in a text (a round kills the patrolling Enemy,
+// wounds a rig's body and chips a Target), shootable Targets with health, a
+// TargetTrigger that hands a patrolling Enemy a new target once, the EnemyDrop
+// a fallen enemy leaves to be picked up, and the empty TakeDamage that some
+// objects still carry.
 
 #include <string>
 
