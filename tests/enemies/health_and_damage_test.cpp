@@ -167,6 +167,30 @@ TEST_F(BulletTest, HoldingTheKeyFiresABulletEachFrameThatIgnoresTheShooterAndExp
   EXPECT_EQ(Bullets(), 0);
 }
 
+TEST_F(BulletTest, EachPressReportsWhereItAimsAndAShooterWithoutAMuzzleOnlySaysSo) {
+  ASSERT_TRUE(Load(Scene(Floor(), Shooter(), Box(2, "Wall", {0, 1.5f, 6}, {4, 3, 0.5f}))));
+  tw->Step();
+  for (int press = 0; press < 2; ++press) {
+    tw->Key(KeyCode::LeftControl, true);
+    tw->Step(5);
+    tw->Key(KeyCode::LeftControl, false);
+    tw->Step();
+  }
+  EXPECT_EQ(tw->LogCount("Has hit of tag: "), 2);
+
+  // No "BulletSpawnPos" under the shooter: nothing to fire from, said once, no crash.
+  tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
+  std::vector<Json> shooter = Shooter();
+  shooter.pop_back();
+  ASSERT_TRUE(Load(Scene(Floor(), shooter)));
+  tw->Step();
+  tw->Key(KeyCode::LeftControl, true);
+  tw->Step(30);
+  EXPECT_EQ(Bullets(), 0);
+  EXPECT_EQ(tw->LogCount("PlayerAttack needs a child named \"BulletSpawnPos\""), 1);
+  EXPECT_EQ(tw->LogCount("has no 'spawnPoint'"), 1);
+}
+
 TEST_F(BulletTest, ABulletHurtsOnlyATaggedBodyOfARig) {
   struct Case {
     const char* what;
