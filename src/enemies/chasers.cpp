@@ -88,7 +88,7 @@ void bollo::Update() {
 }
 
 void BOLLO::Update() {
-  Transform* t = target.Get();
+  Transform* t = Needed(*this, target, "target");
   if (!t) return;
   const float d = (t->position() - transform()->position()).Magnitude();
   if (d < attackRange) {
@@ -120,7 +120,7 @@ void boolo::Start() {
 }
 
 void boolo::Update() {
-  Transform* t = target.Get();
+  Transform* t = Needed(*this, target, "target");
   NavMeshAgent* a = agent.Get();
   // An agent that has not set off has nothing remaining, which is never above its
   // stopping distance: this monster waits until something else moves it. Kept as built.
@@ -183,7 +183,7 @@ void ChasePlayer::OnTriggerEnter(Collider* other) {
 void EnemyMovement::Start() { agent = GetComponent<NavMeshAgent>(); }
 
 void EnemyMovement::Update() {
-  Transform* t = target.Get();
+  Transform* t = Needed(*this, target, "target");
   NavMeshAgent* a = agent.Get();
   if (t && a) a->SetDestination(t->position());
 }

@@ -85,6 +85,22 @@ TEST_F(Creatures, EnemyBodyPartsStayRigidUntilItDiesThenFallAsARagdoll) {
   EXPECT_LT(T("Enemy/Torso/Head")->position().y, headY - 0.5f);
 }
 
+TEST_F(Creatures, EnemyThatStruckSetsOffAgainWhenThePlayerBacksAway) {
+  for (const char* type : {"walking", "runner"}) {
+    SCOPED_TRACE(type);
+    ASSERT_TRUE(Patroller(1.5f, type));
+    tw->Step(2);
+    auto* agent = Get<NavMeshAgent>("Enemy");
+    EXPECT_FALSE(agent->enabled());  // striking, it stands
+    T("Player")->SetPosition({5, 1, 0});
+    tw->Step(2);
+    EXPECT_TRUE(agent->enabled());
+    const Vector3 from = T("Enemy")->position();
+    tw->StepSeconds(1);
+    EXPECT_GT(Vector3::Distance(from, T("Enemy")->position()), 0.2f);
+  }
+}
+
 TEST_F(Creatures, EnemyBornDeadDiesInItsFirstFrameAndOneWithoutTargetsWaits) {
   ASSERT_TRUE(Patroller(30, "walking", 0));
   tw->Step();
@@ -299,6 +315,8 @@ TEST_F(Creatures, CreaturesMissingASceneLinkSayWhichOnceAndWait) {
       {"PRO", {{"target", Ref(50)}}, "target"},
       {"IAenemy", {{"objetivo", Ref(50)}}, "IA"},
       {"EnemyProximityHandler", {{"player", Ref(50)}}, "player"},
+      {"BOLLO", {{"target", Ref(50)}}, "target"},
+      {"EnemyMovement", {{"target", Ref(50)}}, "target"},
   };
   for (const Case& c : cases) {
     for (bool removedLater : {false, true}) {
