@@ -1,4 +1,6 @@
 #include "ads_test.h"
+#include "platform/input/input.h"
+#include "platform/input/keycode_codec.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
+#include "platform/input/keycode_codec.h"
 #include "platform/physics/rigidbody.h"
 #include "player_test.h"
 
