@@ -21,7 +21,6 @@
 
 #include "game/register_all.h"
 #include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 #include "platform/testing/test_world.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/input/keycode.h"
 #include "platform/input/keycode_codec.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics.h"

@@ -2,7 +2,6 @@
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 #include "platform/reflect/registration.h"
 
 void Linterna::Update() {

@@ -1,6 +1,5 @@
 #include "ads_test.h"
 #include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/application.h"
-#include "platform/input/keycode_codec.h"
+#include "platform/input/keycode.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/scene_manager.h"

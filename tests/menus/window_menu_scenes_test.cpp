@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 #include "platform/scene/scene_manager.h"
 #include "window_menu_test.h"
 

@@ -4,7 +4,6 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 #include "platform/physics/rigidbody.h"
 #include "player_test.h"
 

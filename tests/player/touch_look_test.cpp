@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/virtual_joystick.h"

@@ -8,7 +8,6 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/graphic.h"

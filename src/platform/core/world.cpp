@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "platform/reflect/registry.h"
@@ -50,7 +51,9 @@ World::World(WorldOptions options, WorldServicesFactory makeServices)
   log_.echo = options_.echoLog;
   if (!registry_->finished()) registry_->Finish();
 
-  services_ = makeServices(*this);
+  if (makeServices) services_ = makeServices(*this);
+  if (!services_)
+    throw std::invalid_argument("a World needs its services: make it with MakeWorld (platform/engine/engine_world.h)");
   input_ = &services_->input();
   prefs_ = &services_->prefs();
   project_ = &services_->project();

@@ -13,7 +13,6 @@
 #include "platform/gui/gui_gl.h"
 #include "platform/gui/gui_state.h"
 #include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 #include "platform/render/font_file.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"

@@ -7,7 +7,6 @@
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
 

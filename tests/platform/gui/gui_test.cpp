@@ -12,7 +12,6 @@
 #include "platform/gui/gui_system.h"
 #include "platform/gui/inspector.h"
 #include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 #include "platform/reflect/registry.h"
 #include "platform/testing/test_world.h"
 

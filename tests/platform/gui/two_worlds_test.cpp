@@ -12,7 +12,6 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_classes.h"
 #include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 #include "platform/render/effects.h"
 #include "platform/render/render_classes.h"
 #include "platform/scene/dump.h"
