@@ -83,6 +83,7 @@ World::~World() {
   objects_.clear();
   for (auto* list : {&behaviours_, &updateList_, &lateUpdateList_, &fixedUpdateList_, &guiList_}) list->clear();
   services_->Shutdown();
+  scenes_ = nullptr;
   assets_->Clear();
   systems_.clear();
 }
