@@ -8,6 +8,7 @@
 #include "platform/math/mathf.h"
 #include "platform/math/random.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/reflect/registration.h"
 
 namespace {
 

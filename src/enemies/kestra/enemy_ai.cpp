@@ -7,7 +7,7 @@
 #include "enemies/scene_refs.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 
