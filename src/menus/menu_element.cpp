@@ -6,6 +6,7 @@
 #include "menus/menu_window.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/game_mix.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -263,14 +264,15 @@ void MenuElement::OnGUI(World& world) {
       break;
     }
     case Kind::toggle_Sound: {
-      const float volume = AudioListener::volume(world);
+      // The master level is the player's saved one, the same the title's options set.
+      const float volume = game_mix::Volume(world, MixGroup::Master);
       const bool muted = GUI::Toggle(r, volume == 0, content);
       if (locked) break;
       if (muted) {
         if (volume > 0) oldMasterVolume = volume;
-        AudioListener::SetVolume(world, 0);
-      } else if (volume == 0) {
-        AudioListener::SetVolume(world, oldMasterVolume);
+        if (volume > 0) game_mix::SetVolume(world, MixGroup::Master, 0, true);
+      } else if (volume == 0 && oldMasterVolume > 0) {
+        game_mix::SetVolume(world, MixGroup::Master, oldMasterVolume, true);
       }
       break;
     }
@@ -294,7 +296,9 @@ void MenuElement::OnGUI(World& world) {
         // Applied on every pass, locked or not: the slider owns the scene's ambient light.
         RenderSettings::Of(world).ambientLight = Color(ambientLight, ambientLight, ambientLight, 0.5f);
       } else if (!locked) {
-        AudioListener::SetVolume(world, GUI::HorizontalSlider(slider, AudioListener::volume(world), 0, 1));
+        const float before = game_mix::Volume(world, MixGroup::Master);
+        const float after = GUI::HorizontalSlider(slider, before, 0, 1);
+        if (after != before) game_mix::SetVolume(world, MixGroup::Master, after, true);
       }
       break;
     }

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "platform/audio/game_mix.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
@@ -64,6 +65,10 @@ void Settings::SetVolume(float volume) {
                "Settings on " + Path() + ": the mixer " + mixer->path + " exposes no \"Volume\" parameter");
 }
 
+void Settings::SetMusicVolume(float volume) { game_mix::SetVolume(world(), MixGroup::Music, volume, false); }
+void Settings::SetEffectsVolume(float volume) { game_mix::SetVolume(world(), MixGroup::Effects, volume, false); }
+void Settings::SetVoiceVolume(float volume) { game_mix::SetVolume(world(), MixGroup::Voice, volume, false); }
+
 void Settings::SetFullscreen(bool isFullscreen) { Screen::Of(world()).SetFullScreen(isFullscreen); }
 
 void Settings::SetResolution(int resolutionIndex) {
@@ -100,6 +105,8 @@ void Settings::SaveSettings() {
     Missing("resolutionDropdown");
   p.SetInt(kFullscreenKey, Screen::Of(world()).fullScreen() ? 1 : 0);
   p.SetFloat(kVolumeKey, currentVolume);
+  for (auto [slider, group] : GroupSliders())
+    if (slider) p.SetFloat(game_mix::PrefKey(group), slider->value());
   // Written through at once: the options page is often the last thing a
   // player touches before the app is swiped away.
   p.Save();
@@ -133,6 +140,18 @@ void Settings::LoadSettings(int currentResolutionIndex) {
   } else {
     Missing("volumeSlider");
   }
+  for (auto [slider, group] : GroupSliders()) {
+    if (!slider) continue;
+    const float before = slider->value();
+    slider->SetValue(p.GetFloat(game_mix::PrefKey(group), game_mix::Volume(world(), group)));
+    if (slider->value() == before) game_mix::SetVolume(world(), group, slider->value(), false);
+  }
+}
+
+std::vector<std::pair<Slider*, MixGroup>> Settings::GroupSliders() {
+  return {{musicSlider.Get(), MixGroup::Music},
+          {effectsSlider.Get(), MixGroup::Effects},
+          {voiceSlider.Get(), MixGroup::Voice}};
 }
 
 void Settings::WireUnwiredControls() {
@@ -150,6 +169,11 @@ void Settings::WireUnwiredControls() {
     sl->onValueChanged.AddListener([self](const Arg& a) {
       if (Settings* s = self.Get()) s->SetVolume(ArgNumber(a));
     });
+  for (auto [slider, group] : GroupSliders())
+    if (slider && unwired(slider->onValueChanged))
+      slider->onValueChanged.AddListener([self, group](const Arg& a) {
+        if (Settings* s = self.Get()) game_mix::SetVolume(s->world(), group, ArgNumber(a), false);
+      });
 }
 
 void Settings::ShowFullscreenOnToggles() {
@@ -175,9 +199,15 @@ void RegisterSettings(Registry& r) {
       .Field("resolutionDropdown", &Settings::resolutionDropdown)
       .Field("qualityDropdown", &Settings::qualityDropdown)
       .Field("volumeSlider", &Settings::volumeSlider)
+      .Field("musicSlider", &Settings::musicSlider)
+      .Field("effectsSlider", &Settings::effectsSlider)
+      .Field("voiceSlider", &Settings::voiceSlider)
       .RunTime("currentVolume", &Settings::currentVolume)
       .RunTime("resolutions", &Settings::resolutions)
       .Op("SetVolume", &Settings::SetVolume)
+      .Op("SetMusicVolume", &Settings::SetMusicVolume)
+      .Op("SetEffectsVolume", &Settings::SetEffectsVolume)
+      .Op("SetVoiceVolume", &Settings::SetVoiceVolume)
       .Op("SetFullscreen", &Settings::SetFullscreen)
       .Op("SetResolution", &Settings::SetResolution)
       .Op("SetQuality", &Settings::SetQuality)

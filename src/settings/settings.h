@@ -12,9 +12,11 @@
 // full-screen toggle wired to SetFullscreen is set to show the restored mode.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/game_mix.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/render/render_settings.h"
@@ -35,6 +37,9 @@ class Settings : public Behaviour {
   Ref<Dropdown> resolutionDropdown;
   Ref<Dropdown> qualityDropdown;
   Ref<Slider> volumeSlider;
+  Ref<Slider> musicSlider;              // 0..1, optional: the music level
+  Ref<Slider> effectsSlider;            // 0..1, optional: the sound-effects level ("SFXVolume")
+  Ref<Slider> voiceSlider;              // 0..1, optional: the voice level
   float currentVolume = 0;              // last value given to SetVolume; what SaveSettings stores
   std::vector<Resolution> resolutions;  // the display's modes, read at start
 
@@ -42,6 +47,9 @@ class Settings : public Behaviour {
   void Start() override;
 
   void SetVolume(float volume);
+  void SetMusicVolume(float volume);
+  void SetEffectsVolume(float volume);
+  void SetVoiceVolume(float volume);
   void SetFullscreen(bool isFullscreen);
   void SetResolution(int resolutionIndex);
   void SetQuality(int qualityIndex);
@@ -51,6 +59,7 @@ class Settings : public Behaviour {
 
  private:
   void WireUnwiredControls();
+  std::vector<std::pair<Slider*, MixGroup>> GroupSliders();
   void ShowFullscreenOnToggles();
   void Missing(const std::string& field);
 };

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/game_mix.h"
 #include "platform/core/application.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
@@ -194,29 +196,33 @@ TEST_F(MenuElementTest, TheSensitivitySliderSitsRightOfItsLabelAndNeverWiderThan
   EXPECT_FLOAT_EQ(Only(wide).MouseSens, 1.01f);
 }
 
-TEST_F(MenuElementTest, VolumeSliderAndSoundToggleMuteAndRestore) {
+TEST_F(MenuElementTest, VolumeSliderAndSoundToggleMuteAndRestoreTheSavedMasterLevel) {
   MenuWindow* w = Window("Sound", {400, 300},
                          {Element(Kind::toggle_Sound, {10, 40}, {200, 30}, 0, "Mute"),
                           Element(Kind::slider_masterVolume, {10, 80}, {300, 30}, 10, "Volume")});
-  AudioListener::SetVolume(world(), 0.2f);
+  auto master = [this] { return game_mix::Volume(world(), MixGroup::Master); };
+  game_mix::SetVolume(world(), MixGroup::Master, 0.2f, true);
   tw->Step();
   Click({300, 95});
-  const float loud = AudioListener::volume(world());
+  const float loud = master();
   EXPECT_GT(loud, 0.95f);
   EXPECT_LE(loud, 1.0f);
+  // The same setting as the title's options page: the master level in dB.
+  EXPECT_FLOAT_EQ(world().prefs().GetFloat("VolumePreference", -1), GainToDb(loud));
   Click(CenterOf(w, 0));
-  EXPECT_EQ(AudioListener::volume(world()), 0);
-  EXPECT_TRUE(w->Elements[0].oldMasterVolume == loud);
+  EXPECT_EQ(master(), 0);
+  EXPECT_EQ(world().prefs().GetFloat("VolumePreference", 0), AudioMixer::kSilentDb);
+  EXPECT_FLOAT_EQ(w->Elements[0].oldMasterVolume, loud);
   Click(CenterOf(w, 0));
-  EXPECT_EQ(AudioListener::volume(world()), loud);
+  EXPECT_NEAR(master(), loud, 1e-4);
 
   // Silent before anything was muted: unmuting has nothing to go back to.
   MakeWorld(800, 480);
-  AudioListener::SetVolume(world(), 0);
+  game_mix::SetVolume(world(), MixGroup::Master, 0, true);
   MenuWindow* quiet = Window("Quiet", {400, 300}, {Element(Kind::toggle_Sound, {10, 40}, {200, 30}, 0, "Mute")});
   tw->Step();
   Click(CenterOf(quiet, 0));
-  EXPECT_EQ(AudioListener::volume(world()), 0);
+  EXPECT_EQ(master(), 0);
 }
 
 TEST_F(MenuElementTest, TheBrightnessSliderOwnsTheAmbientLightEvenWhenLocked) {
