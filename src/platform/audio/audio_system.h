@@ -60,6 +60,7 @@ class AudioSystem : public WorldSystem {
   void ReleaseVoice(int device);
   void AddTemporary(GameObject* go, AudioSource* s);
   int sourceCount() const { return static_cast<int>(sources_.size()); }
+  const std::vector<AudioSource*>& sources() const { return sources_; }
   // A voice's gain through the source's volume and the mix, before the listener's.
   float MixGain(const AudioSource& s, const AudioVoice& v);
   // The same with the listener's volume: what is heard.
