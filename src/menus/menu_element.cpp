@@ -18,8 +18,17 @@
 #include "platform/reflect/registry.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/scene_manager.h"
+#include "settings/settings.h"
 
 namespace {
+
+constexpr const char* kQualityParameter = "$quality";
+
+// A level picked in a menu is the player's choice, kept as the options page keeps it.
+void KeepQuality(World& world) {
+  world.prefs().SetInt(Settings::kQualityKey, QualitySettings::Of(world).GetQualityLevel());
+  world.prefs().Save();
+}
 
 using Kind = MenuElement::ElementTypes;
 
@@ -160,13 +169,16 @@ void MenuElement::Press(World& world) {
                             std::to_string(quality.count()) + ")");
       else
         quality.SetQualityLevel(level, true);
+      KeepQuality(world);
       break;
     }
     case Kind::button_DecQuality:
-      QualitySettings::Of(world).DecreaseLevel();
+      QualitySettings::Of(world).DecreaseLevel(true);
+      KeepQuality(world);
       break;
     case Kind::button_IncQuality:
-      QualitySettings::Of(world).IncreaseLevel();
+      QualitySettings::Of(world).IncreaseLevel(true);
+      KeepQuality(world);
       break;
     case Kind::button_Resume:
       world.time().timeScale = 1;
@@ -209,8 +221,7 @@ void MenuElement::DrawResolutions(World& world) {
   int held = -1;
   for (int i = 0; i < n; ++i) {
     const Resolution& m = modes[i];
-    const std::string text =
-        std::to_string(m.width) + "x" + std::to_string(m.height) + " " + std::to_string(m.refreshRate) + "Hz";
+    const std::string text = ResolutionText(m);
     if (GUI::RepeatButton(Rect(0, row * i, size.x * 0.9f, row * 1.1f), text)) held = i;
   }
   GUI::EndScrollView();
@@ -232,9 +243,17 @@ void MenuElement::OnGUI(World& world) {
   const float x = currentPosition.x, y = currentPosition.y;
 
   switch (type) {
-    case Kind::label:
-      GUI::Label(r, GUIContent(caption + parameter, content.image));
+    case Kind::label: {
+      // "$quality" stands for the name of the quality level in force.
+      std::string shown = parameter;
+      if (shown == kQualityParameter) {
+        const QualitySettings& q = QualitySettings::Of(world);
+        const int level = q.GetQualityLevel();
+        shown = level >= 0 && level < q.count() ? q.names()[level] : std::string();
+      }
+      GUI::Label(r, GUIContent(caption + shown, content.image));
       break;
+    }
     case Kind::textArea: {
       scrollPosition = GUI::BeginScrollView(r, scrollPosition, Rect(0, 0, w - 18, h * parameterFloat));
       if (locked) GUI::SetNextControlName("none");

@@ -6,6 +6,13 @@
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
 
+std::string ResolutionText(const Resolution& r) {
+  std::string text = std::to_string(r.width) + "x" + std::to_string(r.height);
+  // Some displays do not say their rate; "0Hz" would read as a broken mode.
+  if (r.refreshRate > 0) text += " " + std::to_string(r.refreshRate) + "Hz";
+  return text;
+}
+
 namespace {
 
 // A control's notification carries its new value as an int (lists) or a float (sliders).
@@ -33,8 +40,7 @@ void Settings::Start() {
   int currentResolutionIndex = 0;
   for (size_t i = 0; i < resolutions.size(); ++i) {
     const Resolution& r = resolutions[i];
-    texts.push_back(std::to_string(r.width) + "x" + std::to_string(r.height) + " " + std::to_string(r.refreshRate) +
-                    "Hz");
+    texts.push_back(ResolutionText(r));
     // The last mode of the current size wins, whatever its refresh rate.
     if (r.width == now.width && r.height == now.height) currentResolutionIndex = static_cast<int>(i);
   }
@@ -51,6 +57,14 @@ void Settings::Start() {
 
   WireUnwiredControls();
   LoadSettings(currentResolutionIndex);
+}
+
+void Settings::Update() {
+  // Preset buttons and keys change the level without the list: it shows the level in
+  // force, so what the page shows is what Save keeps.
+  Dropdown* q = qualityDropdown.Get();
+  const int level = QualitySettings::Of(world()).GetQualityLevel();
+  if (q && q->value() != level && level < static_cast<int>(q->options().size())) q->SetValueWithoutNotify(level);
 }
 
 void Settings::SetVolume(float volume) {
@@ -95,10 +109,8 @@ void Settings::SetQuality(int qualityIndex) {
 
 void Settings::SaveSettings() {
   Prefs& p = prefs();
-  if (Dropdown* q = qualityDropdown.Get())
-    p.SetInt(kQualityKey, q->value());
-  else
-    Missing("qualityDropdown");
+  // The level in force, whichever control picked it (the list, a preset button, a key).
+  p.SetInt(kQualityKey, QualitySettings::Of(world()).GetQualityLevel());
   if (Dropdown* r = resolutionDropdown.Get())
     p.SetInt(kResolutionKey, r->value());
   else
@@ -125,6 +137,8 @@ void Settings::LoadSettings(int currentResolutionIndex) {
     if (q->value() == before) SetQuality(q->value());
   } else {
     Missing("qualityDropdown");
+    // Without the list the saved level still applies, or the next save would drop it.
+    if (p.HasKey(kQualityKey)) SetQuality(p.GetInt(kQualityKey));
   }
   if (Dropdown* r = resolutionDropdown.Get()) {
     const int before = r->value();

@@ -24,6 +24,9 @@
 
 class Registry;
 
+// "1280x720 60Hz"; the rate is left out when the display does not report one.
+std::string ResolutionText(const Resolution& r);
+
 class Settings : public Behaviour {
  public:
   static constexpr const char* kQualityKey = "QualitySettingPreference";
@@ -45,6 +48,7 @@ class Settings : public Behaviour {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
 
   void SetVolume(float volume);
   void SetMusicVolume(float volume);

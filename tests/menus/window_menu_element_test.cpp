@@ -57,11 +57,20 @@ TEST_F(MenuElementTest, EveryButtonKindActsWhenUnlockedAndNotAtAllWhenLocked) {
       {Kind::button_LoadLevel, 2, "",
        [](auto& t, MenuWindow*) { return t.world().scenes().GetActiveScene().buildIndex == 2; }},
       {Kind::button_SetQuality, 2, "",
-       [](auto& t, MenuWindow*) { return QualitySettings::Of(t.world()).GetQualityLevel() == 2; }},
+       [](auto& t, MenuWindow*) {
+         return QualitySettings::Of(t.world()).GetQualityLevel() == 2 &&
+                t.world().prefs().GetInt("QualitySettingPreference", -1) == 2;
+       }},
       {Kind::button_DecQuality, 0, "",
-       [](auto& t, MenuWindow*) { return QualitySettings::Of(t.world()).GetQualityLevel() == 4; }},
+       [](auto& t, MenuWindow*) {
+         return QualitySettings::Of(t.world()).GetQualityLevel() == 4 &&
+                t.world().prefs().GetInt("QualitySettingPreference", -1) == 4;
+       }},
       {Kind::button_IncQuality, 0, "",
-       [](auto& t, MenuWindow*) { return QualitySettings::Of(t.world()).GetQualityLevel() == 6; }},
+       [](auto& t, MenuWindow*) {
+         return QualitySettings::Of(t.world()).GetQualityLevel() == 6 &&
+                t.world().prefs().GetInt("QualitySettingPreference", -1) == 6;
+       }},
       {Kind::button_Resume, 0, "",
        [](auto& t, MenuWindow* w) { return t.time().timeScale == 1 && Asked(w, Action::close); }},
       {Kind::button_Restart, 0, "",

@@ -75,10 +75,14 @@ TEST_F(SettingsPersistence, FirstStartPutsTheDefaultsIntoTheEngine) {
 }
 
 TEST_F(SettingsPersistence, TheLastModeOfTheCurrentSizeIsChosen) {
-  screen().SetDisplayModes({{1280, 720, 60}, {1920, 1080, 50}, {1920, 1080, 60}, {2560, 1440, 60}}, {1920, 1080, 60});
+  // Modes sharing only the width or only the height of the screen are other sizes.
+  screen().SetDisplayModes(
+      {{1280, 720, 60}, {1920, 1080, 50}, {1920, 1080, 60}, {1920, 1200, 60}, {2560, 1080, 60}, {1600, 1000, 0}},
+      {1920, 1080, 60});
   LoadPage();
   EXPECT_EQ(res()->value(), 2);
   EXPECT_EQ(res()->options()[1].text, "1920x1080 50Hz");
+  EXPECT_EQ(res()->options()[5].text, "1600x1000") << "a rate the display does not report is not shown as 0Hz";
   // No stored volume reads as 0 dB, even where the slider could go higher.
   EXPECT_EQ(vol()->value(), 0);
   EXPECT_EQ(MixerVolume(), 0);
@@ -168,6 +172,14 @@ TEST_F(SettingsPersistence, SavedChoicesComeBackInTheNextRunAndUnsavedOnesDoNot)
   EXPECT_EQ(screen().width(), 800);
   EXPECT_FALSE(screen().fullScreen());
   EXPECT_EQ(prefs().GetInt("FullscreenPreference", 9), 0);
+}
+
+TEST_F(SettingsPersistence, AQualityChoiceAppliesItsAntiAliasing) {
+  LoadOptions();
+  qualityList()->SetValue(0);
+  EXPECT_EQ(quality().antiAliasing(), 0);
+  qualityList()->SetValue(8);
+  EXPECT_EQ(quality().antiAliasing(), 4) << "the level's own anti-aliasing, without a restart";
 }
 
 TEST_F(SettingsPersistence, AWiredControlIsNotWiredTwice) {
