@@ -1,5 +1,8 @@
 #include "settings/settings.h"
 
+#include <algorithm>
+
+#include "platform/audio/captions.h"
 #include "platform/audio/game_mix.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
@@ -83,6 +86,9 @@ void Settings::SetMusicVolume(float volume) { game_mix::SetVolume(world(), MixGr
 void Settings::SetEffectsVolume(float volume) { game_mix::SetVolume(world(), MixGroup::Effects, volume, false); }
 void Settings::SetVoiceVolume(float volume) { game_mix::SetVolume(world(), MixGroup::Voice, volume, false); }
 
+void Settings::SetCaptions(bool on) { prefs().SetInt(CaptionSystem::kEnabledKey, on ? 1 : 0); }
+void Settings::SetCaptionSize(int size) { prefs().SetInt(CaptionSystem::kSizeKey, std::clamp(size, 0, 2)); }
+
 void Settings::SetFullscreen(bool isFullscreen) { Screen::Of(world()).SetFullScreen(isFullscreen); }
 
 void Settings::SetResolution(int resolutionIndex) {
@@ -126,6 +132,23 @@ void Settings::SaveSettings() {
 
 void Settings::ExitGame() { scenes().LoadScene("Level"); }
 
+void Settings::Back() {
+  SceneTrail* trail = SceneTrail::Of(world());
+  const std::string previous = trail ? trail->previous() : std::string();
+  if (!previous.empty() && previous != scenes().GetActiveScene().name)
+    scenes().LoadScene(previous);
+  else
+    scenes().LoadScene(0);
+}
+
+void SceneTrail::SceneLoaded() {
+  const std::string name = world_.scenes().GetActiveScene().name;
+  // A reload of the same scene (a restart) is no step back.
+  if (name == current_) return;
+  previous_ = current_;
+  current_ = name;
+}
+
 void Settings::LoadSettings(int currentResolutionIndex) {
   Prefs& p = prefs();
   // Setting a control notifies only when its value changes, so a stored value
@@ -154,11 +177,21 @@ void Settings::LoadSettings(int currentResolutionIndex) {
   } else {
     Missing("volumeSlider");
   }
+  LoadCaptionControls();
   for (auto [slider, group] : GroupSliders()) {
     if (!slider) continue;
     const float before = slider->value();
     slider->SetValue(p.GetFloat(game_mix::PrefKey(group), game_mix::Volume(world(), group)));
     if (slider->value() == before) game_mix::SetVolume(world(), group, slider->value(), false);
+  }
+}
+
+void Settings::LoadCaptionControls() {
+  Prefs& p = prefs();
+  if (Toggle* t = captionsToggle.Get()) t->SetIsOnWithoutNotify(p.GetInt(CaptionSystem::kEnabledKey, 1) != 0);
+  if (Dropdown* d = captionSizeDropdown.Get()) {
+    if (d->options().empty()) d->AddOptions({"Small", "Medium", "Large"});
+    d->SetValueWithoutNotify(std::clamp(p.GetInt(CaptionSystem::kSizeKey, 1), 0, 2));
   }
 }
 
@@ -182,6 +215,14 @@ void Settings::WireUnwiredControls() {
   if (Slider* sl = volumeSlider.Get(); sl && unwired(sl->onValueChanged))
     sl->onValueChanged.AddListener([self](const Arg& a) {
       if (Settings* s = self.Get()) s->SetVolume(ArgNumber(a));
+    });
+  if (Toggle* t = captionsToggle.Get(); t && unwired(t->onValueChanged))
+    t->onValueChanged.AddListener([self](const Arg& a) {
+      if (Settings* s = self.Get()) s->SetCaptions(ArgNumber(a) != 0);
+    });
+  if (Dropdown* d = captionSizeDropdown.Get(); d && unwired(d->onValueChanged))
+    d->onValueChanged.AddListener([self](const Arg& a) {
+      if (Settings* s = self.Get()) s->SetCaptionSize(static_cast<int>(ArgNumber(a)));
     });
   for (auto [slider, group] : GroupSliders())
     if (slider && unwired(slider->onValueChanged))
@@ -208,6 +249,7 @@ void RegisterSettings(Registry& r) {
       .Field("width", &Resolution::width)
       .Field("height", &Resolution::height)
       .Field("refreshRate", &Resolution::refreshRate);
+  r.System<SceneTrail>("SceneTrail", 70);
   r.Class<Settings, Behaviour>("Settings")
       .Field("audioMixer", &Settings::audioMixer)
       .Field("resolutionDropdown", &Settings::resolutionDropdown)
@@ -216,16 +258,21 @@ void RegisterSettings(Registry& r) {
       .Field("musicSlider", &Settings::musicSlider)
       .Field("effectsSlider", &Settings::effectsSlider)
       .Field("voiceSlider", &Settings::voiceSlider)
+      .Field("captionsToggle", &Settings::captionsToggle)
+      .Field("captionSizeDropdown", &Settings::captionSizeDropdown)
       .RunTime("currentVolume", &Settings::currentVolume)
       .RunTime("resolutions", &Settings::resolutions)
       .Op("SetVolume", &Settings::SetVolume)
       .Op("SetMusicVolume", &Settings::SetMusicVolume)
       .Op("SetEffectsVolume", &Settings::SetEffectsVolume)
       .Op("SetVoiceVolume", &Settings::SetVoiceVolume)
+      .Op("SetCaptions", &Settings::SetCaptions)
+      .Op("SetCaptionSize", &Settings::SetCaptionSize)
       .Op("SetFullscreen", &Settings::SetFullscreen)
       .Op("SetResolution", &Settings::SetResolution)
       .Op("SetQuality", &Settings::SetQuality)
       .Op("SaveSettings", &Settings::SaveSettings)
       .Op("ExitGame", &Settings::ExitGame)
+      .Op("Back", &Settings::Back)
       .Op("LoadSettings", &Settings::LoadSettings);
 }

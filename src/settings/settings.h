@@ -19,6 +19,7 @@
 #include "platform/audio/game_mix.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/selectables.h"
 
@@ -43,6 +44,8 @@ class Settings : public Behaviour {
   Ref<Slider> musicSlider;              // 0..1, optional: the music level
   Ref<Slider> effectsSlider;            // 0..1, optional: the sound-effects level ("SFXVolume")
   Ref<Slider> voiceSlider;              // 0..1, optional: the voice level
+  Ref<Toggle> captionsToggle;           // optional: captions on or off
+  Ref<Dropdown> captionSizeDropdown;    // optional: small, medium, large
   float currentVolume = 0;              // last value given to SetVolume; what SaveSettings stores
   std::vector<Resolution> resolutions;  // the display's modes, read at start
 
@@ -54,18 +57,36 @@ class Settings : public Behaviour {
   void SetMusicVolume(float volume);
   void SetEffectsVolume(float volume);
   void SetVoiceVolume(float volume);
+  // Captions take effect at once (the player needs to see what they chose).
+  void SetCaptions(bool on);
+  void SetCaptionSize(int size);
   void SetFullscreen(bool isFullscreen);
   void SetResolution(int resolutionIndex);
   void SetQuality(int qualityIndex);
   void SaveSettings();
   void ExitGame();
+  // Leaves the page for the scene the player came from (the title when there is none).
+  void Back();
   void LoadSettings(int currentResolutionIndex);
 
  private:
   void WireUnwiredControls();
   std::vector<std::pair<Slider*, MixGroup>> GroupSliders();
+  void LoadCaptionControls();
   void ShowFullscreenOnToggles();
   void Missing(const std::string& field);
+};
+
+// Remembers the scene before the active one, for pages that send the player back.
+class SceneTrail : public WorldSystem {
+ public:
+  explicit SceneTrail(World& world) : WorldSystem(world) {}
+  static SceneTrail* Of(World& world) { return world.Get<SceneTrail>(); }
+  void SceneLoaded() override;
+  const std::string& previous() const { return previous_; }
+
+ private:
+  std::string current_, previous_;
 };
 
 void RegisterSettings(Registry& r);

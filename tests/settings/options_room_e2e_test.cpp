@@ -22,7 +22,7 @@ namespace {
 constexpr int kQualityList[2] = {442, 870};
 constexpr int kQualityRowHeight = 48;            // the open list hangs below the control, one row per level
 constexpr int kSlider60Percent[2] = {480, 600};  // 62.5% along -80..0 dB: -30 dB
-constexpr int kSave[2] = {187, 465};
+constexpr int kSave[2] = {187, 292};
 constexpr int kLowest[2] = {1710, 930};
 
 class OptionsRoom : public ::testing::Test {

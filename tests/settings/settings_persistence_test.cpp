@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/game_mix.h"
 #include "settings_test.h"
 
 namespace {
@@ -174,6 +175,28 @@ TEST_F(SettingsPersistence, SavedChoicesComeBackInTheNextRunAndUnsavedOnesDoNot)
   EXPECT_EQ(prefs().GetInt("FullscreenPreference", 9), 0);
 }
 
+TEST_F(SettingsPersistence, SoundGroupsAndCaptionsOfTheOptionsRoomComeBackInTheNextRun) {
+  LoadOptions();
+  auto slider = [this](const char* name) { return Get<Slider>(std::string("OptionsCanvas/VideoPanel/") + name); };
+  slider("MusicSlider")->SetValue(0.25f);
+  slider("EffectsSlider")->SetValue(0.5f);
+  slider("VoiceSlider")->SetValue(0.75f);
+  Get<Toggle>("OptionsCanvas/VideoPanel/CaptionsToggle")->SetIsOn(false);
+  Get<Dropdown>("OptionsCanvas/VideoPanel/CaptionSizeDropdown")->SetValue(2);
+  EXPECT_NEAR(game_mix::Volume(world(), MixGroup::Music), 0.25f, 1e-4f) << "heard at once";
+  page()->SaveSettings();
+  slider("VoiceSlider")->SetValue(0.1f);  // changed and left without saving
+
+  NewWorld();
+  LoadOptions();
+  EXPECT_NEAR(slider("MusicSlider")->value(), 0.25f, 1e-4f);
+  EXPECT_NEAR(slider("EffectsSlider")->value(), 0.5f, 1e-4f);
+  EXPECT_NEAR(slider("VoiceSlider")->value(), 0.75f, 1e-4f);
+  EXPECT_NEAR(game_mix::Volume(world(), MixGroup::Voice), 0.75f, 1e-4f);
+  EXPECT_FALSE(Get<Toggle>("OptionsCanvas/VideoPanel/CaptionsToggle")->isOn());
+  EXPECT_EQ(Get<Dropdown>("OptionsCanvas/VideoPanel/CaptionSizeDropdown")->value(), 2);
+}
+
 TEST_F(SettingsPersistence, AQualityChoiceAppliesItsAntiAliasing) {
   LoadOptions();
   qualityList()->SetValue(0);
@@ -203,22 +226,38 @@ TEST_F(SettingsPersistence, AMissingControlOnlyLosesItsOwnPart) {
   EXPECT_EQ(prefs().GetFloat("VolumePreference", 0), -12);
 }
 
-// Leaving the page always goes to the scene named "Level".
-TEST_F(SettingsPersistence, ExitGameLoadsLevel) {
+// ExitGame goes to the scene named "Level"; Back to the scene the player came from.
+TEST_F(SettingsPersistence, ExitGameLoadsLevelAndBackReturnsWhereThePlayerCameFrom) {
   namespace fs = std::filesystem;
   const fs::path assets = prefsDir / "assets";
   fs::create_directories(assets / "scenes");
-  std::ofstream(assets / "project.json") << R"({"scenes": ["scenes/Options.scene.json", "scenes/Level.scene.json",
-                                                "scenes/Other.scene.json"]})";
-  for (const char* name : {"Options", "Level", "Other"})
+  std::ofstream(assets / "project.json") << R"({"scenes": ["scenes/Title.scene.json", "scenes/Options.scene.json",
+                                                "scenes/Level.scene.json", "scenes/Other.scene.json"]})";
+  for (const char* name : {"Title", "Level", "Other"})
     std::ofstream(assets / "scenes" / (std::string(name) + ".scene.json")) << R"({"objects": []})";
+  std::ofstream(assets / "scenes" / "Options.scene.json")
+      << R"({"objects": [{"id": 1, "name": "Options", "components": [{"component": "Settings"}]}]})";
   NewWorld(assets.string());
-  ASSERT_TRUE(tw->LoadSceneJson(R"({"objects": [{"id": 1, "name": "Options",
-      "components": [{"component": "Settings"}]}]})"));
-  tw->Step();
+  auto open = [&](const char* from) {
+    world().scenes().LoadSceneNow(from);
+    world().scenes().LoadSceneNow("Options");
+    tw->Step();
+  };
+  open("Other");
   page()->ExitGame();
   tw->Step();
   EXPECT_EQ(world().scenes().GetActiveScene().name, "Level");
+  open("Other");
+  page()->Back();
+  tw->Step();
+  EXPECT_EQ(world().scenes().GetActiveScene().name, "Other");
+  // Opened first thing: back to the title.
+  NewWorld(assets.string());
+  world().scenes().LoadSceneNow("Options");
+  tw->Step();
+  page()->Back();
+  tw->Step();
+  EXPECT_EQ(world().scenes().GetActiveScene().name, "Title");
 }
 
 }  // namespace
