@@ -114,6 +114,7 @@ void AdManager::SceneChanged(const Scene& scene) {
 
 void AdManager::FollowTheGame() {
   MilestoneJournal& journal = Milestones(world());
+  if (journal.lastSequence() == lastMilestone_) return;
   for (const Milestone& m : journal.Since(lastMilestone_)) {
     lastMilestone_ = m.sequence;
     switch (m.kind) {

@@ -17,6 +17,7 @@ struct MixState {
   bool looked = false;
   bool missing = false;
   bool applied = false;
+  Ref<AudioMixer> mixer;  // asked for by every voice every frame: kept, not looked up
 };
 
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
@@ -52,6 +53,7 @@ const char* Parameter(MixGroup group) {
 
 AudioMixer* Mixer(World& world) {
   MixState& state = world.Shared<MixState>();
+  if (AudioMixer* kept = state.mixer.Get()) return kept;
   if (state.missing) return nullptr;
   if (!state.looked) {
     state.looked = true;
@@ -66,6 +68,7 @@ AudioMixer* Mixer(World& world) {
     state.missing = true;
     return nullptr;
   }
+  state.mixer = Ref<AudioMixer>(mixer);
   // The first sound of the first scene already plays at the player's level.
   if (!state.applied) {
     state.applied = true;
