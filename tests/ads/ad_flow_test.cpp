@@ -179,6 +179,27 @@ TEST_F(AdFlow, TheSchedulerShowsEachLevelAdFromTheCampaignsMilestones) {
   EXPECT_EQ(shown.size(), 4u) << "the ending is no time for timed ads";
 }
 
+TEST_F(AdFlow, ALevelAdWhoseUnitNeverLoadsIsDroppedNotShownMinutesLater) {
+  network->settings().latency = 0.5f;
+  network->settings().closeAfter = 1;
+  AdController* c = MakeController();
+  AdManager* m = MakeScheduler(c, kMiddle, false);
+  auto& shown = ShownUnits();
+  Seconds(7);
+  CloseAd();
+  shown.clear();
+  network->settings().mode = TestAdNetworkMode::Offline;
+  LoadLevel();
+  m->LevelStarted();
+  RealSeconds(AdManager::kLevelAdWait + 1);
+  EXPECT_FALSE(c->showPending()) << "given up after its wait";
+  // The network comes back and the unit loads: the player is well into the level now.
+  network->settings().mode = TestAdNetworkMode::Normal;
+  Seconds(AdController::kLoadTimeout + 70);
+  ASSERT_TRUE(network->IsAdReady(FullscreenAdFormat::Interstitial, kLevelStart));
+  EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(AdFlow, TimedAdsInALevelShowAtEverySlotAndEachSlotMovesToAnotherUnit) {
   network->settings().latency = 0.5f;
   network->settings().closeAfter = 1;
