@@ -12,7 +12,7 @@
 std::string ResolutionText(const Resolution& r) {
   std::string text = std::to_string(r.width) + "x" + std::to_string(r.height);
   // Some displays do not say their rate; "0Hz" would read as a broken mode.
-  if (r.refreshRate > 0) text += " " + std::to_string(r.refreshRate) + "Hz";
+  if (r.refreshRate > 0) text += ' ' + std::to_string(r.refreshRate) + "Hz";
   return text;
 }
 
@@ -224,11 +224,13 @@ void Settings::WireUnwiredControls() {
     d->onValueChanged.AddListener([self](const Arg& a) {
       if (Settings* s = self.Get()) s->SetCaptionSize(static_cast<int>(ArgNumber(a)));
     });
-  for (auto [slider, group] : GroupSliders())
+  for (const auto& [slider, boundGroup] : GroupSliders()) {
+    const MixGroup group = boundGroup;  // a plain variable, so the listener can keep a copy
     if (slider && unwired(slider->onValueChanged))
       slider->onValueChanged.AddListener([self, group](const Arg& a) {
         if (Settings* s = self.Get()) game_mix::SetVolume(s->world(), group, ArgNumber(a), false);
       });
+  }
 }
 
 void Settings::ShowFullscreenOnToggles() {

@@ -25,6 +25,8 @@
 
 class AudioSource;
 class AudioClip;
+class Transform;
+struct Vector3;
 
 class CaptionSystem : public WorldSystem {
  public:
@@ -60,7 +62,7 @@ class CaptionSystem : public WorldSystem {
   // Pixel height of a caption line on a screen of this height.
   static float FontSize(int size, float screenHeight);
   // Where a point is from the listener: "ahead", "behind you", "to your left", ...
-  static std::string Direction(const class Transform& listener, const class Vector3& point);
+  static std::string Direction(const Transform& listener, const Vector3& point);
 
   void Render() override;
   nlohmann::json Dump() const override;
