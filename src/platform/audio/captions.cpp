@@ -161,30 +161,43 @@ nlohmann::json CaptionSystem::Dump() const {
   return {{"captions", {{"enabled", enabled()}, {"size", size()}, {"shown", std::move(list)}}}};
 }
 
+std::vector<CaptionSystem::Line> CaptionSystem::Layout(float w, float h) const {
+  std::vector<Line> lines;
+  if (!enabled() || shown_.empty()) return lines;
+  const float font = FontSize(size(), h);
+  const float width = std::min(w * 0.9f, font * 32);
+  // A caption wraps onto a second row when its text is wider than the box.
+  const float charsPerRow = width / (font * 0.5f);
+  float bottom = h * 0.86f;
+  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+    const float rows = static_cast<float>(it->text.size()) > charsPerRow ? 2.0f : 1.0f;
+    Line line;
+    line.height = font * 1.5f * rows;
+    line.width = width;
+    line.x = (w - width) / 2;
+    line.y = bottom - line.height;
+    line.fontSize = static_cast<int>(font);
+    line.text = it->text;
+    bottom = line.y - font * 0.3f;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 void CaptionOverlay::OnGUI() {
   CaptionSystem* captions = CaptionSystem::Of(world());
-  if (!captions || !captions->enabled() || captions->shown().empty()) return;
+  if (!captions) return;
   Screen& screen = Screen::Of(world());
-  const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
-  const float font = CaptionSystem::FontSize(captions->size(), h);
-  const float line = font * 1.5f;
-  GUIStyle style;
-  style.fontSize = static_cast<int>(font);
-  style.alignment = TextAnchor::MiddleCenter;
-  style.wordWrap = true;
-  style.normal.background = Color(0, 0, 0, 0.7f);
-  style.normal.textColor = Color::white;
-  style.padding = font * 0.3f;
-  const float width = std::min(w * 0.9f, font * 32);
-  float y = h * 0.86f;
-  const auto& shown = captions->shown();
-  // Newest at the bottom, older ones above it.
-  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-    const float rows = it->text.size() * font * 0.5f > width ? 2.0f : 1.0f;
-    const float height = line * rows;
-    y -= height;
-    GUI::Box(Rect((w - width) / 2, y, width, height), GUIContent(it->text), style);
-    y -= font * 0.3f;
+  for (const CaptionSystem::Line& line :
+       captions->Layout(static_cast<float>(screen.width()), static_cast<float>(screen.height()))) {
+    GUIStyle style;
+    style.fontSize = line.fontSize;
+    style.alignment = TextAnchor::MiddleCenter;
+    style.wordWrap = true;
+    style.normal.background = Color(0, 0, 0, 0.7f);
+    style.normal.textColor = Color::white;
+    style.padding = line.fontSize * 0.3f;
+    GUI::Box(Rect(line.x, line.y, line.width, line.height), GUIContent(line.text), style);
   }
 }
 

@@ -64,6 +64,15 @@ class CaptionSystem : public WorldSystem {
   // Where a point is from the listener: "ahead", "behind you", "to your left", ...
   static std::string Direction(const Transform& listener, const Vector3& point);
 
+  // Where each shown caption goes on a screen of this size (GUI pixels, origin top
+  // left), newest at the bottom; nothing when the player turned captions off.
+  struct Line {
+    float x = 0, y = 0, width = 0, height = 0;
+    int fontSize = 0;
+    std::string text;
+  };
+  std::vector<Line> Layout(float screenWidth, float screenHeight) const;
+
   void Render() override;
   nlohmann::json Dump() const override;
 

@@ -88,18 +88,40 @@ TEST_F(Captions, ThePlayersOwnStepsAndUncaptionedSoundsShowNothing) {
 
 TEST_F(Captions, ThePlayerTurnsThemOffAndPicksASizeThatReadsOnAPhone) {
   Play("audio/monster_growl.wav", {0, 0, -6});
+  Play("audio/voice_they_never_left.wav", {0, 0, 2});
   tw->Step();
   auto* captions = CaptionSystem::Of(tw->world());
-  EXPECT_TRUE(captions->enabled());
-  tw->world().prefs().SetInt(CaptionSystem::kEnabledKey, 0);
-  EXPECT_FALSE(captions->enabled());
-  for (int size : {0, 1, 2}) {
-    // A 720-line phone: the smallest is no less than 16 px, each step larger.
-    EXPECT_GE(CaptionSystem::FontSize(size, 720), 16 + 4 * size);
-    if (size > 0) EXPECT_GT(CaptionSystem::FontSize(size, 720), CaptionSystem::FontSize(size - 1, 720));
+  Prefs& prefs = tw->world().prefs();
+  // A 1280x720 phone held sideways: the lines sit at the bottom, inside the screen, newest lowest.
+  auto lines = captions->Layout(1280, 720);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "They never left this place. Listen. Can you hear them breathing?");
+  EXPECT_LT(lines[1].y + lines[1].height, lines[0].y) << "the older one above, not over it";
+  for (const auto& l : lines) {
+    EXPECT_GE(l.x, 0);
+    EXPECT_LE(l.x + l.width, 1280);
+    EXPECT_GT(l.y, 720 / 2) << "in the lower half";
+    EXPECT_LE(l.y + l.height, 720);
   }
-  tw->world().prefs().SetInt(CaptionSystem::kSizeKey, 9);
+  int last = 0;
+  for (int size : {0, 1, 2}) {
+    prefs.SetInt(CaptionSystem::kSizeKey, size);
+    const int font = captions->Layout(1280, 720)[0].fontSize;
+    EXPECT_GE(font, 16) << "readable on a phone";
+    EXPECT_GT(font, last);
+    last = font;
+  }
+  prefs.SetInt(CaptionSystem::kSizeKey, 9);
   EXPECT_EQ(captions->size(), 2);
+  prefs.SetInt(CaptionSystem::kEnabledKey, 0);
+  EXPECT_TRUE(captions->Layout(1280, 720).empty());
+  EXPECT_EQ(captions->shown().size(), 2u) << "still followed, for when they are turned back on";
+}
+
+TEST_F(Captions, OnlyTheNewestFewShowAtOnce) {
+  for (int i = 0; i < CaptionSystem::kMaxShown + 2; ++i) Play("audio/monster_growl.wav", {float(i), 0, -6});
+  tw->Step();
+  EXPECT_EQ(CaptionSystem::Of(tw->world())->shown().size(), static_cast<size_t>(CaptionSystem::kMaxShown));
 }
 
 TEST_F(Captions, EveryVoiceLineOfTheGameHasACaption) {
