@@ -10,6 +10,11 @@
 // SetQuality and SetVolume and the toggle to SetFullscreen; a control left
 // without any listener is wired here, so a bare page still works. The
 // full-screen toggle wired to SetFullscreen is set to show the restored mode.
+//
+// A page may also carry Music, Effects and Voice sliders (0..1, saved with the
+// rest) and the caption controls, which take effect at once. The quality saved
+// is the level in force, whoever picked it (the list, a preset button, a key):
+// the list follows the level so the page shows what Save keeps.
 
 #include <string>
 #include <utility>
