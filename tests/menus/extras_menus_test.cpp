@@ -479,6 +479,18 @@ TEST_F(SmallMenus, OpenURLOpensOnlyWebAddressesWhenItsButtonIsClicked) {
   EXPECT_EQ(ApplicationOf(world()).openedUrls(), expected);
 }
 
+TEST_F(SmallMenus, ALinkWithoutAnAddressUsesTheStudioPageAndHidesWhenThereIsNone) {
+  GameObject* go = tw->Create("StudioLink");
+  Button* button = go->AddComponent<Button>();
+  OpenURL* link = go->AddComponent<OpenURL>();
+  link->button = button;
+  link->URL = "";
+  ASSERT_EQ(OpenURL::StudioWebPage(world()), "") << "the shipped game has no studio page yet";
+  tw->Step();
+  EXPECT_FALSE(go->activeSelf()) << "no dead button";
+  EXPECT_TRUE(ApplicationOf(world()).openedUrls().empty());
+}
+
 TEST_F(ShippedExtras, ButtonAnimationFiresItsPressOnTheShippedPickers) {
   ASSERT_TRUE(tw->LoadSceneFile("ExtrasMenus"));
   tw->Step();
