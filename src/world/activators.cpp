@@ -144,12 +144,12 @@ void ObjectController::ReproducirSonido() {
 
 void Pillar::ActivatePillar() {
   isActivated = true;
-  log().Info("¡Pilar activado!");
+  log().Debug("¡Pilar activado!");
 }
 
 void Pillar::DeactivatePillar() {
   isActivated = false;
-  log().Info("¡Pilar desactivado!");
+  log().Debug("¡Pilar desactivado!");
 }
 
 void ObjectActivator::Update() {

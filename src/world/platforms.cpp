@@ -76,12 +76,12 @@ void PlataformaMovil::OnTriggerExit(Collider* other) {
 
 void Chipichipi::OnTriggerEnter(Collider* other) {
   if (!IsPlayer(other)) return;
-  log().Info("Player entered teleport trigger");
+  log().Debug("Player entered teleport trigger");
   TeleportPlayer(other->transform());
 }
 
 void Chipichipi::TeleportPlayer(Transform* playerTransform) {
-  log().Info("Teleporting player");
+  log().Debug("Teleporting player");
   if (playerTransform) playerTransform->SetPosition(teleportDestination->position());
 }
 
@@ -140,7 +140,7 @@ void select::OnTriggerEnter(Collider* other) {
     SpawnRandomPillars();
     return;
   }
-  log().Info("Objeto invisible aparecido");
+  log().Debug("Objeto invisible aparecido");
   if (auto* volume = GetComponent<Collider>()) volume->SetEnabled(false);
 }
 

@@ -156,6 +156,7 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
   w.screenHeight = o.height;
   auto world = std::make_unique<World>(w);
   world->input().mouseAsTouch = o.mouseAsTouch;
+  if (o.verbose) world->log().verbose = true;
   if (GuiSystem* gui = world->Get<GuiSystem>()) {
     gui->showFrameCounter = o.frameCounter;
     gui->frameShareOf = [](const WorldSystem& s) {

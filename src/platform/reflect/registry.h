@@ -164,10 +164,22 @@ struct SystemEntry {
   std::function<std::unique_ptr<WorldSystem>(World&)> make;
 };
 
+// A class registered a second time (by type or by name) is a fault in the
+// registration list: the second description would double every field.
+struct DuplicateClassError : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
 class Registry {
  public:
   // The process-wide registry, filled once by the registration list.
   static Registry& Default();
+
+  // A second registration of a class is always refused. Strict (debug
+  // builds, or GAME_STRICT_REGISTRY set, as the tests do) throws
+  // DuplicateClassError; otherwise it is reported on stderr and ignored.
+  bool strict = StrictByDefault();
+  static bool StrictByDefault();
 
   template <class T, class Base = void>
   ClassBuilder<T> Class(const std::string& name);
@@ -206,6 +218,7 @@ class Registry {
   void AddEnum(std::type_index type, const EnumMembers& members);
   std::vector<void (*)(Registry&)> ran_;
   std::vector<SystemEntry> systems_;
+  std::vector<std::unique_ptr<ClassInfo>> refused_;  // filled by ignored registrations
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   std::vector<std::unique_ptr<EnumInfo>> enums_;
   std::unordered_map<std::string, ClassInfo*> byName_;
@@ -346,16 +359,18 @@ class ClassBuilder {
     info_.fields.push_back(std::move(f));
     return *this;
   }
-  // A read-only engine state shown in the dump.
+  // A read-only engine state shown in the dump: a const member function or a
+  // function of (const T&). The dump reads it, so it must not log or change
+  // anything (a getter that warns on misuse needs a quiet reader here).
   template <class G>
   ClassBuilder& ReadOnly(const std::string& name, G getter) {
-    using M = std::decay_t<decltype((std::declval<const T&>().*getter)())>;
+    using M = std::decay_t<std::invoke_result_t<G, const T&>>;
     FieldInfo f;
     f.name = name;
     f.typeName = Codec<M>::TypeName();
     f.runtime = true;
     f.write = [getter](const void* self, WriteContext& ctx) {
-      return Codec<M>::Write((static_cast<const T*>(self)->*getter)(), ctx);
+      return Codec<M>::Write(std::invoke(getter, *static_cast<const T*>(self)), ctx);
     };
     f.owner = &info_;
     info_.fields.push_back(std::move(f));
