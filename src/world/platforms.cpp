@@ -1,5 +1,7 @@
 #include "world/platforms.h"
 
+#include <algorithm>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -65,11 +67,19 @@ void PlataformaMovil::Update() {
 }
 
 void PlataformaMovil::OnTriggerEnter(Collider* other) {
-  if (IsPlayer(other)) other->transform()->SetParent(transform());
+  if (!IsPlayer(other)) return;
+  if (std::find(ridersInside_.begin(), ridersInside_.end(), Ref<Collider>(other)) == ridersInside_.end())
+    ridersInside_.emplace_back(other);
+  other->transform()->SetParent(transform());
 }
 
 void PlataformaMovil::OnTriggerExit(Collider* other) {
-  if (IsPlayer(other) && other->transform()->parent() == transform()) other->transform()->SetParent(nullptr);
+  if (!IsPlayer(other)) return;
+  Transform* rider = other->transform();
+  std::erase_if(ridersInside_, [other](const Ref<Collider>& c) { return !c.Get() || c.Get() == other; });
+  for (const Ref<Collider>& c : ridersInside_)
+    if (c->transform() == rider) return;  // still standing in it with another collider
+  if (rider->parent() == transform()) rider->SetParent(nullptr);
 }
 
 // --- Teleports ---------------------------------------------------------------------

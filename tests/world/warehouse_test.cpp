@@ -39,7 +39,12 @@ TEST_F(Warehouse, ThePlayerRidesTheLiftUpAndArrivesWhereItStoodOnIt) {
   tw->StepSeconds(0.5);
   ASSERT_EQ(player()->parent(), platform) << "the player rides as the lift's child";
   const Vector3 boarded = player()->position() - platform->position();
-  tw->StepSeconds(13.6 - world().time().time);
+  // A rider stays the lift's child all the way up, not only while it waits.
+  while (world().time().time < 13.6) {
+    tw->Step();
+    ASSERT_EQ(player()->parent(), platform)
+        << "let go at " << world().time().time << " s, lift at y " << platform->position().y;
+  }
   EXPECT_NEAR(platform->position().y, 4.0f, 0.05f) << "at the top";
   const Vector3 arrived = player()->position() - platform->position();
   EXPECT_NEAR(arrived.x, boarded.x, 0.05f);

@@ -581,6 +581,15 @@ void PhysicsImpl::Step(float dt) {
   DispatchContacts();
 }
 
+bool PhysicsImpl::CarriesDynamicBody(const BodyRec& carrier) const {
+  for (const BodyRec& b : bodies) {
+    if (!b.rb || b.rb->isKinematic_ || &b == &carrier) continue;
+    for (Transform* t = b.transform->parent(); t; t = t->parent())
+      if (t == carrier.transform) return true;
+  }
+  return false;
+}
+
 void PhysicsImpl::PushTransforms() {
   if (anyDirty) {
     anyDirty = false;
@@ -667,10 +676,14 @@ void PhysicsImpl::PushTransforms() {
       btTransform pose = BodyWorldTransform(b);
       body->setWorldTransform(pose);
       // A kinematic body keeps its previous pose as the interpolation pose, so
-      // Bullet derives the velocity it pushes others with.
+      // Bullet derives the velocity it pushes others with; but a dynamic body
+      // below it in the hierarchy (a player riding a lift as its child) has
+      // already been carried by the move, and a push as well would bounce it.
       if (!rb->isKinematic_) {
         body->setInterpolationWorldTransform(pose);
         body->activate(true);
+      } else if (CarriesDynamicBody(b)) {
+        body->setInterpolationWorldTransform(pose);
       }
       for (int s : b.triggers) PlaceOwnObject(colliders[s]);
     }

@@ -242,6 +242,8 @@ struct PhysicsImpl {
 
   // The step.
   void Step(float dt);
+  // A dynamic body sits below this one in the hierarchy, so the move carries it.
+  bool CarriesDynamicBody(const BodyRec& carrier) const;
   void PushTransforms();
   void WriteBack();
   void GatherContacts();
