@@ -199,7 +199,7 @@ void RegisterPlatforms(Registry& r) {
       .Op("TeleportPlayer", &TeleportFromKindlery::TeleportPlayer);
   r.Class<Teleport, Behaviour>("Teleport").Field("sceneIndex", &Teleport::sceneIndex);
   r.Class<ObjectGenerator, Behaviour>("ObjectGenerator")
-      .Field("objectPrefabs", &ObjectGenerator::objectPrefabs)
+      .Field("objectPrefabs", &ObjectGenerator::objectPrefabs, ObjectTemplate())
       .Field("spawnPoint", &ObjectGenerator::spawnPoint)
       .Field("generateButton", &ObjectGenerator::generateButton)
       .Field("minInterval", &ObjectGenerator::minInterval)
@@ -208,7 +208,7 @@ void RegisterPlatforms(Registry& r) {
       .Op("GenerateObject", &ObjectGenerator::GenerateObject)
       .Op("SetNextGenerateTime", &ObjectGenerator::SetNextGenerateTime);
   r.Class<class select, Behaviour>("select")
-      .Field("pillarPrefabs", &select::pillarPrefabs)
+      .Field("pillarPrefabs", &select::pillarPrefabs, ObjectTemplate())
       .Field("spawnPoints", &select::spawnPoints)
       .Field("maxIterations", &select::maxIterations)
       .Field("currentIteration", &select::currentIteration)

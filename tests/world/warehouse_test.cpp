@@ -67,6 +67,35 @@ TEST_F(Warehouse, WalkingThroughTheThreeOrbsShowsThirtyExperience) {
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(Find("XPOrb" + std::to_string(i)));
 }
 
+// Everything the hall spawns comes out live: pillars at the start, a crate from the
+// generator, the sparkle of a pick-up and the toy's scare.
+TEST_F(Warehouse, WhatTheHallSpawnsComesOutActive) {
+  auto copies = [&](const std::string& name) {
+    std::vector<GameObject*> out;
+    for (GameObject* go : world().AllObjects())
+      if (go->name == name + "(Clone)") out.push_back(go);
+    return out;
+  };
+  auto allActive = [&](const std::string& name, size_t count) {
+    const std::vector<GameObject*> made = copies(name);
+    EXPECT_EQ(made.size(), count) << name;
+    for (GameObject* go : made) EXPECT_TRUE(go->activeInHierarchy()) << go->Path();
+  };
+  tw->Step(2);
+  EXPECT_EQ(copies("PillarA").size() + copies("PillarB").size(), 3u);
+  allActive("PillarA", copies("PillarA").size());
+  allActive("PillarB", copies("PillarB").size());
+  Get<ObjectGenerator>("Generator")->GenerateObject();
+  tw->Step();
+  allActive("SpawnedCrate", 1);
+  player()->SetPosition(Find("Gem0")->transform()->position());
+  tw->Step(3);
+  allActive("Sparkle", 1);
+  player()->SetPosition(Find("ToyVolume")->transform()->position());
+  tw->StepSeconds(3.5);
+  allActive("ToyScare", 1);
+}
+
 TEST_F(Warehouse, TheStaticPlaysAtTheStartAndGoesAndTheLevelLoadsCleanly) {
   ASSERT_NE(Find("Static"), nullptr);
   tw->StepSeconds(3);

@@ -80,6 +80,9 @@ struct FieldOptions {
   // refused with a log line and the field keeps what it had.
   double lowest = -std::numeric_limits<double>::infinity();
   double highest = std::numeric_limits<double>::infinity();
+  // An object-template field: what Instantiate copies (a prefab, or a scene
+  // object). --validate warns when it names an inactive scene object.
+  bool objectTemplate = false;
 
   // The slider's ends are also the limits.
   FieldOptions& Enforced() {
@@ -105,6 +108,11 @@ inline FieldOptions Note(std::string note) {
   return o;
 }
 inline FieldOptions AtLeast(double value) { return FieldOptions().AtLeast(value); }
+inline FieldOptions ObjectTemplate() {
+  FieldOptions o;
+  o.objectTemplate = true;
+  return o;
+}
 
 struct ClassInfo;
 
@@ -116,6 +124,8 @@ struct FieldInfo {
   FieldOptions options;
   std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
   std::function<Json(const void* self, WriteContext& ctx)> write;
+  // Object-template fields: the objects the field names now.
+  std::function<void(const void* self, std::vector<const GameObject*>& out)> templates;
 };
 
 struct OperationInfo {
@@ -446,6 +456,20 @@ class ClassBuilder {
     f.write = [member](const void* self, WriteContext& ctx) {
       return Codec<M>::Write(static_cast<const T*>(self)->*member, ctx);
     };
+    if (f.options.objectTemplate) {
+      if constexpr (std::is_same_v<M, Ref<GameObject>>) {
+        f.templates = [member](const void* self, std::vector<const GameObject*>& out) {
+          out.push_back((static_cast<const T*>(self)->*member).Get());
+        };
+      } else if constexpr (std::is_same_v<M, std::vector<Ref<GameObject>>>) {
+        f.templates = [member](const void* self, std::vector<const GameObject*>& out) {
+          for (const auto& ref : static_cast<const T*>(self)->*member) out.push_back(ref.Get());
+        };
+      } else {
+        throw std::logic_error("field \"" + name + "\" of \"" + info_.name +
+                               "\": an object template is a Ref<GameObject> or a list of them");
+      }
+    }
     f.owner = &info_;
     info_.fields.push_back(std::move(f));
   }
