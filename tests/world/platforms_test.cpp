@@ -199,6 +199,18 @@ TEST_F(Platforms, TheSelectorCyclesOneObjectAtATimeAndSurvivesAShortenedList) {
 
 namespace {
 
+TEST_F(Platforms, TheCustomizationSwapShowsOneObjectAndHidesTheOther) {
+  GameObject* newSign = tw->Create("NewSign");
+  newSign->SetActive(false);
+  GameObject* oldSign = tw->Create("OldSign");
+  auto* swap = tw->Create("Swap")->AddComponent<ObjectCustomization>();
+  swap->objectToActivate = newSign;
+  swap->objectToDeactivate = oldSign;
+  swap->ActivateObjectAndDeactivateOther();
+  EXPECT_TRUE(newSign->activeSelf());
+  EXPECT_FALSE(oldSign->activeSelf());
+}
+
 TEST_F(WorldTest, ASceneTeleportLoadsItsBuildIndexForThePlayerOnly) {
   auto* portal = tw->Create("Portal")->AddComponent<Teleport>();
   portal->sceneIndex = world().scenes().BuildIndexOf("Warehouse");

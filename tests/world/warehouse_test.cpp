@@ -88,9 +88,11 @@ TEST_F(Warehouse, WhatTheHallSpawnsComesOutActive) {
   Get<ObjectGenerator>("Generator")->GenerateObject();
   tw->Step();
   allActive("SpawnedCrate", 1);
-  player()->SetPosition(Find("Gem0")->transform()->position());
+  const Vector3 gem = Find("Gem0")->transform()->position();
+  player()->SetPosition(gem);
   tw->Step(3);
   allActive("Sparkle", 1);
+  if (!copies("Sparkle").empty()) EXPECT_EQ(copies("Sparkle")[0]->transform()->position(), gem) << "where it was";
   player()->SetPosition(Find("ToyVolume")->transform()->position());
   tw->StepSeconds(3.5);
   allActive("ToyScare", 1);
