@@ -351,7 +351,7 @@ namespace {
 int ProblemsLogged(const Log& log) {
   int n = 0;
   for (const auto& l : log.lines())
-    if (l.level != LogLevel::Info) ++n;
+    if (l.level == LogLevel::Warning || l.level == LogLevel::Error) ++n;
   return n;
 }
 
