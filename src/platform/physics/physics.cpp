@@ -581,16 +581,20 @@ void PhysicsImpl::Step(float dt) {
   DispatchContacts();
 }
 
-bool PhysicsImpl::CarriesDynamicBody(const BodyRec& carrier) const {
-  for (const BodyRec& b : bodies) {
-    if (!b.rb || b.rb->isKinematic_ || &b == &carrier) continue;
-    for (Transform* t = b.transform->parent(); t; t = t->parent())
-      if (t == carrier.transform) return true;
+bool PhysicsImpl::CarriesDynamicBody(const BodyRec& carrier) {
+  // Worked out once per push, and only when a kinematic body has moved.
+  if (carriersFound != pushes) {
+    carriersFound = pushes;
+    carriers.clear();
+    for (const BodyRec& b : bodies)
+      if (b.rb && !b.rb->isKinematic_)
+        for (const Transform* t = b.transform->parent(); t; t = t->parent()) carriers.insert(t);
   }
-  return false;
+  return carriers.count(carrier.transform) > 0;
 }
 
 void PhysicsImpl::PushTransforms() {
+  ++pushes;
   if (anyDirty) {
     anyDirty = false;
     for (size_t s = 0; s < colliders.size(); ++s)
