@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/spy.h"
+#include "platform/input/keycode.h"
 #include "platform/nav/nav_classes.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/render/render_classes.h"
