@@ -2,7 +2,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/application.h"
+#include "platform/engine/application.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody.h"
