@@ -59,7 +59,7 @@ void RegisterJumpscares(Registry& r) {
   r.Class<ScreamerDestroy, Behaviour>("ScreamerDestroy").Field("monstr", &ScreamerDestroy::monstr);
   r.Class<destroyatoy, Behaviour>("destroyatoy")
       .Field("objetoAparecer", &destroyatoy::objetoAparecer)
-      .Field("screamerObjeto", &destroyatoy::screamerObjeto)
+      .Field("screamerObjeto", &destroyatoy::screamerObjeto, ObjectTemplate())
       .Field("tiempoDestruccion", &destroyatoy::tiempoDestruccion)
       .Field("hasActivated", &destroyatoy::hasActivated)
       .Op("ActivateScreamer", &destroyatoy::ActivateScreamer);
