@@ -1,5 +1,6 @@
 #include "enemies/chasers.h"
 
+#include "enemies/monster_catch.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -52,6 +53,7 @@ void SpindraAI::Update() {
 void SpindraAI::RestartLevel() {
   if (isLevelRestarting) return;
   isLevelRestarting = true;
+  if (HandOverCatch(world())) return;
   scenes().LoadScene(levelToRestart);
 }
 
@@ -190,7 +192,8 @@ void online::Update() {
 // --- Contact and proximity helpers -------------------------------------------------
 
 void EnemyCollision::OnCollisionEnter(const Collision& collision) {
-  if (collision.gameObject && collision.gameObject->CompareTag("Enemy")) scenes().LoadScene(sceneToRestart);
+  if (!collision.gameObject || !collision.gameObject->CompareTag("Enemy")) return;
+  if (!HandOverCatch(world())) scenes().LoadScene(sceneToRestart);
 }
 
 void EnemyCollisionHandler::OnCollisionEnter(const Collision& collision) {

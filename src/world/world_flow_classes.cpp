@@ -2,6 +2,7 @@
 
 #include "menus/window_menu_classes.h"
 #include "platform/reflect/registry.h"
+#include "world/campaign.h"
 #include "world/doors.h"
 #include "world/keypad_and_items.h"
 #include "world/level_flow.h"
@@ -14,4 +15,5 @@ void RegisterWorldFlowClasses(Registry& r) {
   RegisterDoors(r);
   RegisterKeypadAndItems(r);
   RegisterTriggers(r);
+  RegisterCampaign(r);
 }
