@@ -82,6 +82,8 @@ void LevelDirector::Awake() {
 }
 
 void LevelDirector::Start() {
+  // A level always begins running, whatever paused the scene before it.
+  time().timeScale = 1;
   const std::string scene = SceneName(*this);
   auto& attempt = world().Shared<CampaignAttempt>();
   if (attempt.scene != scene) {
