@@ -204,6 +204,7 @@ void EnemyCollisionHandler::OnCollisionEnter(const Collision& collision) {
 }
 
 void EnemyCollisionHandler::ChangeScene() {
+  if (HandOverLevelEnd(world())) return;
   const int next = scenes().GetActiveScene().buildIndex + 1;
   // The last scene of the build (or one outside the build) has no next one.
   if (scenes().GetActiveScene().buildIndex >= 0 && next < scenes().sceneCountInBuildSettings())

@@ -106,9 +106,17 @@ void LevelDirector::Start() {
   }
 
   RestoreCheckpoint();
-  world().Shared<MonsterCatch>().handler = [self = Ref<LevelDirector>(this)]() {
+  auto& hooks = world().Shared<MonsterCatch>();
+  hooks.handler = [self = Ref<LevelDirector>(this)]() {
     LevelDirector* director = self.Get();
     return director && director->TakeOverCatch();
+  };
+  // A monster goal met (the crawler in the grinder) is an objective done, not a scene change.
+  hooks.levelEnd = [self = Ref<LevelDirector>(this)]() {
+    LevelDirector* director = self.Get();
+    if (!director) return false;
+    director->NextObjective();
+    return true;
   };
   ShowObjective();
 }
@@ -117,6 +125,7 @@ void LevelDirector::OnDestroy() {
   // The next scene's director puts in its own; a level without one lets monsters reload.
   auto& hook = world().Shared<MonsterCatch>();
   hook.handler = nullptr;
+  hook.levelEnd = nullptr;
   // A beat cut short by another load must not leave the next scene frozen.
   if (finished || dying) time().timeScale = 1;
 }
@@ -340,7 +349,8 @@ void LevelDirector::LateUpdate() { toastTime = std::max(0.0f, toastTime - time()
 
 void LevelCheckpoint::OnTriggerEnter(Collider* other) {
   if (!IsPlayer(other)) return;
-  if (LevelDirector* director = DirectorOf(*this)) director->ReachCheckpoint(checkpointId, objective);
+  LevelDirector* director = DirectorOf(*this);
+  if (director && director->Stage() >= afterObjective) director->ReachCheckpoint(checkpointId, objective);
 }
 
 void LevelExit::OnTriggerEnter(Collider* other) {
@@ -353,7 +363,10 @@ void LevelExit::OnTriggerEnter(Collider* other) {
 
 void ObjectiveTrigger::OnTriggerEnter(Collider* other) {
   if (!IsPlayer(other)) return;
-  if (LevelDirector* director = DirectorOf(*this)) director->ObjectiveReached(objective);
+  LevelDirector* director = DirectorOf(*this);
+  if (!director || director->Stage() != objective) return;
+  director->ObjectiveReached(objective);
+  if (disappear) gameObject()->SetActive(false);
 }
 
 // --- EndingCredits ------------------------------------------------------------------
@@ -421,9 +434,12 @@ void RegisterCampaign(Registry& r) {
   r.Class<LevelCheckpoint, Behaviour>("LevelCheckpoint")
       .Field("checkpointId", &LevelCheckpoint::checkpointId)
       .Field("objective", &LevelCheckpoint::objective)
+      .Field("afterObjective", &LevelCheckpoint::afterObjective)
       .Field("onRestore", &LevelCheckpoint::onRestore);
   r.Class<LevelExit, Behaviour>("LevelExit");
-  r.Class<ObjectiveTrigger, Behaviour>("ObjectiveTrigger").Field("objective", &ObjectiveTrigger::objective);
+  r.Class<ObjectiveTrigger, Behaviour>("ObjectiveTrigger")
+      .Field("objective", &ObjectiveTrigger::objective)
+      .Field("disappear", &ObjectiveTrigger::disappear);
   r.Class<EndingCredits, Behaviour>("EndingCredits")
       .Field("lines", &EndingCredits::lines)
       .Field("scrollSpeed", &EndingCredits::scrollSpeed)

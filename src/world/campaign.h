@@ -110,7 +110,8 @@ class LevelDirector : public Behaviour {
 class LevelCheckpoint : public Behaviour {
  public:
   std::string checkpointId;
-  int objective = 0;  // the objective shown on a retry from here
+  int objective = 0;       // the objective shown on a retry from here
+  int afterObjective = 0;  // counts only once the objectives before this one are done
   EventList onRestore;
 
   void OnTriggerEnter(Collider* other) override;
@@ -126,6 +127,7 @@ class LevelExit : public Behaviour {
 class ObjectiveTrigger : public Behaviour {
  public:
   int objective = 0;
+  bool disappear = false;  // a thing picked up: gone once reached
   void OnTriggerEnter(Collider* other) override;
 };
 

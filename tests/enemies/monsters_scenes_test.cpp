@@ -40,6 +40,8 @@ TEST_F(MonsterLevels, HallRunnerCatchesAStandingPlayerAndTheLevelRestartsOnce) {
 
 TEST_F(MonsterLevels, HallCrawlerLuredIntoTheGrinderOpensTheNextLevel) {
   ASSERT_TRUE(tw->LoadSceneFile("Level"));
+  // Without the campaign's director the grinder moves on to the next scene itself.
+  world().Destroy(Find("LevelDirector"));
   const int here = world().scenes().GetActiveScene().buildIndex;
   int* loads = CountLoads();
   tw->Step();
