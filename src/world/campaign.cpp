@@ -161,6 +161,12 @@ void LevelDirector::HurtByMonsters() {
   }
 }
 
+bool LevelDirector::LevelShowsHealth() const {
+  GameObject* body = player.Get();
+  PlayerHealthManager* health = body ? body->GetComponent<PlayerHealthManager>() : nullptr;
+  return health && health->healthSlider;
+}
+
 float LevelDirector::Health() const { return dangerous ? PlayerHealthManager::currentPlayerHealth(world()) : 1; }
 
 void LevelDirector::ShowObjective() {
@@ -255,6 +261,7 @@ Routine LevelDirector::CompleteBeat() {
 void LevelDirector::KillPlayer() {
   if (finished || dying) return;
   dying = true;
+  if (dangerous) PlayerHealthManager::currentPlayerHealth(world()) = 0;  // a catch empties the bar too
   world().Shared<CampaignAttempt>().deaths++;
   Milestones(world()).Report(world(), MilestoneKind::PlayerDied);
   StartCoroutine(DeathBeat());
@@ -327,7 +334,7 @@ void LevelDirector::OnGUI() {
                   TextStyle(small, TextAnchor::UpperCenter, Color(0.8f, 0.9f, 0.8f, 1)));
   }
 
-  if (dangerous && player) {
+  if (dangerous && player && !LevelShowsHealth()) {
     const float bw = std::max(160.0f, w * 0.2f), bh = std::max(14.0f, h * 0.028f), pad = std::max(12.0f, h * 0.025f);
     const float share = std::clamp(Health() / std::max(1.0f, PlayerHealthManager::startingH(world())), 0.0f, 1.0f);
     GUI::Box(Rect(pad - 2, pad - 2, bw + 4, bh + 4), "", FillStyle(Color(0, 0, 0, 0.65f)));

@@ -85,6 +85,7 @@ class LevelDirector : public Behaviour {
   Routine DeathBeat();
   void PlayClip(AudioClip* clip);
   std::string UseBinding() const;
+  bool LevelShowsHealth() const;  // the level's own HUD has a health bar
 
   enum class Device { Keyboard, Touch, Gamepad };
 
