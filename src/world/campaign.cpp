@@ -249,7 +249,10 @@ Routine LevelDirector::CompleteBeat() {
   if (next.empty()) {
     const int number = campaign::Number(world(), SceneName(*this));
     const auto& levels = campaign::Levels(world());
-    next = number > 0 && number < static_cast<int>(levels.size()) ? levels[number] : "Ending";
+    if (number == 0)
+      next = "Title";  // a room outside the campaign leads nowhere in it
+    else
+      next = number < static_cast<int>(levels.size()) ? levels[number] : "Ending";
   }
   if (scenes().BuildIndexOf(next) < 0) {
     log().Error("LevelDirector on " + Path() + ": no scene named '" + next + "' to go on to; back to the title");
