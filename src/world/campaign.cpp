@@ -146,7 +146,11 @@ void LevelDirector::Update() {
     lastDevice = Device::Keyboard;
   if (!dangerous) return;
   HurtByMonsters();
-  if (Health() <= 0) KillPlayer();
+  // The guards put the shared health back to full as soon as they see it at
+  // zero, possibly before this frame gets here: the manager's own flag remembers.
+  GameObject* body = player.Get();
+  PlayerHealthManager* health = body ? body->GetComponent<PlayerHealthManager>() : nullptr;
+  if (Health() <= 0 || (health && health->dead())) KillPlayer();
 }
 
 void LevelDirector::HurtByMonsters() {

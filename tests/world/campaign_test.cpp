@@ -140,6 +140,17 @@ TEST_F(Campaign, AMonsterThatReachesThePlayerKillsThemAndTheDeathCostsTheStars) 
   EXPECT_EQ(campaign::Stars(world(), 2), 1);
 }
 
+// A guard that shoots the health to zero puts it back to full in the same
+// frame, before the director looks: the death still counts.
+TEST_F(Campaign, AShotToZeroKillsEvenWhenAGuardRefillsTheHealthAtOnce) {
+  ASSERT_TRUE(Load(Level(R"(, "dangerous": true)")));
+  tw->Step(2);
+  Find("Player")->SendMessage("PlayerTakeDamage", Arg(100.0f));
+  PlayerHealthManager::ResetHealth(world());
+  tw->Step();
+  EXPECT_EQ(tw->LogCount("game: player died"), 1);
+}
+
 TEST_F(Campaign, AChaserThatWouldReloadTheLevelKillsThePlayerInstead) {
   ASSERT_TRUE(Load(Level(R"(, "dangerous": true)", R"(, {"id": 8, "name": "Spindra", "position": [0, 0, 1.5],
       "components": [{"component": "SpindraAI", "player": {"ref": 1}, "attackDelay": 0.5}]})")));
