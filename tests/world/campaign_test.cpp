@@ -26,6 +26,8 @@ std::string Level(const std::string& directorExtra = "", const std::string& more
          directorExtra + R"(}]},
     {"id": 3, "name": "Fuse", "position": [0, 1, 10],
      "components": [{"component": "BoxCollider", "isTrigger": true}, {"component": "ObjectiveTrigger", "objective": 0}]},
+    {"id": 9, "name": "Lever", "position": [0, 1, 15],
+     "components": [{"component": "BoxCollider", "isTrigger": true}, {"component": "ObjectiveTrigger", "objective": 1}]},
     {"id": 4, "name": "Save", "position": [0, 1, 20], "components": [{"component": "BoxCollider", "isTrigger": true},
       {"component": "LevelCheckpoint", "checkpointId": "gate", "objective": 2,
        "onRestore": [{"target": 6, "component": "GameObject", "method": "SetActive", "arg": false}]}]},
@@ -59,6 +61,8 @@ TEST_F(Campaign, ObjectivesLeadToAnExitThatCompletesTheLevelOnce) {
   EXPECT_EQ(world().prefs().GetString(campaign::kContinueKey), "TestScene");
   EXPECT_FALSE(Find("Exit"));  // hidden until the way out is the goal
   EXPECT_EQ(Director()->Stage(), 0);
+  Walk("Lever");  // the gate's lever before the fuse: nothing yet
+  EXPECT_EQ(Director()->Stage(), 0);
 
   Director()->ObjectiveReached(1);  // a later objective's event cannot skip the order backwards
   EXPECT_EQ(Director()->Stage(), 2);
@@ -76,7 +80,7 @@ TEST_F(Campaign, ObjectivesLeadToAnExitThatCompletesTheLevelOnce) {
   Walk("Player");
   Walk("Exit");
   EXPECT_EQ(tw->LogCount("game: level complete TestScene"), 1);
-  tw->StepSeconds(3);
+  tw->Step(200);  // frames: game time stands still during the beat
   EXPECT_FLOAT_EQ(world().time().timeScale, 1);
   EXPECT_TRUE(tw->Logged("'Next'"));  // not in the build here: logged, nothing else
 }
@@ -151,6 +155,18 @@ TEST_F(Campaign, AShotToZeroKillsEvenWhenAGuardRefillsTheHealthAtOnce) {
   EXPECT_EQ(tw->LogCount("game: player died"), 1);
 }
 
+// Leaving in the middle of a beat (the pause menu's way to the title) does not
+// take the frozen clock along.
+TEST_F(Campaign, ASceneLeftDuringTheDeathBeatRunsAtFullSpeed) {
+  ASSERT_TRUE(Load(Level(R"(, "dangerous": true)")));
+  tw->Step(2);
+  Director()->KillPlayer();
+  EXPECT_FLOAT_EQ(world().time().timeScale, 0);
+  ASSERT_TRUE(Load(R"({"objects": [{"id": 1, "name": "Menu"}]})"));
+  tw->Step(2);
+  EXPECT_FLOAT_EQ(world().time().timeScale, 1);
+}
+
 TEST_F(Campaign, AChaserThatWouldReloadTheLevelKillsThePlayerInstead) {
   ASSERT_TRUE(Load(Level(R"(, "dangerous": true)", R"(, {"id": 8, "name": "Spindra", "position": [0, 0, 1.5],
       "components": [{"component": "SpindraAI", "player": {"ref": 1}, "attackDelay": 0.5}]})")));
@@ -162,7 +178,10 @@ TEST_F(Campaign, AChaserThatWouldReloadTheLevelKillsThePlayerInstead) {
 TEST_F(Campaign, ProgressOpensTheFirstLevelAloneAndKeepsTheBestStars) {
   EXPECT_TRUE(campaign::IsUnlocked(world(), 1));
   EXPECT_FALSE(campaign::IsUnlocked(world(), 2));
-  EXPECT_FALSE(campaign::IsUnlocked(world(), 4));  // past the end
+  world().prefs().SetInt("UnlockLevel4", 1);  // a hand-edited file names a level past the end
+  world().prefs().SetInt("UnlockLevel0", 1);
+  EXPECT_FALSE(campaign::IsUnlocked(world(), 4));
+  EXPECT_FALSE(campaign::IsUnlocked(world(), 0));
   EXPECT_EQ(campaign::ContinueScene(world()), "First");
   world().prefs().SetString(campaign::kContinueKey, "Next");
   EXPECT_EQ(campaign::ContinueScene(world()), "First");  // saved, but locked
@@ -171,6 +190,7 @@ TEST_F(Campaign, ProgressOpensTheFirstLevelAloneAndKeepsTheBestStars) {
   world().prefs().SetString(campaign::kContinueKey, "Warehouse");
   EXPECT_EQ(campaign::ContinueScene(world()), "First");  // not a campaign level
 
+  EXPECT_EQ(campaign::Stars(world(), 1), 0);  // nothing shows before it is earned
   campaign::RecordStars(world(), 1, 3);
   campaign::RecordStars(world(), 1, 1);
   EXPECT_EQ(campaign::Stars(world(), 1), 3);
