@@ -320,7 +320,7 @@ void LevelDirector::OnGUI() {
   if (!objectives.empty() && !finished && !dying) {
     const CampaignObjective& now = objectives[std::clamp(stage, 0, static_cast<int>(objectives.size()) - 1)];
     const float alpha = bannerTime > 0 ? 1.0f : 0.7f;
-    float y = h * 0.03f;
+    float y = h * objectiveTop;
     if (stage == 0 && bannerTime > 0 && !levelTitle.empty()) {
       ShadowedLabel(Rect(0, y, w, small * 1.5f), levelTitle,
                     TextStyle(small, TextAnchor::UpperCenter, Color(0.8f, 0.75f, 0.7f, 1)));
@@ -343,9 +343,10 @@ void LevelDirector::OnGUI() {
 
   if (dangerous && player && !LevelShowsHealth()) {
     const float bw = std::max(160.0f, w * 0.2f), bh = std::max(14.0f, h * 0.028f), pad = std::max(12.0f, h * 0.025f);
+    const float top = std::max(pad, h * healthBarTop);
     const float share = std::clamp(Health() / std::max(1.0f, PlayerHealthManager::startingH(world())), 0.0f, 1.0f);
-    GUI::Box(Rect(pad - 2, pad - 2, bw + 4, bh + 4), "", FillStyle(Color(0, 0, 0, 0.65f)));
-    if (share > 0) GUI::Box(Rect(pad, pad, bw * share, bh), "", FillStyle(Color(0.75f, 0.08f, 0.06f, 0.95f)));
+    GUI::Box(Rect(pad - 2, top - 2, bw + 4, bh + 4), "", FillStyle(Color(0, 0, 0, 0.65f)));
+    if (share > 0) GUI::Box(Rect(pad, top, bw * share, bh), "", FillStyle(Color(0.75f, 0.08f, 0.06f, 0.95f)));
   }
 
   if (finished || dying) {
@@ -436,6 +437,8 @@ void RegisterCampaign(Registry& r) {
       .Field("completeSound", &LevelDirector::completeSound)
       .Field("deathSound", &LevelDirector::deathSound)
       .Field("nextScene", &LevelDirector::nextScene)
+      .Field("objectiveTop", &LevelDirector::objectiveTop)
+      .Field("healthBarTop", &LevelDirector::healthBarTop)
       .RunTime("stage", &LevelDirector::stage)
       .RunTime("stageTime", &LevelDirector::stageTime)
       .RunTime("finished", &LevelDirector::finished)

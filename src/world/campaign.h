@@ -54,7 +54,9 @@ class LevelDirector : public Behaviour {
   float parTime = 300;  // seconds; finishing faster, without dying, earns the third star
   Ref<AudioClip> completeSound;
   Ref<AudioClip> deathSound;
-  std::string nextScene;  // empty: the next campaign level (or the ending after the last)
+  std::string nextScene;       // empty: the next campaign level (or the ending after the last)
+  float objectiveTop = 0.03f;  // share of the screen's height above the objective line
+  float healthBarTop = 0;      // share of the screen's height above the health bar (0: the margin)
 
   void Awake() override;
   void Start() override;

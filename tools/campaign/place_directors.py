@@ -71,7 +71,7 @@ LEVELS = {
             objective("Open the door", "Rest the right hand in the slot on the right wall until the door opens", 30),
             objective("Get through the scanner door", "Hold the blue hand on the scanner plate and walk through", 30),
             objective("Run for the hatch!", "Straight ahead, at the end of the duct", 8)], FIRST_ID + 10, dangerous=True,
-            touchDamage=12, par=120),
+            touchDamage=12, par=120, objectiveTop=0.07, healthBarTop=0.13),
         volume(FIRST_ID + 1, "OverTheGap", [0, 1, 17], [8, 3, 1], {"component": "ObjectiveTrigger", "objective": 0}),
         volume(FIRST_ID + 2, "PastTheDoor", [0, 1, 32], [8, 3, 1], {"component": "ObjectiveTrigger", "objective": 1}),
         volume(FIRST_ID + 3, "PastTheScanner", [0, 1, 44.5], [8, 3, 1], {"component": "ObjectiveTrigger", "objective": 2}),
