@@ -17,7 +17,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 namespace {
 

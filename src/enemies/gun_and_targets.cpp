@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 
 namespace {

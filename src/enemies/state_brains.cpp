@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/math/random.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/reflect/registration.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/graphic.h"

@@ -18,7 +18,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/scene_manager.h"
 #include "world/contact_filters.h"

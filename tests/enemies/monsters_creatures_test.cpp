@@ -5,6 +5,7 @@
 #include "enemies/creatures.h"
 #include "monsters_test.h"
 #include "platform/audio/audio_source.h"
+#include "platform/input/keycode.h"
 #include "platform/physics/rigidbody.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "enemies/chasers.h"
 #include "enemies/creatures.h"
 #include "monsters_test.h"
+#include "platform/input/keycode.h"
 #include "platform/physics/rigidbody.h"
 
 namespace {

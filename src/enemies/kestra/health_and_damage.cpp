@@ -3,10 +3,12 @@
 #include "enemies/kestra/ai_data.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/input/keycode_codec.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 namespace Tarnel::Kestra::HealthAndDamage {
 

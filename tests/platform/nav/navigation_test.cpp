@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/transform.h"
 #include "platform/nav/nav_builder.h"
