@@ -136,6 +136,25 @@ TEST_F(CampaignRun, IdlingWhereMonstersRoamEndsInDeathAndARetry) {
   }
 }
 
+// Past the grinder the hall saves a checkpoint; caught there, the player comes
+// back at it with the crawler still gone and the lift still lit.
+TEST_F(CampaignRun, ARetryStartsAtTheLastCheckpointWithTheLevelAsItWasThen) {
+  const fs::path script = dir / "hall.json";
+  std::ofstream(script) << R"([{"frame": 10, "key": "w", "down": true}, {"frame": 245, "key": "w", "down": false},
+                              {"frame": 500, "key": "w", "down": true}, {"frame": 530, "key": "w", "down": false}])";
+  const GameRun run = Play("Level", 1400, script);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.Count("game: checkpoint hall-grinder"), 1);
+  ASSERT_GE(run.Count("game: player died"), 1);
+  EXPECT_GE(run.Count("game: level started Level"), 2);
+  EXPECT_EQ(run.dump["prefs"].value("Checkpoint.Level", ""), "hall-grinder");
+  for (const auto& o : run.dump["objects"]) {
+    if (o["path"] == "Player") EXPECT_NEAR(o["position"][2].get<float>(), 4, 1.5f);
+    if (o["path"] == "Crawler") EXPECT_FALSE(o["activeInHierarchy"].get<bool>());
+    if (o["path"] == "Exit") EXPECT_TRUE(o["activeInHierarchy"].get<bool>());
+  }
+}
+
 TEST_F(CampaignRun, TheCreditsReturnToTheTitleWithEveryLevelOpen) {
   const GameRun run = Play("Ending", 60 * 30);
   ASSERT_EQ(run.status, 0) << run.output;
