@@ -1,6 +1,7 @@
 #include "world/world_flow_classes.h"
 
 #include "platform/reflect/registry.h"
+#include "world/campaign.h"
 #include "world/doors.h"
 #include "world/keypad_and_items.h"
 #include "world/level_flow.h"
@@ -12,4 +13,5 @@ void RegisterWorldFlowClasses(Registry& r) {
   RegisterDoors(r);
   RegisterKeypadAndItems(r);
   RegisterTriggers(r);
+  RegisterCampaign(r);
 }

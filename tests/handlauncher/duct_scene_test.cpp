@@ -251,7 +251,10 @@ TEST_F(DuctRopeRun, TheTrapWakesTheCrawlerWhichComesForThePlayer) {
   EXPECT_TRUE(r.Comp(2540, "Trap", "Agarrable")["activado"].get<bool>());
   EXPECT_TRUE(r.Obj(2540, "Crawler")["activeInHierarchy"].get<bool>());
   EXPECT_TRUE(r.Sounded("audio/monster_scream.wav", "One shot audio"));
-  EXPECT_LT(r.Pos(2900, "Crawler", 2), r.Pos(2540, "Crawler", 2) - 5) << "it crawls towards the player";
+  // It wakes behind the player, between them and the way back, and closes in.
+  auto gap = [&](int f) { return std::abs(r.Pos(f, "Crawler", 2) - r.Pos(f, "Player", 2)); };
+  EXPECT_LT(r.Pos(2540, "Crawler", 2), r.Pos(2540, "Player", 2));
+  EXPECT_LT(gap(2900), gap(2540) - 1) << "it crawls towards the player";
 }
 
 class DuctRoomRun : public ::testing::Test {

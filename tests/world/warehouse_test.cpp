@@ -86,9 +86,6 @@ TEST_F(Warehouse, WhatTheHallSpawnsComesOutActive) {
   EXPECT_EQ(copies("PillarA").size() + copies("PillarB").size(), 3u);
   allActive("PillarA", copies("PillarA").size());
   allActive("PillarB", copies("PillarB").size());
-  Get<ObjectGenerator>("Generator")->GenerateObject();
-  tw->Step();
-  allActive("SpawnedCrate", 1);
   const Vector3 gem = Find("Gem0")->transform()->position();
   player()->SetPosition(gem);
   tw->Step(3);
@@ -97,6 +94,21 @@ TEST_F(Warehouse, WhatTheHallSpawnsComesOutActive) {
   player()->SetPosition(Find("ToyVolume")->transform()->position());
   tw->StepSeconds(3.5);
   allActive("ToyScare", 1);
+}
+
+// The crate spawner moved to the device room under Extras; its crates come out active too.
+TEST_F(Warehouse, TheDeviceRoomsSpawnerMakesActiveCrates) {
+  ASSERT_TRUE(tw->LoadSceneFile("Devices"));
+  tw->Step(2);
+  Get<ObjectGenerator>("Generator")->GenerateObject();
+  tw->Step();
+  int crates = 0;
+  for (GameObject* go : world().AllObjects())
+    if (go->name == "SpawnedCrate(Clone)") {
+      ++crates;
+      EXPECT_TRUE(go->activeInHierarchy());
+    }
+  EXPECT_EQ(crates, 1);
 }
 
 TEST_F(Warehouse, TheStaticPlaysAtTheStartAndGoesAndTheLevelLoadsCleanly) {

@@ -105,8 +105,6 @@ crate = prefab("spawned_crate.prefab.json",
                box(40, "SpawnedCrate", None, [0.6, 0.6, 0.6], W + "crate.material.json", static=False,
                    extra=[{"component": "Rigidbody", "mass": 2}]))
 obj(41, "SpawnPoint", [4, 3, -6])
-obj(42, "Generator", None, [{"component": "ObjectGenerator", "objectPrefabs": [crate],
-                             "spawnPoint": {"ref": 41}, "generateButton": {"ref": 84}}])
 pillars = [prefab("pillar_a.prefab.json", box(43, "PillarA", None, [0.8, 3, 0.8], W + "pillar.material.json")),
            prefab("pillar_b.prefab.json",
                   obj(44, "PillarB", None, [{"component": "MeshFilter", "mesh": "builtin/cylinder"},
@@ -126,8 +124,6 @@ for i in range(3):
     box(50 + i, "Statue" + str(i), [10 + i * 1.5, 0.75, -10], [0.7, 1.5, 0.7],
         [W + "screen_red.material.json", W + "screen_green.material.json", W + "gem.material.json"][i],
         active=(i == 0))
-obj(53, "StatueSelector", None, [{"component": "SELECTA", "objetos": [{"ref": 50}, {"ref": 51}, {"ref": 52}],
-                                  "boton": {"ref": 85}}])
 box(54, "OldSign", [12, 2, -14.9], [2, 1, 0.1], W + "screen_red.material.json", collider=False)
 box(55, "NewSign", [12, 2, -14.9], [2, 1, 0.1], W + "screen_green.material.json", collider=False, active=False)
 obj(56, "SignSwap", None, [{"component": "ObjectCustomization", "objectToActivate": {"ref": 55},
@@ -230,8 +226,6 @@ ui(92, "Subtitle", 90, [0.5, 0], [0, 90], [900, 60],
    [{"component": "Text", "text": "\"They never left this place. Listen. Can you hear them breathing?\"",
      "fontSize": 26, "alignment": "MiddleCenter", "color": [0.9, 0.9, 0.85, 1]}])
 objs[-1]["active"] = False
-button(84, "SpawnButton", [1, 1], [-120, -40], 94, "Spawn crate")
-button(85, "NextStatueButton", [1, 1], [-120, -104], 95, "Next statue")
 button(87, "TVButton", [1, 1], [-120, -168], 96, "TV on / off")
 button(97, "SwapSignButton", [1, 1], [-120, -232], 98, "Swap sign",
        click=[{"target": 56, "component": "ObjectCustomization", "method": "ActivateObjectAndDeactivateOther"}])
