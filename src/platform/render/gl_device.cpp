@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/error_text.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -370,7 +371,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
       SDL_SetMainReady();
       if (SDL_VideoInit("offscreen") != 0) {
-        error = std::string("no off-screen video driver: ") + SDL_GetError();
+        error = std::string("no off-screen video driver: ") + ErrorText(SDL_GetError());
         return nullptr;
       }
       gWeInitedVideo = true;
@@ -381,12 +382,12 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     im.window = SDL_CreateWindow("offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!im.window) {
-      error = std::string("no off-screen window: ") + SDL_GetError();
+      error = std::string("no off-screen window: ") + ErrorText(SDL_GetError());
       return nullptr;
     }
     im.context = SDL_GL_CreateContext(im.window);
     if (!im.context) {
-      error = std::string("no OpenGL ES 3 context: ") + SDL_GetError();
+      error = std::string("no OpenGL ES 3 context: ") + ErrorText(SDL_GetError());
       return nullptr;
     }
     SDL_GL_MakeCurrent(im.window, im.context);

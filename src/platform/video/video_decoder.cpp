@@ -9,6 +9,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/core/error_text.h"
+
 struct VideoDecoder::Impl {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
@@ -28,8 +30,8 @@ struct VideoDecoder::Impl {
 namespace {
 std::string AvError(int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-  av_strerror(code, buf, sizeof buf);
-  return buf;
+  if (av_strerror(code, buf, sizeof buf) < 0) buf[0] = '\0';
+  return ErrorText(buf, ("error code " + std::to_string(code)).c_str());
 }
 }  // namespace
 
