@@ -70,14 +70,25 @@ GameObject* FindForCall(World& world, const std::string& nameOrPath) {
 }
 
 volatile std::sig_atomic_t gQuitSignal = 0;
-extern "C" void OnQuitSignal(int) { gQuitSignal = 1; }
+// The first signal asks the run to end at the next frame, with its outputs and prefs
+// written; a second one ends the process at once, whatever it is doing.
+extern "C" void OnQuitSignal(int sig) {
+  if (gQuitSignal) _exit(128 + sig);
+  gQuitSignal = 1;
+}
 
 }  // namespace
 
 void InstallQuitSignals() {
   gQuitSignal = 0;
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
+  // Without SA_RESTART a read or open that blocks returns at the signal instead of
+  // going on waiting, so a run ends from any state.
+  struct sigaction action = {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 bool QuitSignalled() { return gQuitSignal != 0; }
@@ -329,10 +340,10 @@ void FrameDriver::Quit() {
 bool FrameDriver::failed() const { return state_->failed; }
 
 int RunHeadless(const GameOptions& options) {
+  InstallQuitSignals();  // before the first scene loads: a signal during loading also ends the run cleanly
   std::unique_ptr<World> world = MakeWorld(options, true);
   FrameDriver driver(*world, options);
   if (int code = driver.Start()) return code;
-  InstallQuitSignals();
   if (options.frames < 0)
     world->log().Info("headless: playing until the game quits or SIGINT/SIGTERM (--frames N stops after N frames)");
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {

@@ -105,7 +105,7 @@ bool VideoPlayer::Resolve(std::string& full, std::string& why) const {
     why = "the file is outside the game's data folder";
     return false;
   }
-  full = real.string();
+  full = rel.generic_string();
   return true;
 }
 
@@ -118,8 +118,10 @@ bool VideoPlayer::Prepare() {
   if (url.empty()) {
     why = "no url is set";
   } else if (Resolve(full, why)) {
-    resolved_ = full;
-    if (decoder_->Open(full, why)) return true;
+    const AssetReader& reader = world_->assets().reader();
+    resolved_ = (fs::path(reader.root()) / full).string();
+    std::vector<unsigned char> bytes;
+    if (reader.ReadBytes(full, bytes, why) && decoder_->Open(full, std::move(bytes), why)) return true;
   }
   failed_ = true;
   world_->log().Error("VideoPlayer on '" + Path() + "' cannot play \"" + url + "\": " + why);

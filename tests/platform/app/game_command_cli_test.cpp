@@ -145,6 +145,30 @@ TEST_F(GameCli, HeadlessWithoutFramesPlaysUntilSigterm) {
   EXPECT_NE(text.find("until the game quits or SIGINT/SIGTERM"), std::string::npos) << text;
 }
 
+// A signal that comes while the first level is still loading ends the run as cleanly as
+// one that comes during play, and the at-exit dump is still written.
+TEST_F(GameCli, SigtermDuringLoadingStillQuitsCleanly) {
+  fs::path out = dir / "early.json";
+  fs::path log = dir / "early-log.txt";
+  std::string exe = std::string(GAME_BIN_DIR) + "/game";
+  std::string assetsDir = GAME_ASSETS_DIR;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(exe.c_str(), exe.c_str(), "--headless", "--assets", assetsDir.c_str(), "--scene", "Level", "--dump",
+          out.c_str(), "--log", log.c_str(), (char*)nullptr);
+    _exit(127);
+  }
+  // The log file opens just before the scene loads.
+  for (int i = 0; i < 2000 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of quitting";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(out));
+}
+
 TEST_F(GameCli, ValidateWalksEveryFolderAndFailsWithoutAssets) {
   GameRun bad = Game(std::string("--validate --assets ") + GAME_FIXTURES_DIR "/app/bad_assets");
   EXPECT_NE(bad.status, 0);
