@@ -13,6 +13,7 @@
 
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"
+#include "platform/core/output_file.h"
 #include "platform/core/world.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_system.h"
@@ -121,28 +122,7 @@ bool LoadStartScene(World& world, const std::string& scene) {
 }
 
 bool WriteJsonFile(const std::string& path, const std::string& text, std::string& error) {
-  std::error_code ec;
-  fs::path p(path);
-  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) {
-      error = "cannot write " + path;
-      return false;
-    }
-    f << text;
-    if (!f.good()) {
-      error = "cannot write " + path;
-      return false;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    error = "cannot write " + path + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return WriteOutputFile(path, text, error);
 }
 
 std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
@@ -176,14 +156,19 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
     };
   }
   if (!o.logFile.empty()) {
-    auto file = std::make_shared<std::ofstream>(o.logFile, std::ios::app);
-    if (*file) {
-      world->log().sink = [file](const LogLine& l) {
+    std::string why;
+    auto file = CheckOutputFile(o.logFile, why) ? std::make_shared<std::ofstream>(o.logFile, std::ios::app) : nullptr;
+    if (file && *file) {
+      world->log().sink = [file, path = o.logFile](const LogLine& l) {
+        if (!*file) return;
         *file << "[" << LogLevelName(l.level) << "] " << l.text << "\n";
         file->flush();
+        // Said once, on standard error, where every line still goes.
+        if (!*file)
+          std::fprintf(stderr, "[error] --log: cannot write %s any more; lines go on here only\n", path.c_str());
       };
     } else {
-      world->log().Error("cannot open the log file " + o.logFile);
+      world->log().Error("cannot open the log file " + o.logFile + (why.empty() ? "" : ": " + why));
     }
   }
   return world;
@@ -277,6 +262,12 @@ void FrameDriver::WriteOutputs(int frame) {
   };
   for (const auto& [file, at] : options_.screenshots)
     if (at == frame) {
+      std::string why;
+      if (!CheckOutputFile(file, why)) {
+        world_.log().Error("screenshot: " + why);
+        state_->failed = true;
+        continue;
+      }
       int errorsBefore = errorCount();
       bool taken = false;
       for (auto& s : world_.systems()) taken = taken || s->Screenshot(file);
@@ -329,7 +320,7 @@ void FrameDriver::Quit() {
   neverReached("--dump", options_.dumps);
   if (!options_.recordFile.empty()) {
     std::string error;
-    if (!state_->recorder.Save(options_.recordFile, &error)) {
+    if (!CheckOutputFile(options_.recordFile, error) || !state_->recorder.Save(options_.recordFile, &error)) {
       world_.log().Error("record: " + error);
       state_->failed = true;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,12 +95,25 @@ TEST_F(GameCli, OutputsThatWereNotWrittenFailTheRun) {
   };
   fs::path blocked = dir / "file";
   std::ofstream(blocked) << "x";  // a file where a folder is needed
+  fs::path fifo = dir / "pipe.json", link = dir / "link.json", target = dir / "target.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(target) << "keep me";
+  fs::create_symlink(target, link);
   for (const Case& c : {
            Case{"--screenshot " + (dir / "late.png").string() + "@99 --frames 5", "nothing was written"},
            Case{"--dump " + (dir / "late.json").string() + "@50 --frames 5", "nothing was written"},
            Case{"--dump " + (blocked / "d.json").string() + " --frames 2", "cannot write"},
            Case{"--record " + (blocked / "r.json").string() + " --frames 2", "record:"},
            Case{"--screenshot " + (blocked / "s.png").string() + " --frames 2", "screenshot"},
+           // Outputs never replace what is not a regular file, nor make folders.
+           Case{"--dump /dev/null --frames 2", "not a regular file"},
+           Case{"--dump " + fifo.string() + " --frames 2", "not a regular file"},
+           Case{"--dump " + link.string() + " --frames 2", "it is a link"},
+           Case{"--dump " + dir.string() + " --frames 2", "it is a folder"},
+           Case{"--dump " + (dir / "new" / "deeper" / "d.json").string() + " --frames 2", "does not exist"},
+           Case{"--record /dev/null --frames 2", "not a regular file"},
+           Case{"--screenshot " + (dir / "nowhere" / "s.png").string() + " --frames 2", "does not exist"},
+           Case{"--screenshot /dev/full --frames 2", "not a regular file"},
        }) {
     GameRun r = Game("--headless " + assets + probe + " " + c.args, "SDL_VIDEODRIVER=offscreen");
     EXPECT_EQ(r.status, 1) << c.args << ": " << r.output;
@@ -108,6 +122,14 @@ TEST_F(GameCli, OutputsThatWereNotWrittenFailTheRun) {
     for (size_t at = r.output.find("[error]"); at != std::string::npos; at = r.output.find("[error]", at + 1)) ++errors;
     EXPECT_EQ(errors, 1) << c.args << ": one clear line, not two\n" << r.output;
   }
+  EXPECT_FALSE(fs::exists(dir / "new"));
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  std::ifstream kept(target);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep me");
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().string().find(".json."), std::string::npos) << "a temporary was left: " << e.path();
 }
 
 TEST_F(GameCli, AWindowWithoutADisplayIsRefusedAtOnce) {
