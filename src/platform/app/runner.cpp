@@ -372,9 +372,12 @@ struct Tally {
 std::vector<std::string> AssetFiles(World& world, const std::string& suffix) {
   std::vector<std::string> files;
   std::error_code ec;
-  for (const auto& top : fs::directory_iterator(world.options().assetsDir, ec))
-    if (top.is_directory())
-      for (auto& f : world.assets().reader().List(top.path().filename().string(), suffix)) files.push_back(f);
+  for (auto top = fs::directory_iterator(world.options().assetsDir, ec); !ec && top != fs::directory_iterator();
+       top.increment(ec)) {
+    std::error_code e;
+    if (top->is_directory(e))
+      for (auto& f : world.assets().reader().List(top->path().filename().string(), suffix)) files.push_back(f);
+  }
   std::sort(files.begin(), files.end());
   return files;
 }

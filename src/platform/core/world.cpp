@@ -56,6 +56,7 @@ World::World(WorldOptions options)
   assets_->SetPrefabBuilder(LoadPrefabTemplate);
   if (!registry_->finished()) registry_->Finish();
 
+  prefs_.onError = [this](const std::string& s) { log_.Error(s); };
   prefs_.onWarning = [this](const std::string& s) { log_.Warning(s); };
   prefs_.onInfo = [this](const std::string& s) { log_.Info(s); };
   input_.onWarning = [this](std::string s) { log_.Warning(std::move(s)); };

@@ -191,6 +191,22 @@ TEST_F(GameCli, SigtermDuringLoadingStillQuitsCleanly) {
   EXPECT_TRUE(fs::exists(out));
 }
 
+// A prefs folder that cannot be used is said once and the level plays on, keeping
+// prefs in memory.
+TEST_F(GameCli, AnUnusablePrefsFolderIsOneErrorAndTheLevelPlays) {
+  std::string tooLong = dir.string();
+  for (int i = 0; i < 25; ++i) tooLong += "/" + std::string(200, 'p');
+  std::ofstream(dir / "plain") << "x";
+  for (const std::string& prefs : {tooLong, (dir / "plain" / "sub").string()}) {
+    GameRun r = Game("--headless " + assets + " --scene Level --frames 30 --prefs-dir " + prefs);
+    EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
+    int errors = 0;
+    for (size_t at = r.output.find("[error]"); at != std::string::npos; at = r.output.find("[error]", at + 1)) ++errors;
+    EXPECT_EQ(errors, 1) << r.output.substr(0, 2000);
+    EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output.substr(0, 2000);
+  }
+}
+
 TEST_F(GameCli, ValidateWalksEveryFolderAndFailsWithoutAssets) {
   GameRun bad = Game(std::string("--validate --assets ") + GAME_FIXTURES_DIR "/app/bad_assets");
   EXPECT_NE(bad.status, 0);
