@@ -255,11 +255,7 @@ float FrameDriver::BeforeStep(int frame, float realDt) {
 // Dumps and screenshots asked for at this frame (-1: at exit). Each one not written is
 // one error line and makes the run fail.
 void FrameDriver::WriteOutputs(int frame) {
-  auto errorCount = [this] {
-    int n = 0;
-    for (const auto& l : world_.log().lines()) n += l.level == LogLevel::Error;
-    return n;
-  };
+  auto errorCount = [this] { return world_.log().Written(LogLevel::Error); };
   for (const auto& [file, at] : options_.screenshots)
     if (at == frame) {
       std::string why;
@@ -350,10 +346,7 @@ int RunHeadless(const GameOptions& options) {
 namespace {
 
 int ProblemsLogged(const Log& log) {
-  int n = 0;
-  for (const auto& l : log.lines())
-    if (l.level != LogLevel::Info) ++n;
-  return n;
+  return static_cast<int>(log.Written(LogLevel::Warning) + log.Written(LogLevel::Error));
 }
 
 struct Tally {

@@ -82,6 +82,7 @@ void AudioSystem::VoiceStarted(const AudioSource& s, const AudioVoice& v) {
   if (const AudioClip* c = v.clip.Get()) e.clip = c->path.empty() ? c->name : c->path;
   e.volumeScale = v.volumeScale;
   e.oneShot = v.oneShot;
+  if (sounds_.size() >= kKeptSounds) sounds_.pop_front();
   sounds_.push_back(std::move(e));
 }
 

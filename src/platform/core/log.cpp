@@ -28,6 +28,11 @@ void Log::Write(LogLevel level, std::string text) {
   LogLine line{level, std::move(text), frame};
   if (echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
   if (sink) sink(line);
+  ++written_[static_cast<size_t>(level)];
+  if (lines_.size() >= kKeptLines) {
+    lines_.pop_front();
+    ++dropped_;
+  }
   lines_.push_back(std::move(line));
 }
 
@@ -36,19 +41,13 @@ bool Log::Once(const std::string& key, LogLevel level, std::string text) {
     Write(level, std::move(text));
     return true;
   }
-  for (auto& [k, n] : suppressed_)
-    if (k == key) {
-      ++n;
-      return false;
-    }
-  suppressed_.emplace_back(key, 1);
+  ++suppressed_[key];
   return false;
 }
 
 int Log::SuppressedCount(const std::string& key) const {
-  for (auto& [k, n] : suppressed_)
-    if (k == key) return n;
-  return 0;
+  auto it = suppressed_.find(key);
+  return it == suppressed_.end() ? 0 : it->second;
 }
 
 bool Log::Contains(std::string_view fragment) const { return Count(fragment) > 0; }

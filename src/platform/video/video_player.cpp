@@ -28,10 +28,11 @@ void VideoPlayer::OnDisable() {
 void VideoPlayer::OnDestroyComponent() {
   if (auto* sys = world_ ? world_->Get<VideoSystem>() : nullptr) sys->Remove(this);
   decoder_->Close();
-  // The texture stays with the world's assets; its picture need not.
+  // The picture was made for this player alone: it goes with it, or every scene that
+  // holds a video would leave one behind.
   if (Texture2D* t = texture_.Get()) {
-    t->Reinitialize(1, 1);
     t->gpu.reset();
+    if (!world_->assets().Release(t)) t->Reinitialize(1, 1);
   }
 }
 
