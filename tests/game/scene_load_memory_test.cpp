@@ -21,6 +21,9 @@ namespace {
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
 TEST(SceneLoadMemory, TwoThousandLoadsUseNoMoreThanTwoHundred) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside; measured in the plain build";
+#endif
   RegisterAllClasses(Registry::Default());
   auto tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
   World& world = tw->world();
