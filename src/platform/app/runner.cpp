@@ -51,7 +51,10 @@ std::string FindAssetsDir(const GameOptions& o) {
 // Build-list scene names for --help, read straight from project.json (no World needed).
 std::vector<std::string> BuildSceneNames(const GameOptions& o) {
   std::vector<std::string> names;
-  std::ifstream f(fs::path(FindAssetsDir(o)) / "project.json");
+  const fs::path file = fs::path(FindAssetsDir(o)) / "project.json";
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return names;  // a pipe or a device would hold --help up
+  std::ifstream f(file);
   Json project = Json::parse(f, nullptr, false);
   if (!project.is_object() || !project.contains("scenes") || !project["scenes"].is_array()) return names;
   for (const Json& s : project["scenes"]) {
