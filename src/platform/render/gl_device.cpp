@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,23 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
+
+namespace {
+// The software driver keeps a few allocations to the end of the process. The leak
+// checker can name them (and its suppressions skip them) only while the driver is
+// still mapped, so sanitizer builds keep it loaded past the context's end.
+void KeepDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
+}  // namespace
 
 namespace {
 
@@ -391,6 +410,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
       return nullptr;
     }
     SDL_GL_MakeCurrent(im.window, im.context);
+    KeepDriverLoaded();
   }
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
