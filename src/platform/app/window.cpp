@@ -18,6 +18,7 @@
 #include "platform/core/world.h"
 #include "platform/gui/gui_system.h"
 #include "platform/input/sdl_input.h"
+#include "platform/render/gl_device.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
@@ -133,6 +134,7 @@ int RunWindowed(const GameOptions& options) {
     return 3;
   }
   SDL_GL_MakeCurrent(win.window, win.context);
+  KeepDriverLoaded();
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   // Desktop SDL starts with text input on; it follows the interface from here.
   win.textInput = SDL_IsTextInputActive() == SDL_TRUE;

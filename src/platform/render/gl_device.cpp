@@ -15,10 +15,9 @@
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 
-namespace {
 // The software driver keeps a few allocations to the end of the process. The leak
 // checker can name them (and its suppressions skip them) only while the driver is
-// still mapped, so sanitizer builds keep it loaded past the context's end.
+// still mapped.
 void KeepDriverLoaded() {
 #if defined(__SANITIZE_ADDRESS__)
   dl_iterate_phdr(
@@ -30,7 +29,6 @@ void KeepDriverLoaded() {
       nullptr);
 #endif
 }
-}  // namespace
 
 namespace {
 
