@@ -2,7 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 AdManager* AdEvents::Scheduler() {
   AdManager* m = AdManager::Instance(world());

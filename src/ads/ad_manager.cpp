@@ -8,7 +8,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/math/random.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 namespace {
 struct AdManagerShared {

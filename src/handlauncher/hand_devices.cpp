@@ -14,7 +14,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/reflect/codec.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/ui/graphic.h"
 
 // The hook types read and write as plain event lists.

@@ -10,7 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/scene/project_settings.h"
 
 void Vexhookkit::Awake() {

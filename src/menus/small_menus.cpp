@@ -1,11 +1,11 @@
 #include "menus/small_menus.h"
 
 #include "platform/anim/animator.h"
-#include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/engine/application.h"
+#include "platform/reflect/registration.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/selectables.h"
 

@@ -5,7 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void AudioManager::Awake() {
   // Entries without a clip still get their source, so indices stay one to one.

@@ -2,7 +2,7 @@
 
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/scene/scene_manager.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/ui/graphic.h"
 
 void Collectable::OnTriggerEnter(Collider* other) {

@@ -4,7 +4,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 namespace {
 bool IsPlayer(const Collider* c) { return c && c->CompareTag("Player"); }

@@ -7,7 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/math/random.h"
 #include "platform/physics/collider.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/selectables.h"
 

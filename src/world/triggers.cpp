@@ -9,7 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/math/random.h"
 #include "platform/physics/collider.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/light.h"
 #include "platform/ui/graphic.h"
 #include "world/contact_filters.h"

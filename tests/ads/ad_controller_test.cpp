@@ -1,4 +1,5 @@
 #include "ads_test.h"
+#include "platform/input/input.h"
 
 namespace {
 

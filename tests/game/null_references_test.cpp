@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -47,10 +46,6 @@ constexpr int kFrames = 30;  // a second of play: the sanitizer build is many ti
 #else
 constexpr int kFrames = 90;  // three seconds of play
 #endif
-
-// Creatures whose missing references are still being checked for: a crash of theirs is
-// reported here but fails nothing until their checks land. Empty this list then.
-const std::vector<std::string> kPendingChecks = {"EnemyAI", "SoundDetected"};
 
 // The class of the component a reference sits in ("" for prefab overrides).
 std::string ComponentAt(const Json& scene, const std::string& pointer) {
@@ -110,7 +105,6 @@ TEST(NullReferences, EveryBuildSceneShrugsOffEachMissingReference) {
       int status = 0;
       waitpid(child, &status, 0);
       const std::string type = ComponentAt(scene, ref.to_string());
-      const bool pending = std::find(kPendingChecks.begin(), kPendingChecks.end(), type) != kPendingChecks.end();
       // A sanitizer build stops at the fault with an exit status of its own.
       std::string fault;
       if (WIFSIGNALED(status))
@@ -121,10 +115,7 @@ TEST(NullReferences, EveryBuildSceneShrugsOffEachMissingReference) {
         fault = "an exception escaped";
       else if (WEXITSTATUS(status) != 0)
         fault = "stopped with status " + std::to_string(WEXITSTATUS(status));
-      if (!fault.empty() && pending)
-        std::fprintf(stderr, "%s (%s): %s; its checks are pending\n", where.c_str(), type.c_str(), fault.c_str());
-      else if (!fault.empty())
-        ADD_FAILURE() << where << " (" << type << "): " << fault;
+      if (!fault.empty()) ADD_FAILURE() << where << " (" << type << "): " << fault;
       ++variants;
     }
   }

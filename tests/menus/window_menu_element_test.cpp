@@ -3,7 +3,8 @@
 #include <functional>
 
 #include "platform/audio/audio_listener.h"
-#include "platform/core/application.h"
+#include "platform/engine/application.h"
+#include "platform/input/keycode.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/scene_manager.h"

@@ -1,6 +1,7 @@
 #include "world/activators.h"
 
 #include "platform/anim/animator.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"

@@ -2,6 +2,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/gui/gui_system.h"
+#include "platform/input/keycode.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/graphic.h"
 #include "world_test.h"

@@ -1,4 +1,5 @@
 #include "platform/anim/animator.h"
+#include "platform/reflect/registration.h"
 #include "platform/ui/graphic.h"
 #include "world/keypad_and_items.h"
 #include "world_test.h"

@@ -1,5 +1,6 @@
 // The Warehouse level as shipped, played through its own player and interface.
 
+#include "platform/input/input.h"
 #include "platform/ui/graphic.h"
 #include "world/collectables.h"
 #include "world/platforms.h"

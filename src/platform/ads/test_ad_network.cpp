@@ -8,7 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/render_settings.h"
 
 namespace {

@@ -15,11 +15,13 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/core/output_file.h"
 #include "platform/core/world.h"
+#include "platform/engine/engine_world.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/material.h"
 #include "platform/scene/dump.h"
@@ -148,7 +150,7 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
   w.seed = o.seed;
   w.screenWidth = o.width;
   w.screenHeight = o.height;
-  auto world = std::make_unique<World>(w);
+  auto world = MakeWorld(w);
   world->input().mouseAsTouch = o.mouseAsTouch;
   if (GuiSystem* gui = world->Get<GuiSystem>()) {
     gui->showFrameCounter = o.frameCounter;

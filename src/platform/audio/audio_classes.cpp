@@ -6,7 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void RegisterAudioClasses(Registry& r) {
   if (!r.FirstRun(RegisterAudioClasses)) return;

@@ -2,7 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 namespace {
 bool GetActive(const GameObject& g) { return g.activeSelf(); }

@@ -20,6 +20,7 @@
 
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/prefs/prefs.h"
 
 void NavSource::Append(const NavSource& other) {
   int base = static_cast<int>(verts.size() / 3);

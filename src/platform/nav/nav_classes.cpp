@@ -7,7 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation_system.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void RegisterNavClasses(Registry& r) {
   if (!r.FirstRun(RegisterNavClasses)) return;

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/scene/project_settings.h"
+#include "platform/reflect/registration.h"
 
 void LoadContext::Problem(const std::string& key, const std::string& what) const {
   std::string where = file.empty() ? std::string("(scene)") : file;
@@ -515,7 +516,7 @@ int ReadLayerMask(const Json& given, LoadContext& ctx) {
       continue;
     }
     if (!item.is_string()) Fail("a layer name", item);
-    int layer = ctx.world ? ctx.world->project().NameToLayer(item.get<std::string>()) : -1;
+    int layer = ctx.world ? ctx.world->services().NameToLayer(item.get<std::string>()) : -1;
     if (layer < 0) {
       ctx.Problem("", "unknown layer \"" + item.get<std::string>() + "\"");
       continue;
@@ -531,7 +532,7 @@ Json WriteLayerMask(int mask, WriteContext& ctx) {
   Json names = Json::array();
   for (int i = 0; i < 32; ++i)
     if (mask & (1 << i)) {
-      std::string n = ctx.world->project().LayerToName(i);
+      std::string n = ctx.world->services().LayerToName(i);
       if (n.empty())
         names.push_back(i);
       else
@@ -739,16 +740,3 @@ nlohmann::json Codec<Quaternion>::Write(const Quaternion& in, WriteContext& ctx)
   }
   return codec_detail::WriteFloats(f, 3);
 }
-
-void Codec<KeyCode>::Read(KeyCode& out, const nlohmann::json& v, LoadContext&) {
-  if (v.is_number_integer()) {
-    out = static_cast<KeyCode>(codec_detail::ReadInteger(v, 0, INT_MAX));
-    return;
-  }
-  if (!v.is_string()) codec_detail::Fail("a key name", v);
-  auto k = KeyCodeFromName(v.get<std::string>());
-  if (!k) codec_detail::Fail("a key name", v);
-  out = *k;
-}
-
-nlohmann::json Codec<KeyCode>::Write(const KeyCode& in, WriteContext&) { return KeyCodeName(in); }

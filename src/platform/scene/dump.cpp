@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_manager.h"

@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/json_limits.h"
 #include "platform/core/world.h"
+#include "platform/reflect/codec.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/instantiate.h"
 #include "platform/scene/project_settings.h"

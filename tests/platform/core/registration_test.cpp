@@ -1,6 +1,9 @@
+#include "platform/reflect/registration.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/core_classes.h"
+#include "platform/engine/engine_world.h"
 #include "platform/testing/test_world.h"
 
 namespace {
@@ -112,13 +115,13 @@ TEST(Registration, EachRegistryRunsARegistrationOnceAndGivesItsWorldsItsSystems)
   withProbe.registry = &a;
   WorldOptions without = TestWorld::Options();
   without.registry = &b;
-  World first(withProbe), second(without);
+  World first(withProbe, MakeEngineServices), second(without, MakeEngineServices);
   EXPECT_NE(first.Get<Probe>(), nullptr);
   EXPECT_EQ(second.Get<Probe>(), nullptr);
 
   RegisterCounted(b);
   EXPECT_EQ(gRuns, 2);
-  World third(without);
+  World third(without, MakeEngineServices);
   EXPECT_NE(third.Get<Probe>(), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/spy.h"
+#include "platform/input/keycode.h"
 #include "platform/nav/nav_classes.h"
 #include "platform/render/render_classes.h"
 #include "platform/scene/dump.h"

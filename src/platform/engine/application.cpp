@@ -1,4 +1,4 @@
-#include "platform/core/application.h"
+#include "platform/engine/application.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/core/error_text.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/scene/project_settings.h"
 
 Application& ApplicationOf(World& world) {
