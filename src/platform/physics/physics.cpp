@@ -147,10 +147,6 @@ PhysicsImpl::PhysicsImpl(World& w, Physics& o) : world(w), owner(o) {
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   dynamics->setGravity(ToBt(appliedGravity));
-  // Bullet would refresh the box of every object, asleep or static, at every step: a
-  // scene of many colliders then pays for all of them each step. Ours are refreshed
-  // where they are placed; Bullet keeps the awake bodies'.
-  dynamics->setForceUpdateAllAabbs(false);
   filter = std::make_unique<PairFilter>(this);
   dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
   querySphere = std::make_unique<btSphereShape>(0.5f);
