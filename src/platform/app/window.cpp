@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "platform/app/runner.h"
+#include "platform/core/error_text.h"
 #include "platform/core/world.h"
 #include "platform/gui/gui_system.h"
 #include "platform/input/sdl_input.h"
+#include "platform/render/gl_device.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
@@ -97,7 +99,8 @@ int RunWindowed(const GameOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "[error] cannot open a window: %s (use --headless without a display)\n", SDL_GetError());
+    std::fprintf(stderr, "[error] cannot open a window: %s (use --headless without a display)\n",
+                 ErrorText(SDL_GetError()).c_str());
     return 3;
   }
   // Without a display SDL quietly falls back to its off-screen driver, and the game would
@@ -122,15 +125,16 @@ int RunWindowed(const GameOptions& options) {
   win.window = SDL_CreateWindow("Hands in the Dark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                 options.height, flags);
   if (!win.window) {
-    std::fprintf(stderr, "[error] cannot open a window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "[error] cannot open a window: %s\n", ErrorText(SDL_GetError()).c_str());
     return 3;
   }
   win.context = SDL_GL_CreateContext(win.window);
   if (!win.context) {
-    std::fprintf(stderr, "[error] no OpenGL ES 3.0 context: %s\n", SDL_GetError());
+    std::fprintf(stderr, "[error] no OpenGL ES 3.0 context: %s\n", ErrorText(SDL_GetError()).c_str());
     return 3;
   }
   SDL_GL_MakeCurrent(win.window, win.context);
+  KeepDriverLoaded();
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   // Desktop SDL starts with text input on; it follows the interface from here.
   win.textInput = SDL_IsTextInputActive() == SDL_TRUE;

@@ -97,6 +97,13 @@ GuiSystem::~GuiSystem() {
   if (atlas_) IM_DELETE(atlas_);
 }
 
+void GuiSystem::SceneLoaded() {
+  if (!context_ || inPass_ || context_->Windows.Size <= kWindowsKeptAcrossLoads) return;
+  scratch_.reset();  // made from the old context's shared data
+  ImGui::DestroyContext(context_);
+  context_ = nullptr;  // made again, with the same font atlas, when next needed
+}
+
 ImFontAtlas* GuiSystem::Atlas() {
   if (!atlas_) atlas_ = BuildAtlas(world_);
   return atlas_;
