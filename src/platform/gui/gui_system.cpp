@@ -236,7 +236,10 @@ void GuiSystem::FeedInput(const Input& in) {
   float h = io.DisplaySize.y;
   Vector3 m = in.mousePosition();
   ImVec2 pos(m.x, h - m.y);
-  bool down[3] = {in.GetMouseButton(0), in.GetMouseButton(1), in.GetMouseButton(2)};
+  // A press let go within the same frame still shows as down for this frame, so
+  // the interface sees the click when it is released in the next.
+  bool down[3];
+  for (int i = 0; i < 3; ++i) down[i] = in.GetMouseButton(i) || in.GetMouseButtonDown(i);
   // A finger stands in for the left button when no mouse button is held.
   if (!down[0] && !down[1] && !down[2] && in.touchCount() > 0) {
     const Touch& t = in.touches().front();
