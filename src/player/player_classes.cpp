@@ -3,11 +3,13 @@
 #include "platform/reflect/registry.h"
 #include "player/first_person_controller.h"
 #include "player/jumping.h"
+#include "player/player_rig.h"
 #include "player/rigidbody_players.h"
 #include "player/tools.h"
 #include "player/touch_buttons.h"
 #include "player/touch_controller.h"
 #include "player/touch_look.h"
+#include "player/usable.h"
 #include "player/view_effects.h"
 
 void RegisterPlayerClasses(Registry& r) {
@@ -20,4 +22,6 @@ void RegisterPlayerClasses(Registry& r) {
   RegisterJumping(r);
   RegisterViewEffects(r);
   RegisterTools(r);
+  RegisterUsable(r);
+  RegisterPlayerRig(r);
 }

@@ -63,6 +63,7 @@ void Input::BeginFrame(float unscaledDeltaTime, double realTime) {
   scrollDelta_ = Vector2();
   applied_.clear();
   fed_.clear();
+  fed_.swap(feeding_);
   AgeTouches();
 
   // Events queued while applying (none today) wait for the next frame.
@@ -213,7 +214,7 @@ void Input::SetBindings(const InputBindings& bindings) {
   bindings_ = bindings;
 }
 
-void Input::FeedAxis(std::string_view name, float value) { fed_.emplace_back(std::string(name), value); }
+void Input::FeedAxis(std::string_view name, float value) { feeding_.emplace_back(std::string(name), value); }
 
 float Input::GetJoystickAxis(int axis) const {
   return axis >= 0 && axis < static_cast<int>(joystickAxes_.size()) ? joystickAxes_[axis] : 0.0f;

@@ -134,7 +134,8 @@ class Input {
   void SetLastDevice(InputDevice device) { lastDevice_ = device; }
 
   // A behaviour standing in for a device (the on-screen stick, a look pad) adds
-  // its value to a named axis for this frame; the strongest source wins.
+  // its value to a named axis for the next frame, as a pressed key shows in the
+  // next frame; the strongest source wins.
   void FeedAxis(std::string_view name, float value);
 
   // Named axes and buttons. Configure replaces the axes with the project's list
@@ -207,7 +208,7 @@ class Input {
   std::map<int, std::set<int>> holders_;
   bool triggerDown_[2] = {false, false};
   InputDevice lastDevice_ = InputDevice::KeyboardMouse;
-  std::vector<std::pair<std::string, float>> fed_;
+  std::vector<std::pair<std::string, float>> fed_, feeding_;
 
   std::vector<Axis> axes_;
   std::vector<InputEvent> queue_;

@@ -122,11 +122,14 @@ TEST_F(InputTest, MouseStandingInForAFingerNeverTurnsTheView) {
   EXPECT_EQ(input.GetAxis("Mouse Y"), 0);
 }
 
-TEST_F(InputTest, FedAxesJoinTheNamedAxisForOneFrame) {
+TEST_F(InputTest, FedAxesJoinTheNamedAxisInTheNextFrameOnly) {
+  input.QueueKey(KeyCode::D, true);
   input.FeedAxis("Horizontal", -0.7f);
-  EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), -0.7f);
-  Step();
   EXPECT_EQ(input.GetAxis("Horizontal"), 0);
+  Step(0.01f);
+  EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), -0.7f) << "stronger than the key's first step";
+  Step(0.01f);
+  EXPECT_GT(input.GetAxis("Horizontal"), 0);
 }
 
 TEST(ScriptedGamepad, ButtonsByNameAndBadNamesSkipped) {
