@@ -154,7 +154,8 @@ void ControlMobileHand::OnPointerDown(const PointerEventData&) { UsingControl = 
 void ControlMobileHand::OnPointerUp(const PointerEventData&) { UsingControl = false; }
 
 void ControlMobileHand::Update() {
-  if (GrabHands* h = Hand.Get()) h->UsingHand = UsingControl;
+  const bool keyHeld = key != KeyCode::None && input().GetKey(key);
+  if (GrabHands* h = Hand.Get()) h->UsingHand = UsingControl || keyHeld;
 }
 
 // --- Vexhook ------------------------------------------------------------------------
@@ -289,7 +290,8 @@ void RegisterRopeHands(Registry& r) {
       .Field("Right", &HandsManager::Right);
   r.Class<ControlMobileHand, Behaviour>("ControlMobileHand")
       .Field("UsingControl", &ControlMobileHand::UsingControl)
-      .Field("Hand", &ControlMobileHand::Hand);
+      .Field("Hand", &ControlMobileHand::Hand)
+      .Field("key", &ControlMobileHand::key);
   r.Class<Vexhook, Behaviour>("Vexhook")
       .Field("grabDistance", &Vexhook::grabDistance)
       .Field("grabSpeed", &Vexhook::grabSpeed)
