@@ -62,6 +62,8 @@ void Input::BeginFrame(float unscaledDeltaTime, double realTime) {
   mouseDelta_ = Vector2();
   scrollDelta_ = Vector2();
   applied_.clear();
+  physicalKeyDown_ = KeyCode::None;
+  physicalPadDown_ = kPadNone;
   fed_.clear();
   fed_.swap(feeding_);
   AgeTouches();
@@ -356,6 +358,7 @@ void Input::Apply(const InputEvent& event) {
           std::array<KeyCode, kInputActionCount> keys;
           const int count = bindings_.RoutePad(event.id == 4 ? kPadLeftTrigger : kPadRightTrigger, keys);
           for (int i = 0; i < count; ++i) Hold(keys[i], kTriggerSource + event.id, now);
+          if (now) physicalPadDown_ = event.id == 4 ? kPadLeftTrigger : kPadRightTrigger;
         }
       }
       break;
@@ -376,11 +379,15 @@ void Input::ApplyPlayerKey(const InputEvent& event) {
     // The button itself stays readable (menus read A and B); its action comes along.
     ApplyKey(event.key, event.down);
     lastDevice_ = InputDevice::Gamepad;
+    if (event.down) physicalPadDown_ = pad;
     const int count = bindings_.RoutePad(pad, keys);
     for (int i = 0; i < count; ++i) Hold(keys[i], kPadSource + pad, event.down);
     return;
   }
-  if (event.down) lastDevice_ = InputDevice::KeyboardMouse;
+  if (event.down) {
+    lastDevice_ = InputDevice::KeyboardMouse;
+    physicalKeyDown_ = event.key;
+  }
   const int count = bindings_.Route(event.key, keys);
   for (int i = 0; i < count; ++i) Hold(keys[i], code, event.down);
 }

@@ -130,6 +130,11 @@ class Input {
   bool GetActionDown(InputAction action) const { return GetKeyDown(bindings_.Get(action).gameKey); }
   bool GetActionUp(InputAction action) const { return GetKeyUp(bindings_.Get(action).gameKey); }
 
+  // What the player physically pressed this frame, before the controls table (for
+  // a rebinding page): a key or mouse button, and a pad button; None / kPadNone if nothing.
+  KeyCode physicalKeyDown() const { return physicalKeyDown_; }
+  int physicalPadDown() const { return physicalPadDown_; }
+
   InputDevice lastDevice() const { return lastDevice_; }
   void SetLastDevice(InputDevice device) { lastDevice_ = device; }
 
@@ -207,6 +212,8 @@ class Input {
   // key lets go when the last of them does.
   std::map<int, std::set<int>> holders_;
   bool triggerDown_[2] = {false, false};
+  KeyCode physicalKeyDown_ = KeyCode::None;
+  int physicalPadDown_ = kPadNone;
   InputDevice lastDevice_ = InputDevice::KeyboardMouse;
   std::vector<std::pair<std::string, float>> fed_, feeding_;
 

@@ -68,6 +68,51 @@ std::optional<int> InputBindings::PadFromName(std::string_view name) {
   return GamepadButtonFromName(lower);
 }
 
+std::string InputBindings::PadLabel(int padButton) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"a", "A"},
+      {"b", "B"},
+      {"x", "X"},
+      {"y", "Y"},
+      {"back", "Back"},
+      {"guide", "Guide"},
+      {"start", "Start"},
+      {"leftstick", "L3"},
+      {"rightstick", "R3"},
+      {"leftshoulder", "LB"},
+      {"rightshoulder", "RB"},
+      {"dpup", "D-pad up"},
+      {"dpdown", "D-pad down"},
+      {"dpleft", "D-pad left"},
+      {"dpright", "D-pad right"},
+      {"lefttrigger", "LT"},
+      {"righttrigger", "RT"},
+  };
+  if (padButton == kPadNone) return "-";
+  const std::string name = PadName(padButton);
+  for (const auto& [sdl, label] : kLabels)
+    if (name == sdl) return label;
+  return name;
+}
+
+std::string InputBindings::KeyLabel(KeyCode key) {
+  switch (key) {
+    case KeyCode::None:
+      return "-";
+    case KeyCode::Mouse0:
+      return "Left mouse";
+    case KeyCode::Mouse1:
+      return "Right mouse";
+    case KeyCode::Mouse2:
+      return "Middle mouse";
+    default:
+      break;
+  }
+  std::string name = KeyCodeName(key);
+  if (name.size() == 6 && name.rfind("Alpha", 0) == 0) return name.substr(5);
+  return name;
+}
+
 void InputBindings::SetKey(InputAction action, KeyCode key) {
   if (key != KeyCode::None)
     for (ActionBinding& other : table_)

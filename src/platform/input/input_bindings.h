@@ -58,6 +58,9 @@ class InputBindings {
   // SDL's names, plus "lefttrigger" and "righttrigger"; "" for kPadNone.
   static std::string PadName(int padButton);
   static std::optional<int> PadFromName(std::string_view name);
+  // As a player reads it: "A", "LT", "D-pad up"; "-" for kPadNone.
+  static std::string PadLabel(int padButton);
+  static std::string KeyLabel(KeyCode key);  // "E", "Left mouse", "-" for None
 
   const ActionBinding& Get(InputAction action) const { return table_[static_cast<int>(action)]; }
   // Binding a key or button takes it away from any other action that had it.
