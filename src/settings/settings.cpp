@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "platform/core/application.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
@@ -120,11 +121,17 @@ void Settings::LoadSettings(int currentResolutionIndex) {
     Missing("qualityDropdown");
   }
   if (Dropdown* r = resolutionDropdown.Get()) {
-    const int before = r->value();
-    r->SetValue(p.HasKey(kResolutionKey) ? p.GetInt(kResolutionKey) : currentResolutionIndex);
-    if (r->value() == before) SetResolution(r->value());
+    if (p.HasKey(kResolutionKey)) {
+      const int before = r->value();
+      r->SetValue(p.GetInt(kResolutionKey));
+      if (r->value() == before) SetResolution(r->value());
+    } else {
+      // Until the player picks one, the window keeps the size it was opened at.
+      r->SetValueWithoutNotify(currentResolutionIndex);
+    }
   }
-  SetFullscreen(p.HasKey(kFullscreenKey) ? p.GetInt(kFullscreenKey) != 0 : true);
+  // A phone plays full screen from the start; a desktop window only once asked to.
+  SetFullscreen(p.HasKey(kFullscreenKey) ? p.GetInt(kFullscreenKey) != 0 : ApplicationOf(world()).isMobilePlatform());
   ShowFullscreenOnToggles();
   if (Slider* s = volumeSlider.Get()) {
     const float before = s->value();
