@@ -16,6 +16,7 @@
 #include "platform/render/effects.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectables.h"
+#include "player/haptics.h"
 
 namespace {
 constexpr float kStickDistance = 0.6f;  // a hand this close to its target sticks
@@ -55,6 +56,7 @@ void GrabHands::Update() {
     t->SetRotation(Quaternion::FromToRotation(-t->up(), hitNormal_) * t->rotation());
     if (FreezeDontMove) {
       t->SetPosition(ShotPos);
+      if (!Grabbing) Buzz(*this, 0.4f, 0.12f);
       Grabbing = true;
     } else {
       t->SetPosition(Vector3::Lerp(t->position(), ShotPos, Mathf::Clamp(ShootSpeed * time().deltaTime, 0.0f, 1.0f)));

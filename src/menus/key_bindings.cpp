@@ -6,6 +6,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/ui/graphic.h"
+#include "player/haptics.h"
 
 Text* KeyBindingRow::Label() const { return label.Get() ? label.Get() : GetComponent<Text>(); }
 
@@ -64,6 +65,17 @@ void KeyBindingRow::Save() {
   prefs().Save();
 }
 
+void HapticsRow::Update() {
+  Text* text = label.Get() ? label.Get() : GetComponent<Text>();
+  if (text) text->text = std::string("Vibration: ") + (HapticsOn(*this) ? "on" : "off");
+}
+
+void HapticsRow::Toggle() {
+  prefs().SetInt(kHapticsPref, HapticsOn(*this) ? 0 : 1);
+  prefs().Save();
+  if (HapticsOn(*this)) Buzz(*this, 0.5f, 0.2f);  // so the player feels what was switched on
+}
+
 void ControlsList::Update() {
   const InputBindings& b = input().bindings();
   auto key = [&](InputAction a) { return InputBindings::KeyLabel(b.Get(a).key); };
@@ -91,5 +103,6 @@ void RegisterKeyBindings(Registry& r) {
       .RunTime("listening", &KeyBindingRow::listening)
       .Op("Listen", &KeyBindingRow::Listen)
       .Op("ResetAll", &KeyBindingRow::ResetAll);
+  r.Class<HapticsRow, Behaviour>("HapticsRow").Field("label", &HapticsRow::label).Op("Toggle", &HapticsRow::Toggle);
   r.Class<ControlsList, Behaviour>("ControlsList").Field("lines", &ControlsList::lines);
 }

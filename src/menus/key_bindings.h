@@ -5,6 +5,7 @@
 //                  shows it, and after Listen the next key or button the player
 //                  presses becomes it (Escape gives up), saved in prefs at once.
 //                  ResetAll puts every action back to its default.
+//   HapticsRow     the vibration on/off switch of the same page.
 //   ControlsList   the controls page: one line per entry of lines, each listing
 //                  the keys, pad buttons and touch controls of a few actions.
 
@@ -34,6 +35,15 @@ class KeyBindingRow : public Behaviour {
 
   Text* Label() const;
   void Save();
+};
+
+// The vibration switch: shows whether rumbles are on and flips them on a click.
+class HapticsRow : public Behaviour {
+ public:
+  Ref<Text> label;  // unset: the Text on this object
+
+  void Update() override;
+  void Toggle();
 };
 
 class ControlsList : public Behaviour {

@@ -2,6 +2,7 @@
 
 #include "platform/reflect/registry.h"
 #include "player/first_person_controller.h"
+#include "player/haptics.h"
 #include "player/jumping.h"
 #include "player/player_rig.h"
 #include "player/rigidbody_players.h"
@@ -23,5 +24,6 @@ void RegisterPlayerClasses(Registry& r) {
   RegisterViewEffects(r);
   RegisterTools(r);
   RegisterUsable(r);
+  RegisterHaptics(r);
   RegisterPlayerRig(r);
 }

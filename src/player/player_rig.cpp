@@ -17,6 +17,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 #include "player/first_person_controller.h"
+#include "player/haptics.h"
 #include "player/look_settings.h"
 #include "player/usable.h"
 
@@ -48,6 +49,8 @@ void PlayerRig::Start() {
   Input& in = input();
   // A phone starts with its touch controls up; a desktop only with --mouse-touch.
   if (in.touchSupported || in.mouseAsTouch) in.SetLastDevice(InputDevice::Touch);
+  // Hits are felt wherever the player is hit from.
+  if (GameObject* body = Player(); body && !body->GetComponent<PlayerHaptics>()) body->AddComponent<PlayerHaptics>();
 }
 
 GameObject* PlayerRig::Player() const {

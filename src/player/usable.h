@@ -18,6 +18,7 @@ class Usable : public Behaviour {
   EventList onUse;
 
   void Use();
+  int timesUsed() const { return uses; }
 
  private:
   friend void RegisterUsable(Registry& r);

@@ -5,13 +5,16 @@
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/registry.h"
+#include "player/haptics.h"
 
 namespace {
 bool IsPlayer(const Collider* c) { return c && c->CompareTag("Player"); }
 }  // namespace
 
 void ScreamerActive::OnTriggerStay(Collider* other) {
-  if (IsPlayer(other)) monstr->SetActive(true);
+  if (!IsPlayer(other)) return;
+  if (!monstr->activeSelf()) Buzz(*this, 1.0f, 0.5f);
+  monstr->SetActive(true);
 }
 
 void ScreamerDestroy::OnTriggerStay(Collider* other) {

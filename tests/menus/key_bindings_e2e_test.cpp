@@ -81,8 +81,10 @@ TEST_F(KeyBindingsPage, ARebindSurvivesARestartAndTheResetUndoesIt) {
   json reset = OpenPage();
   reset.push_back(Call(6, "MenuRoot", "MainMenuNew", "GeneralPanel"));
   reset.push_back(Call(8, "ResetBindings", "KeyBindingRow", "ResetAll"));
+  reset.push_back(Call(9, "Vibration", "HapticsRow", "Toggle"));
   const json after = Run("Title", reset, 12);
   EXPECT_FALSE(after["prefs"].contains("Binding.MoveForward"));
+  EXPECT_EQ(after["prefs"].value("Haptics", 1), 0) << "the same page turns the vibration off";
 }
 
 TEST_F(KeyBindingsPage, EscapeWhileListeningKeepsTheKeyAndAPadRowTakesAPadButton) {

@@ -43,6 +43,7 @@ struct Window {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::vector<SDL_GameController*> controllers;
+  SDL_Haptic* vibrator = nullptr;  // a phone's own motor; pads rumble through their controller
   bool relativeMouse = false;
   bool grabbed = false;
   bool cursorShown = true;
@@ -50,9 +51,33 @@ struct Window {
 
   ~Window() {
     for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
+    if (vibrator) SDL_HapticClose(vibrator);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
+  }
+
+  void OpenVibrator() {
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
+    // Opened on a phone only, where the first motor is the phone's own; pads rumble as controllers.
+    for (int i = 0; i < SDL_NumHaptics(); ++i) {
+      SDL_Haptic* h = SDL_HapticOpen(i);
+      if (!h) continue;
+      if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+        vibrator = h;
+        return;
+      }
+      SDL_HapticClose(h);
+    }
+  }
+
+  void PlayRumbles(const std::vector<Input::RumbleRequest>& requests) {
+    for (const Input::RumbleRequest& r : requests) {
+      const Uint32 ms = static_cast<Uint32>(r.seconds * 1000);
+      const Uint16 power = static_cast<Uint16>(r.strength * 0xffff);
+      for (SDL_GameController* c : controllers) SDL_GameControllerRumble(c, power, power, ms);
+      if (vibrator) SDL_HapticRumblePlay(vibrator, r.strength, ms);
+    }
   }
 
   void ApplyCursor(const Input& input) {
@@ -113,6 +138,9 @@ int RunWindowed(const GameOptions& options) {
     return 3;
   }
   Window win;
+#if defined(__ANDROID__)
+  win.OpenVibrator();
+#endif
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -239,6 +267,7 @@ int RunWindowed(const GameOptions& options) {
     world->Step(dt);
     driver.AfterStep(frame, dt);
     win.ApplyCursor(world->input());
+    win.PlayRumbles(world->input().TakeRumbles());
     // Text events (and a phone's on-screen keyboard) only while a text control has the keyboard.
     if (GuiSystem* gui = world->Get<GuiSystem>()) {
       bool want = gui->wantsTextInput();

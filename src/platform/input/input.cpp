@@ -209,6 +209,19 @@ Touch Input::GetTouch(int index) const {
 
 KeyCode Input::PadKey(int button) { return JoystickKey(button); }
 
+void Input::Rumble(float strength, float seconds) {
+  if (!(strength > 0) || !(seconds > 0)) return;
+  ++rumbleCount_;
+  // Nobody takes them headless; a handful is all a window plays in one frame anyway.
+  if (rumbles_.size() < 8) rumbles_.push_back({std::min(strength, 1.0f), std::min(seconds, 2.0f)});
+}
+
+std::vector<Input::RumbleRequest> Input::TakeRumbles() {
+  std::vector<RumbleRequest> out;
+  out.swap(rumbles_);
+  return out;
+}
+
 void Input::SetBindings(const InputBindings& bindings) {
   for (const auto& [key, sources] : holders_)
     if (!sources.empty()) ApplyKey(static_cast<KeyCode>(key), false);

@@ -135,6 +135,16 @@ class Input {
   KeyCode physicalKeyDown() const { return physicalKeyDown_; }
   int physicalPadDown() const { return physicalPadDown_; }
 
+  // Haptics: a rumble of the pads (and a phone's vibration) the window plays
+  // after the frame; strength 0..1. Headless, the requests are only counted.
+  struct RumbleRequest {
+    float strength = 0;
+    float seconds = 0;
+  };
+  void Rumble(float strength, float seconds);
+  std::vector<RumbleRequest> TakeRumbles();
+  int rumbleCount() const { return rumbleCount_; }
+
   InputDevice lastDevice() const { return lastDevice_; }
   void SetLastDevice(InputDevice device) { lastDevice_ = device; }
 
@@ -213,6 +223,8 @@ class Input {
   std::map<int, std::set<int>> holders_;
   bool triggerDown_[2] = {false, false};
   KeyCode physicalKeyDown_ = KeyCode::None;
+  std::vector<RumbleRequest> rumbles_;
+  int rumbleCount_ = 0;
   int physicalPadDown_ = kPadNone;
   InputDevice lastDevice_ = InputDevice::KeyboardMouse;
   std::vector<std::pair<std::string, float>> fed_, feeding_;
