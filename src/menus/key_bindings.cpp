@@ -1,5 +1,9 @@
 #include "menus/key_bindings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -7,6 +11,7 @@
 #include "platform/reflect/registry.h"
 #include "platform/ui/graphic.h"
 #include "player/haptics.h"
+#include "player/look_settings.h"
 
 Text* KeyBindingRow::Label() const { return label.Get() ? label.Get() : GetComponent<Text>(); }
 
@@ -76,6 +81,37 @@ void HapticsRow::Toggle() {
   if (HapticsOn(*this)) Buzz(*this, 0.5f, 0.2f);  // so the player feels what was switched on
 }
 
+namespace {
+LookDevice DeviceNamed(const std::string& name) {
+  return name == "Touch" ? LookDevice::Touch : name == "Gamepad" ? LookDevice::Gamepad : LookDevice::Mouse;
+}
+}  // namespace
+
+void LookSettingRow::Update() {
+  Text* text = label.Get() ? label.Get() : GetComponent<Text>();
+  if (!text) return;
+  const LookDevice d = DeviceNamed(device);
+  char speed[16];
+  std::snprintf(speed, sizeof speed, "%.1f", LookScale(prefs(), d));
+  text->text = device + " look: speed " + speed + (LookInverted(prefs(), d) ? ", inverted" : "");
+}
+
+void LookSettingRow::Step(float by) {
+  const LookDevice d = DeviceNamed(device);
+  const float next = std::round((LookScale(prefs(), d) + by) * 10) / 10;
+  prefs().SetFloat(LookSensKey(d), std::clamp(next, 0.1f, 2.0f));
+  prefs().Save();
+}
+
+void LookSettingRow::Slower() { Step(-0.1f); }
+void LookSettingRow::Faster() { Step(0.1f); }
+
+void LookSettingRow::Invert() {
+  const LookDevice d = DeviceNamed(device);
+  prefs().SetInt(LookInvertedKey(d), LookInverted(prefs(), d) ? 1 : -1);
+  prefs().Save();
+}
+
 void ControlsList::Update() {
   const InputBindings& b = input().bindings();
   auto key = [&](InputAction a) { return InputBindings::KeyLabel(b.Get(a).key); };
@@ -104,5 +140,11 @@ void RegisterKeyBindings(Registry& r) {
       .Op("Listen", &KeyBindingRow::Listen)
       .Op("ResetAll", &KeyBindingRow::ResetAll);
   r.Class<HapticsRow, Behaviour>("HapticsRow").Field("label", &HapticsRow::label).Op("Toggle", &HapticsRow::Toggle);
+  r.Class<LookSettingRow, Behaviour>("LookSettingRow")
+      .Field("device", &LookSettingRow::device)
+      .Field("label", &LookSettingRow::label)
+      .Op("Slower", &LookSettingRow::Slower)
+      .Op("Faster", &LookSettingRow::Faster)
+      .Op("Invert", &LookSettingRow::Invert);
   r.Class<ControlsList, Behaviour>("ControlsList").Field("lines", &ControlsList::lines);
 }

@@ -46,6 +46,22 @@ class HapticsRow : public Behaviour {
   void Toggle();
 };
 
+// One way of looking's speed and invert on the controls page ("Mouse", "Touch" or
+// "Gamepad"), each kept apart in prefs; Slower and Faster step the speed by a tenth.
+class LookSettingRow : public Behaviour {
+ public:
+  std::string device = "Mouse";
+  Ref<Text> label;  // unset: the Text on this object
+
+  void Update() override;
+  void Slower();
+  void Faster();
+  void Invert();
+
+ private:
+  void Step(float by);
+};
+
 class ControlsList : public Behaviour {
  public:
   std::vector<Ref<Text>> lines;

@@ -99,4 +99,19 @@ TEST_F(KeyBindingsPage, EscapeWhileListeningKeepsTheKeyAndAPadRowTakesAPadButton
   EXPECT_EQ(end["prefs"].value("PadBinding.Reload", ""), "none") << "y was reload's; it moved";
 }
 
+TEST_F(KeyBindingsPage, EachWayOfLookingKeepsItsOwnSpeedAndInvert) {
+  json script = json::array(
+      {{{"frame", 3},
+        {"call", {{"object", "OptionsMenu"}, {"component", "GameObject"}, {"method", "SetActive"}, {"arg", true}}}},
+       Call(4, "MenuRoot", "MainMenuNew", "ControlsPanel"),
+       Call(6, "TouchLookRow", "LookSettingRow", "Faster"),
+       Call(7, "TouchLookRow", "LookSettingRow", "Faster"),
+       Call(8, "GamepadLookRow", "LookSettingRow", "Invert")});
+  const json end = Run("Title", script, 12);
+  EXPECT_NEAR(end["prefs"].value("TouchLookSens", 0.0f), 1.2f, 1e-4f);
+  EXPECT_EQ(end["prefs"].value("PadLookInverted", 0), -1);
+  EXPECT_FALSE(end["prefs"].contains("MouseSens")) << "the mouse's own setting is untouched";
+  EXPECT_FALSE(end["prefs"].contains("MouseInverted"));
+}
+
 }  // namespace
