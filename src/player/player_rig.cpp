@@ -92,6 +92,7 @@ void PlayerRig::Update() {
     ReleaseTouches();
     return;
   }
+  in.padMenuNavigation = false;
   if (touchControls) ReadTouches(screen.width(), screen.height());
   LookWithPad(dt);
   WalkSelf(time().deltaTime);

@@ -240,6 +240,42 @@ INSTANTIATE_TEST_SUITE_P(LevelsTimesDevices, EveryLevel,
                                   DeviceName(std::get<1>(info.param));
                          });
 
+// The pause menu by pad alone: Start opens it, the d-pad walks the focus, A presses,
+// B backs out of the options; in play A only jumps.
+class PadMenu : public GameRun, public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Prepare("pad_menu")) GTEST_SKIP() << "no game binary";
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+};
+
+TEST_F(PadMenu, ThePadWorksThePauseMenu) {
+  auto press = [](json& s, int frame, const char* button) {
+    s.push_back({{"frame", frame}, {"joystickButton", button}, {"down", true}});
+    s.push_back({{"frame", frame + 1}, {"joystickButton", button}, {"down", false}});
+  };
+  json s = json::array();
+  press(s, 5, "a");  // a jump, not a press of the pause button
+  press(s, 20, "start");
+  press(s, 30, "dpdown");
+  press(s, 34, "dpdown");
+  press(s, 38, "a");  // the third control: the pause window's Options
+  press(s, 50, "b");
+  press(s, 60, "dpup");
+  press(s, 64, "a");  // Resume
+  const auto d = Play("Level", s, {12, 45, 56, 80});
+  auto enabled = [](const json& dump, const char* path) { return FieldOf(dump, path, "MenuWindow", "enabled"); };
+  EXPECT_EQ(d[0]["timeScale"], 1.0);
+  EXPECT_EQ(enabled(d[1], "PauseMenu/Options"), true);
+  EXPECT_EQ(d[1]["timeScale"], 0.0);
+  EXPECT_EQ(enabled(d[2], "PauseMenu/Options"), false);
+  EXPECT_EQ(enabled(d[2], "PauseMenu/Pause"), true);
+  EXPECT_EQ(d[3]["timeScale"], 1.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, DoorsByDevice, ::testing::Values(Device::Keyboard, Device::Touch, Device::Gamepad),
                          [](const auto& info) { return std::string(DeviceName(info.param)); });
 

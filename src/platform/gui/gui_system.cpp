@@ -231,6 +231,11 @@ bool GuiSystem::EnsureFrame() {
   return true;
 }
 
+namespace {
+// SDL's game-controller button numbers.
+constexpr int kPadA = 0, kPadDpadUp = 11, kPadDpadDown = 12, kPadDpadLeft = 13, kPadDpadRight = 14;
+}  // namespace
+
 void GuiSystem::FeedInput(const Input& in) {
   ImGuiIO& io = ImGui::GetIO();
   float h = io.DisplaySize.y;
@@ -248,6 +253,19 @@ void GuiSystem::FeedInput(const Input& in) {
   }
   io.MousePos = pos;
   for (int i = 0; i < 3; ++i) io.MouseDown[i] = down[i];
+  // The pad walks the focus through the controls with the d-pad and presses with A,
+  // wherever a menu has the screen (the game clears padMenuNavigation while it plays).
+  pass_->padNav = in.padMenuNavigation && in.lastDevice() == InputDevice::Gamepad && padControls_ > 0;
+  if (pass_->padNav) {
+    // Only a move wraps: a window that draws fewer controls while it slides in must
+    // not shift the focus of the one it hands back to.
+    if (in.GetKeyDown(Input::PadKey(kPadDpadDown)) || in.GetKeyDown(Input::PadKey(kPadDpadRight)))
+      padFocus_ = (padFocus_ + 1) % padControls_;
+    if (in.GetKeyDown(Input::PadKey(kPadDpadUp)) || in.GetKeyDown(Input::PadKey(kPadDpadLeft)))
+      padFocus_ = (std::min(padFocus_, padControls_) + padControls_ - 1) % padControls_;
+    pass_->padFocus = padFocus_;
+    pass_->padActivate = in.GetKeyDown(Input::PadKey(kPadA));
+  }
   io.MouseWheel = in.mouseScrollDelta().y;
   io.MouseWheelH = in.mouseScrollDelta().x;
 
@@ -327,6 +345,7 @@ void GuiSystem::GuiPass() {
   pendingText_.clear();
   frameDrawn_ = frameOpen_;
   focusedName_ = pass_->focusedName;
+  padControls_ = pass_->controlCount;
   pass_->Reset();
   inPass_ = false;
   frameOpen_ = false;

@@ -62,6 +62,7 @@ void Input::BeginFrame(float unscaledDeltaTime, double realTime) {
   mouseDelta_ = Vector2();
   scrollDelta_ = Vector2();
   applied_.clear();
+  padMenuNavigation = true;
   physicalKeyDown_ = KeyCode::None;
   physicalPadDown_ = kPadNone;
   fed_.clear();

@@ -86,6 +86,10 @@ class Input {
   // window frees and shows the cursor whatever the game asked for, and gives
   // the game's lock back once it is cleared.
   bool overlayOwnsCursor = false;
+  // Whether the pad's d-pad and A work the on-screen menus this frame. Set again
+  // at every frame's start; the player's controls clear it while the game plays,
+  // where A jumps and the d-pad picks tools.
+  bool padMenuNavigation = true;
   // After a swallowed frame: keys and buttons the overlay saw held stay held
   // unless they were let go since, so the overlay's own copy stays true.
   void KeepHeldFrom(const Input& beforeSwallow);
