@@ -56,6 +56,19 @@ TEST_F(ShippedMenuTest, TheLevelListLoadsOnlyUnlockedLevelsOncePerClick) {
   ASSERT_EQ(loaded, std::vector<std::string>{"PlayerTestbed"});
 }
 
+// A press let go within the same frame (a quick tap of a touchpad, a fast
+// replay) is still a click.
+TEST_F(ShippedMenuTest, APressAndReleaseInOneFrameIsAClick) {
+  Load("LevelSelect");
+  MenuWindow* levels = WindowOn("Menu/LevelWindow");
+  const Vector2 yard = At(levels, "1   The yard");
+  Frame(yard.x, yard.y);
+  input().QueueMouseButton(0, true);
+  Frame(yard.x, yard.y, 0, false);
+  tw->Step(60);
+  EXPECT_EQ(loaded, std::vector<std::string>{"SampleScene"});
+}
+
 TEST_F(ShippedMenuTest, TheFirstLevelIsOpenFromTheStartAndOptionsComeAndGo) {
   Load("LevelSelect");
   MenuWindow* levels = WindowOn("Menu/LevelWindow");
