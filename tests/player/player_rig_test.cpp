@@ -87,13 +87,22 @@ TEST_F(PlayerRigTest, TheRightStickHasADeadZoneAndTurnsFasterWhileHeldOver) {
   EXPECT_GT(first, 0);
   EXPECT_GT(later, first * 1.5f) << "held over, the turn speeds up";
 
-  world().prefs().SetInt("PadLookInverted", -1);
+  auto pitch = [&] {
+    const float x = Find("Player/Main Camera")->transform()->localEulerAngles().x;
+    return x > 180 ? x - 360 : x;
+  };
   input().QueueJoystickAxis(2, 0);
   input().QueueJoystickAxis(3, 1);  // up
   tw->Step(10);
-  float pitch = Find("Player/Main Camera")->transform()->localEulerAngles().x;
-  if (pitch > 180) pitch -= 360;
-  EXPECT_GT(pitch, 0) << "inverted: pushing up looks down";
+  const float up = pitch();
+  tw->Step(5);
+  EXPECT_LT(up, 0) << "pushing up looks up";
+  EXPECT_LT(pitch(), up) << "and keeps looking further up";
+
+  world().prefs().SetInt("PadLookInverted", -1);
+  const float level = pitch();
+  tw->Step(10);
+  EXPECT_GT(pitch(), level) << "inverted: pushing up looks down";
 }
 
 TEST_F(PlayerRigTest, TouchButtonsAreThumbSizedAndClearOfEachOtherAndTheTopBand) {
@@ -133,6 +142,13 @@ TEST_F(PlayerRigTest, ATouchOnAButtonPressesItsKeyAndTheStickWalks) {
   Touch(3, TouchPhase::Ended, jump.x + 10, jump.y + 10);
   tw->Step(2);
   EXPECT_FALSE(input().GetKey(KeyCode::Space));
+
+  // A drag on the right half turns; the touch's own invert leaves the mouse's alone.
+  Touch(1, TouchPhase::Began, 900, 300);
+  Touch(1, TouchPhase::Moved, 980, 300);
+  tw->Step();
+  EXPECT_NEAR(Yaw(), 80 * Rig()->touchLookSpeed, 0.01f);
+  Touch(1, TouchPhase::Ended, 980, 300);
 
   const float z = Find("Player")->transform()->position().z;
   Touch(0, TouchPhase::Began, 300, 200);

@@ -158,3 +158,33 @@ TEST(ScriptedGamepad, ButtonsByNameAndBadNamesSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pad layout the README and --help promise, and how the pages show it.
+TEST(InputBindings, DefaultPadLayoutAndItsLabels) {
+  const InputBindings b;
+  const std::tuple<InputAction, const char*, const char*> table[] = {
+      {InputAction::Jump, "a", "A"},
+      {InputAction::Use, "x", "X"},
+      {InputAction::Reload, "y", "Y"},
+      {InputAction::Flashlight, "leftshoulder", "LB"},
+      {InputAction::Pause, "start", "Start"},
+      {InputAction::FireLeft, "lefttrigger", "LT"},
+      {InputAction::FireRight, "righttrigger", "RT"},
+      {InputAction::Tool1, "dpleft", "D-pad left"},
+      {InputAction::Tool2, "dpup", "D-pad up"},
+      {InputAction::Tool3, "dpright", "D-pad right"},
+      {InputAction::NextTool, "dpdown", "D-pad down"},
+      {InputAction::MoveForward, "", "-"},
+  };
+  for (const auto& [action, sdl, label] : table) {
+    EXPECT_EQ(InputBindings::PadName(b.Get(action).padButton), sdl) << InputBindings::ActionName(action);
+    EXPECT_EQ(InputBindings::PadLabel(b.Get(action).padButton), label) << InputBindings::ActionName(action);
+  }
+  EXPECT_EQ(InputBindings::KeyLabel(b.Get(InputAction::Tool2).key), "2");
+  EXPECT_EQ(InputBindings::KeyLabel(b.Get(InputAction::FireLeft).key), "Left mouse");
+  EXPECT_EQ(InputBindings::KeyLabel(KeyCode::None), "-");
+}
+
+}  // namespace
