@@ -211,6 +211,13 @@ int RunWindowed(const GameOptions& options) {
     }
   };
 
+  // A touch screen (a phone's, or a desktop's own) starts the game with the touch controls up.
+  world->input().touchSupported = SDL_GetNumTouchDevices() > 0;
+#if defined(__ANDROID__)
+  world->input().touchSupported = true;
+  world->input().mousePresent = false;
+#endif
+
   FrameDriver driver(*world, options);
   if (int code = driver.Start()) return code;
 
