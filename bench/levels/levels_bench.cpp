@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "game/register_all.h"
+#include "platform/input/input.h"
 #include "platform/testing/test_world.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/ui/graphic.h"
 #include "player/haptics.h"
 #include "player/look_settings.h"

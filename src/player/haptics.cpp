@@ -3,7 +3,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 bool HapticsOn(const Component& from) { return from.prefs().GetInt(kHapticsPref, 1) != 0; }
 

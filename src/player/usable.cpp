@@ -1,6 +1,6 @@
 #include "player/usable.h"
 
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void Usable::Use() {
   ++uses;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
 #include "player/haptics.h"
 #include "player/usable.h"
