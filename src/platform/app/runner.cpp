@@ -153,6 +153,12 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
   auto world = MakeWorld(w);
   world->input().mouseAsTouch = o.mouseAsTouch;
   if (o.verbose) world->log().verbose = true;
+  // The player's own controls, as the key-bindings page left them.
+  InputBindings bindings;
+  std::string bindingProblems;
+  bindings.Load(world->prefs(), &bindingProblems);
+  if (!bindingProblems.empty()) world->log().Warning(bindingProblems);
+  world->input().SetBindings(bindings);
   if (GuiSystem* gui = world->Get<GuiSystem>()) {
     gui->showFrameCounter = o.frameCounter;
     gui->frameShareOf = [](const WorldSystem& s) {

@@ -146,4 +146,6 @@ class GuiSystem : public WorldSystem {
   // The frame's input as it was before the inspector swallowed it.
   std::unique_ptr<Input> inspectorInput_;
   std::string focusedName_;
+  int padFocus_ = 0;     // which control the pad's focus is on, in drawing order
+  int padControls_ = 0;  // how many controls the last pass drew
 };

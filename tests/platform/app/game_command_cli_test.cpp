@@ -83,9 +83,9 @@ TEST_F(GameCli, DebugTracesAreDumpedButEchoedOnlyWhenVerbose) {
 TEST_F(GameCli, HelpExplainsOptionsControlsScriptsAndScenes) {
   GameRun r = Game("--help " + assets);
   ASSERT_EQ(r.status, 0);
-  for (const char* part :
-       {"--headless", "--prefs-dir", "--screenshot", "--validate", "--fps", "Controls:", "touch", "gamepad",
-        "\"mouseDelta\"", "\"touch\"", "\"call\"", "Scenes in this build:", "SampleScene"})
+  for (const char* part : {"--headless", "--prefs-dir", "--screenshot", "--validate", "--fps", "Controls:", "touch",
+                           "gamepad", "\"mouseDelta\"", "\"touch\"", "\"call\"", "\"joystickButton\"", "E uses",
+                           "X uses", "Scenes in this build:", "SampleScene"})
     EXPECT_NE(r.output.find(part), std::string::npos) << part;
 }
 
