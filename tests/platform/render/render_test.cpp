@@ -25,6 +25,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/dump.h"
+#include "platform/testing/command_run.h"
 #include "platform/testing/test_world.h"
 
 namespace {
@@ -456,8 +457,8 @@ TEST(RenderEndToEnd, HeadlessScreenshotShowsTheProbeScene) {
   std::filesystem::remove(out);
   std::string cmd = game.string() + " --headless --assets " GAME_ASSETS_DIR +
                     " --scene scenes/extra/render_probe.scene.json --frames 30 --size 160x120 --screenshot " +
-                    out.string() + " 2>/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+                    out.string();
+  ASSERT_EQ(RunCommand(cmd).status, 0);
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(out.string().c_str(), &w, &h, &n, 4);
   if (!px) GTEST_SKIP() << "no screenshot (no GL context here?)";
