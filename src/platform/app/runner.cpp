@@ -13,6 +13,7 @@
 
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"
+#include "platform/app/lifecycle.h"
 #include "platform/core/world.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_system.h"
@@ -179,6 +180,8 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
 }
 
 struct FrameDriver::State {
+  explicit State(World& world) : lifecycle(world) {}
+  AppLifecycle lifecycle;
   ScriptedInput script;
   bool hasScript = false;
   InputRecorder recorder;
@@ -188,7 +191,7 @@ struct FrameDriver::State {
 };
 
 FrameDriver::FrameDriver(World& world, const GameOptions& options)
-    : world_(world), options_(options), state_(std::make_unique<State>()) {
+    : world_(world), options_(options), state_(std::make_unique<State>(world)) {
   state_->dt = options.dt;
 }
 FrameDriver::~FrameDriver() = default;
@@ -204,10 +207,18 @@ bool FrameDriver::Init(std::string& error) {
 
 float FrameDriver::BeforeStep(int frame, float realDt) {
   float dt = options_.headless ? state_->dt : realDt;
+  state_->lifecycle.BeginFrame();
   if (state_->hasScript) {
     if (auto d = state_->script.DtAt(frame)) {
       state_->dt = *d;
       dt = *d;
+    }
+    for (const std::string& name : state_->script.AppEventsAt(frame)) {
+      if (auto event = AppEventNamed(name))
+        state_->lifecycle.Handle(*event);
+      else
+        world_.log().Warning("input: unknown app event \"" + name +
+                             "\" (background, foreground, lowMemory, back, terminating, contextLost)");
     }
     state_->script.ApplyFrame(frame, world_.input());
     for (const Json& call : state_->script.CallsAt(frame)) {
@@ -328,6 +339,8 @@ void FrameDriver::Quit() {
 
 bool FrameDriver::failed() const { return state_->failed; }
 
+AppLifecycle& FrameDriver::lifecycle() { return state_->lifecycle; }
+
 int RunHeadless(const GameOptions& options) {
   std::unique_ptr<World> world = MakeWorld(options, true);
   FrameDriver driver(*world, options);
@@ -337,9 +350,10 @@ int RunHeadless(const GameOptions& options) {
     world->log().Info("headless: playing until the game quits or SIGINT/SIGTERM (--frames N stops after N frames)");
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     float dt = driver.BeforeStep(frame, options.dt);
-    world->Step(dt);
+    // In the background a phone gives the game no frames; the script's frames go on.
+    if (!driver.lifecycle().inBackground()) world->Step(dt);
     driver.AfterStep(frame, dt);
-    if (world->quitRequested() || QuitSignalled()) break;
+    if (world->quitRequested() || QuitSignalled() || driver.lifecycle().terminated()) break;
   }
   driver.Quit();
   return driver.failed() ? 1 : 0;

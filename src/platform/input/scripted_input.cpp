@@ -206,10 +206,18 @@ bool ScriptedInput::Load(const json& entries, std::string& error) {
       }
       call = &*it;
     }
-    if (events.empty() && !dt && !call) {
+    std::optional<std::string> app;
+    if (auto it = entry.find("app"); it != entry.end()) {
+      if (!it->is_string()) {
+        skip("\"app\" must be the name of an app event (\"background\", \"foreground\", \"lowMemory\", \"back\")");
+        continue;
+      }
+      app = it->get<std::string>();
+    }
+    if (events.empty() && !dt && !call && !app) {
       skip(
           "nothing to do (no key, mouseButton, mouseDelta, mousePosition, scroll, touch, "
-          "joystickAxis, call or dt)");
+          "joystickAxis, call, app or dt)");
       continue;
     }
 
@@ -217,6 +225,7 @@ bool ScriptedInput::Load(const json& entries, std::string& error) {
     frame.events.insert(frame.events.end(), events.begin(), events.end());
     if (dt) frame.dt = dt;
     if (call) frame.calls.push_back(*call);
+    if (app) frame.appEvents.push_back(*app);
   }
   return true;
 }
@@ -287,6 +296,11 @@ void ScriptedInput::ApplyFrame(int frame, Input& input) const {
 std::vector<json> ScriptedInput::CallsAt(int frame) const {
   auto it = frames_.find(frame);
   return it == frames_.end() ? std::vector<json>() : it->second.calls;
+}
+
+std::vector<std::string> ScriptedInput::AppEventsAt(int frame) const {
+  auto it = frames_.find(frame);
+  return it == frames_.end() ? std::vector<std::string>{} : it->second.appEvents;
 }
 
 std::optional<float> ScriptedInput::DtAt(int frame) const {

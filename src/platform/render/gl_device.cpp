@@ -224,7 +224,7 @@ struct Garbage {
 struct GlTexture {
   GLuint tex = 0, fbo = 0, depth = 0;
   int w = 0, h = 0;
-  const void* owner = nullptr;
+  uint64_t owner = 0;  // the generation of the device that made it (0: dropped)
   std::weak_ptr<Garbage> garbage;
   ~GlTexture() {
     if (auto g = garbage.lock()) {
@@ -238,7 +238,7 @@ struct GlTexture {
 struct GlMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
-  const void* owner = nullptr;
+  uint64_t owner = 0;  // the generation of the device that made it (0: dropped)
   std::weak_ptr<Garbage> garbage;
   ~GlMesh() {
     if (auto g = garbage.lock()) {
@@ -248,6 +248,11 @@ struct GlMesh {
     }
   }
 };
+
+// Every device gets a number never used before, so a copy made by a device
+// that is gone (a lost context) is never taken for one of the next device's,
+// even when the new device sits at the old one's address.
+uint64_t gDeviceGenerations = 0;
 
 // Reference counts SDL's off-screen video driver among the worlds using it.
 int gOffscreenUsers = 0;
@@ -259,6 +264,19 @@ struct GlDevice::Impl {
   SDL_Window* window = nullptr;  // our hidden off-screen window
   SDL_GLContext context = nullptr;
   std::shared_ptr<Garbage> garbage = std::make_shared<Garbage>();
+  uint64_t generation = ++gDeviceGenerations;
+  // Copies of meshes and pictures, so a low-memory warning can free them all
+  // (each is made again from the asset the next time it is drawn).
+  std::vector<std::weak_ptr<GlMesh>> meshCopies;
+  std::vector<std::weak_ptr<GlTexture>> textureCopies;
+
+  template <class T>
+  static void Track(std::vector<std::weak_ptr<T>>& list, const std::shared_ptr<T>& copy) {
+    if (list.size() == list.capacity())
+      list.erase(std::remove_if(list.begin(), list.end(), [](const std::weak_ptr<T>& w) { return w.expired(); }),
+                 list.end());
+    list.push_back(copy);
+  }
 
   GLuint surface = 0, blit = 0, post = 0, depth = 0;
   struct {
@@ -349,7 +367,7 @@ struct GlDevice::Impl {
 
 GlDevice::~GlDevice() {
   if (!impl_) return;
-  if (impl_->context) {
+  if (impl_->context && !abandoned_) {
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
     impl_->garbage.reset();  // the context takes every GL object with it
     SDL_GL_DeleteContext(impl_->context);
@@ -514,9 +532,9 @@ void GlDevice::BeginFrame(int width, int height, int msaa, int textureLimit) {
 
 GlTexture* GlDevice::Impl::TargetFor(RenderTexture* rt) {
   auto* g = static_cast<GlTexture*>(rt->gpu.get());
-  if (g && g->owner == this && g->w == rt->width() && g->h == rt->height()) return g;
+  if (g && g->owner == generation && g->w == rt->width() && g->h == rt->height()) return g;
   auto made = std::make_shared<GlTexture>();
-  made->owner = this;
+  made->owner = generation;
   made->garbage = garbage;
   made->w = rt->width();
   made->h = rt->height();
@@ -544,12 +562,13 @@ GLuint GlDevice::Impl::TextureFor(Texture* t, int limit) {
   auto* tex = static_cast<Texture2D*>(t);
   auto* g = static_cast<GlTexture*>(t->gpu.get());
   int level = tex->LimitedLevel(limit);
-  if (g && g->owner == this && t->gpuVersion == t->version() && t->gpuLimit == level) return g->tex;
-  if (!g || g->owner != this) {
+  if (g && g->owner == generation && t->gpuVersion == t->version() && t->gpuLimit == level) return g->tex;
+  if (!g || g->owner != generation) {
     auto made = std::make_shared<GlTexture>();
-    made->owner = this;
+    made->owner = generation;
     made->garbage = garbage;
     glGenTextures(1, &made->tex);
+    Track(textureCopies, made);
     t->gpu = made;
     g = made.get();
   }
@@ -577,14 +596,15 @@ GLuint GlDevice::Impl::TextureFor(Texture* t, int limit) {
 
 GlMesh* GlDevice::Impl::MeshFor(Mesh* m) {
   auto* g = static_cast<GlMesh*>(m->gpu.get());
-  if (g && g->owner == this && m->gpuVersion == m->version()) return g;
-  if (!g || g->owner != this) {
+  if (g && g->owner == generation && m->gpuVersion == m->version()) return g;
+  if (!g || g->owner != generation) {
     auto made = std::make_shared<GlMesh>();
-    made->owner = this;
+    made->owner = generation;
     made->garbage = garbage;
     glGenVertexArrays(1, &made->vao);
     glGenBuffers(1, &made->vbo);
     glGenBuffers(1, &made->ibo);
+    Track(meshCopies, made);
     m->gpu = made;
     g = made.get();
   }
@@ -776,6 +796,43 @@ bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowI
 }
 
 void GlDevice::ReleaseShadowMap() { impl_->DeleteShadowMap(); }
+
+GlDevice::Freed GlDevice::ReleaseCopies() {
+  Impl& im = *impl_;
+  Freed freed;
+  for (auto& w : im.meshCopies)
+    if (auto m = w.lock(); m && m->owner == im.generation) {
+      GLuint buffers[] = {m->vbo, m->ibo};
+      glDeleteBuffers(2, buffers);
+      glDeleteVertexArrays(1, &m->vao);
+      *m = GlMesh();
+      ++freed.meshes;
+    }
+  for (auto& w : im.textureCopies)
+    if (auto t = w.lock(); t && t->owner == im.generation) {
+      glDeleteTextures(1, &t->tex);
+      *t = GlTexture();
+      ++freed.textures;
+    }
+  im.meshCopies.clear();
+  im.textureCopies.clear();
+  im.DeleteShadowMap();
+  return freed;
+}
+
+void GlDevice::Abandon() {
+  // The context and every name in it are gone already: nothing may be
+  // deleted now, least of all in a context made since.
+  impl_->garbage = std::make_shared<Garbage>();
+  impl_->meshCopies.clear();
+  impl_->textureCopies.clear();
+  abandoned_ = true;
+  // Our own off-screen context is lost by ending it.
+  if (impl_->context) {
+    SDL_GL_DeleteContext(impl_->context);
+    impl_->context = nullptr;
+  }
+}
 
 void GlDevice::SetView(const Matrix4x4& viewProj, const Vector3& eye, const RenderSettings& rs, const FrameLight* sun,
                        const std::vector<FrameLight>& lights, const ShadowView* shadow) {

@@ -53,6 +53,17 @@ class GlDevice {
                        const std::vector<DrawRun>& runs);
   // Frees the shadow map (the quality level turned shadows off).
   void ReleaseShadowMap();
+  // Frees the GPU copies of every mesh and picture (not render textures,
+  // whose pixels exist only there) and the shadow map; each is made again
+  // from its asset when next drawn.
+  struct Freed {
+    int meshes = 0;
+    int textures = 0;
+  };
+  Freed ReleaseCopies();
+  // The context was lost with everything in it: this device makes no GL call
+  // from now on, and is destroyed without freeing what it made.
+  void Abandon();
   // shadow: the map this view's surfaces sample (null: no shadows); lights:
   // the frame's point and spot lights, at most Renderer::kMaxFrameLights.
   void SetView(const Matrix4x4& viewProj, const Vector3& eye, const RenderSettings& settings, const FrameLight* sun,
@@ -85,5 +96,6 @@ class GlDevice {
   std::string description_;
   int videoMemoryMB_ = 0;
   bool offscreen_ = false;
+  bool abandoned_ = false;
   int width_ = 0, height_ = 0;
 };

@@ -114,6 +114,33 @@ bool Renderer::UseWindowContext(std::string& error) {
   return true;
 }
 
+void Renderer::LowMemory() {
+  if (!device_) return;
+  device_->MakeCurrent();
+  GlDevice::Freed freed = device_->ReleaseCopies();
+  world_.log().Info("renderer: low memory: freed the GPU copies of " + std::to_string(freed.meshes) + " meshes and " +
+                    std::to_string(freed.textures) + " textures (remade when next drawn)");
+}
+
+void Renderer::GraphicsContextLost() {
+  if (!device_) return;
+  device_->Abandon();
+  device_.reset();
+  frameDrawn_ = false;
+  world_.log().Info("renderer: the GPU context was lost");
+}
+
+void Renderer::GraphicsContextRestored() {
+  if (device_) return;
+  shadowFailed_ = false;
+  if (!windowMode_) {
+    deviceTried_ = false;  // an off-screen device is made again at the next use
+    return;
+  }
+  std::string error;
+  if (!UseWindowContext(error)) world_.log().Error("renderer: no device for the new GPU context: " + error);
+}
+
 Material* Renderer::DefaultMaterial() {
   if (!defaultMaterial_) {
     auto m = std::make_unique<Material>();

@@ -103,6 +103,9 @@ class Renderer : public WorldSystem {
   void EndFrame() override;
   bool Screenshot(const std::string& file) override;
   nlohmann::json Dump() const override;
+  void LowMemory() override;
+  void GraphicsContextLost() override;
+  void GraphicsContextRestored() override;
 
   // Drawn after the 3D frame and post-processing, before present and before a
   // screenshot's read-back (the immediate-mode interface draws here).
