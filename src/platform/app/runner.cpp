@@ -34,25 +34,30 @@ namespace {
 
 std::string FindAssetsDir(const GameOptions& o) {
   if (!o.assetsDir.empty()) return o.assetsDir;
+#ifdef __ANDROID__
+  return "";  // the package's own assets, read through SDL
+#else
   if (const char* env = std::getenv("GAME_ASSETS")) return env;
   std::error_code ec;
   if (fs::exists("assets/project.json", ec)) return "assets";
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) {
-    buf[n] = 0;
-    fs::path exe(buf);
-    for (fs::path p : {exe.parent_path().parent_path().parent_path() / "assets", exe.parent_path() / "assets"})
+  // Next to the executable (an installed game), or in the source tree above build/bin.
+  if (char* base = SDL_GetBasePath()) {
+    fs::path bin(base);
+    SDL_free(base);
+    bin = bin.parent_path();  // SDL ends the folder with a separator
+    for (fs::path p : {bin / "assets", bin.parent_path().parent_path() / "assets"})
       if (fs::exists(p / "project.json", ec)) return p.string();
   }
   return "assets";
+#endif
 }
 
 // Build-list scene names for --help, read straight from project.json (no World needed).
 std::vector<std::string> BuildSceneNames(const GameOptions& o) {
   std::vector<std::string> names;
-  std::ifstream f(fs::path(FindAssetsDir(o)) / "project.json");
-  Json project = Json::parse(f, nullptr, false);
+  Json project;
+  std::string error;
+  if (!AssetReader(FindAssetsDir(o)).ReadJson("project.json", project, error)) return names;
   if (!project.is_object() || !project.contains("scenes") || !project["scenes"].is_array()) return names;
   for (const Json& s : project["scenes"]) {
     if (!s.is_string()) continue;

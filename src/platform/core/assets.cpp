@@ -1,9 +1,10 @@
 #include "platform/core/assets.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -26,6 +27,32 @@ bool Within(const fs::path& root, const fs::path& path) {
   for (; r != root.end(); ++r, ++p) {
     if (r->empty() && std::next(r) == root.end()) break;  // a trailing separator
     if (p == path.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+// Reads a whole file through SDL, which reaches a phone's packaged assets as
+// well as the folder on a desktop. At most `limit` bytes.
+bool ReadThroughSdl(const std::string& file, std::uintmax_t limit, std::vector<unsigned char>& out,
+                    std::string& error) {
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) {
+    error = "cannot open the file";
+    return false;
+  }
+  const Sint64 size = SDL_RWsize(rw);
+  if (size < 0 || static_cast<std::uintmax_t>(size) > limit) {
+    SDL_RWclose(rw);
+    error = size < 0 ? "cannot read the file size" : "the file is larger than " + std::to_string(limit >> 20) + " MB";
+    return false;
+  }
+  out.resize(static_cast<size_t>(size));
+  const size_t got = out.empty() ? 0 : SDL_RWread(rw, out.data(), 1, out.size());
+  SDL_RWclose(rw);
+  if (got != out.size()) {
+    out.clear();
+    error = "could not read the whole file";
+    return false;
   }
   return true;
 }
@@ -98,12 +125,29 @@ bool AssetReader::Resolve(const std::string& path, std::string& full, std::strin
 }
 
 bool AssetReader::Exists(const std::string& path) const {
+#ifdef __ANDROID__
+  // Packaged assets are no files: whether one opens is all there is to know.
+  if (root_.empty()) {
+    std::string normalized, error;
+    if (!Normalize(path, normalized, error)) return false;
+    SDL_RWops* rw = SDL_RWFromFile(normalized.c_str(), "rb");
+    if (rw) SDL_RWclose(rw);
+    return rw != nullptr;
+  }
+#endif
   std::string full, error;
   std::error_code ec;
   return Resolve(path, full, error) && fs::is_regular_file(full, ec);
 }
 
 bool AssetReader::ReadBytes(const std::string& path, std::vector<unsigned char>& out, std::string& error) const {
+#ifdef __ANDROID__
+  // An empty root is the package's assets folder, which SDL reads by relative path.
+  if (root_.empty()) {
+    std::string normalized;
+    return Normalize(path, normalized, error) && ReadThroughSdl(normalized, kMaxAssetBytes, out, error);
+  }
+#endif
   std::string full;
   if (!Resolve(path, full, error)) return false;
   std::error_code ec;
@@ -129,19 +173,7 @@ bool AssetReader::ReadBytes(const std::string& path, std::vector<unsigned char>&
     error = "the file is larger than " + std::to_string(kMaxAssetBytes >> 20) + " MB";
     return false;
   }
-  std::ifstream f(full, std::ios::binary);
-  if (!f) {
-    error = "cannot open the file";
-    return false;
-  }
-  out.resize(static_cast<size_t>(size));
-  f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
-  if (f.bad() || static_cast<std::uintmax_t>(f.gcount()) != size) {
-    out.clear();
-    error = "could not read the whole file";
-    return false;
-  }
-  return true;
+  return ReadThroughSdl(full, kMaxAssetBytes, out, error);
 }
 
 bool AssetReader::ReadText(const std::string& path, std::string& out, std::string& error) const {

@@ -1,5 +1,7 @@
 #include "platform/input/scripted_input.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -242,9 +244,18 @@ bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
     error = path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
     return false;
   }
-  std::ifstream file(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file.is_open() || file.bad()) {
+  // Through SDL, as every file the game reads, so a phone reads it the same way.
+  std::string text;
+  bool read = false;
+  if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+    const Sint64 size = SDL_RWsize(file);
+    if (size >= 0 && static_cast<std::uintmax_t>(size) <= kMaxScriptBytes) {
+      text.resize(static_cast<size_t>(size));
+      read = text.empty() || SDL_RWread(file, text.data(), 1, text.size()) == text.size();
+    }
+    SDL_RWclose(file);
+  }
+  if (!read) {
     frames_.clear();
     error = path + ": cannot be read";
     return false;

@@ -265,10 +265,14 @@ std::string NavCacheDir(World& world) {
   namespace fs = std::filesystem;
   if (const char* env = std::getenv("GAME_NAV_CACHE_DIR"); env && *env) return env;
   if (!world.options().prefsDir.empty()) return (fs::path(world.options().prefsDir) / "navcache").string();
+#ifdef __ANDROID__
+  return "";  // a phone has no shared temporary folder: without a data folder nothing is cached
+#else
   std::error_code ec;
   fs::path tmp = fs::temp_directory_path(ec);
-  if (ec) tmp = "/tmp";
+  if (ec) return "";  // no temporary folder: the mesh is built every time
   return (tmp / "game-navcache").string();
+#endif
 }
 
 std::string NavCacheFile(const std::string& dir, uint64_t key) {
