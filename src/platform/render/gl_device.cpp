@@ -183,10 +183,20 @@ uniform sampler2D uTex;
 uniform vec2 uTexel;
 uniform vec4 uPost;  // x vignette, y grain, z bloom, w bloom threshold
 uniform float uTime;
+uniform int uCheap;  // phone tiers: the glow from four filtered taps instead of 25
 out vec4 fragColor;
 void main() {
   vec3 c = texture(uTex, vUv).rgb;
-  if (uPost.z > 0.0) {
+  if (uPost.z > 0.0 && uCheap == 1) {
+    // Each tap sits between texels, so the filter averages four of them.
+    vec3 glow = vec3(0.0);
+    vec2 o = uTexel * 4.5;
+    glow += max(texture(uTex, vUv + vec2(-o.x, -o.y)).rgb - vec3(uPost.w), vec3(0.0));
+    glow += max(texture(uTex, vUv + vec2(o.x, -o.y)).rgb - vec3(uPost.w), vec3(0.0));
+    glow += max(texture(uTex, vUv + vec2(-o.x, o.y)).rgb - vec3(uPost.w), vec3(0.0));
+    glow += max(texture(uTex, vUv + vec2(o.x, o.y)).rgb - vec3(uPost.w), vec3(0.0));
+    c += glow / 4.0 * uPost.z;
+  } else if (uPost.z > 0.0) {
     vec3 glow = vec3(0.0);
     for (int i = -2; i <= 2; ++i)
       for (int j = -2; j <= 2; ++j) {
@@ -224,7 +234,8 @@ struct Garbage {
 struct GlTexture {
   GLuint tex = 0, fbo = 0, depth = 0;
   int w = 0, h = 0;
-  uint64_t owner = 0;  // the generation of the device that made it (0: dropped)
+  long long bytes = 0;  // what it holds on the GPU
+  uint64_t owner = 0;   // the generation of the device that made it (0: dropped)
   std::weak_ptr<Garbage> garbage;
   ~GlTexture() {
     if (auto g = garbage.lock()) {
@@ -249,6 +260,25 @@ struct GlMesh {
   }
 };
 
+// FNV-1a over the bytes of what a shadow map is drawn from.
+void Mix(uint64_t& h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+}
+
+uint64_t ShadowSignature(const ShadowView& view, const std::vector<ShadowItem>& casters) {
+  uint64_t h = 14695981039346656037ull;
+  Mix(h, view.viewProj.data(), 16 * sizeof(float));
+  Mix(h, &view.size, sizeof view.size);
+  for (const ShadowItem& c : casters) {
+    const uint64_t id[2] = {c.mesh->sortId(), c.mesh->version()};
+    Mix(h, id, sizeof id);
+    Mix(h, c.model->data(), 16 * sizeof(float));
+    Mix(h, &c.twoSided, sizeof c.twoSided);
+  }
+  return h == 0 ? 1 : h;  // 0 is "nothing drawn yet"
+}
+
 // Every device gets a number never used before, so a copy made by a device
 // that is gone (a lost context) is never taken for one of the next device's,
 // even when the new device sits at the old one's address.
@@ -269,6 +299,7 @@ struct GlDevice::Impl {
   // (each is made again from the asset the next time it is drawn).
   std::vector<std::weak_ptr<GlMesh>> meshCopies;
   std::vector<std::weak_ptr<GlTexture>> textureCopies;
+  std::vector<std::weak_ptr<GlTexture>> targets;  // render textures: counted, never dropped
 
   template <class T>
   static void Track(std::vector<std::weak_ptr<T>>& list, const std::shared_ptr<T>& copy) {
@@ -293,10 +324,14 @@ struct GlDevice::Impl {
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
   bool shadowBroken = false;
+  // What the map holds: the light's view and every caster with its place.
+  // While none of it changes (a still spot light over still geometry) the
+  // map is kept rather than drawn again.
+  uint64_t shadowSignature = 0;
   // The map the current view's surfaces sample, when shadowOn.
   ShadowView shadow;
   bool shadowOn = false;
-  GLint blitTex = -1, blitTint = -1, postTex = -1, postTexel = -1, postParams = -1, postTime = -1;
+  GLint blitTex = -1, blitTint = -1, postTex = -1, postTexel = -1, postParams = -1, postTime = -1, postCheap = -1;
   GLuint white = 0;
   GLuint emptyVao = 0;
   GLuint dynVao = 0, dynVbo = 0;
@@ -327,6 +362,7 @@ struct GlDevice::Impl {
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     shadowFbo = shadowTex = 0;
     shadowSize = 0;
+    shadowSignature = 0;
   }
 
   void DeleteTargets() {
@@ -458,6 +494,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
   im.postTexel = glGetUniformLocation(im.post, "uTexel");
   im.postParams = glGetUniformLocation(im.post, "uPost");
   im.postTime = glGetUniformLocation(im.post, "uTime");
+  im.postCheap = glGetUniformLocation(im.post, "uCheap");
 
   glGenTextures(1, &im.white);
   glBindTexture(GL_TEXTURE_2D, im.white);
@@ -538,6 +575,8 @@ GlTexture* GlDevice::Impl::TargetFor(RenderTexture* rt) {
   made->garbage = garbage;
   made->w = rt->width();
   made->h = rt->height();
+  made->bytes = 4LL * made->w * made->h * (rt->depth() > 0 ? 2 : 1);
+  Track(targets, made);
   made->tex = MakeColorTexture(made->w, made->h);
   glGenFramebuffers(1, &made->fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, made->fbo);
@@ -575,6 +614,8 @@ GLuint GlDevice::Impl::TextureFor(Texture* t, int limit) {
   glBindTexture(GL_TEXTURE_2D, g->tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   int levels = std::max(1, tex->mipmapCount() - level);
+  g->bytes = 0;
+  for (int i = 0; i < levels; ++i) g->bytes += 4LL * tex->levelWidth(level + i) * tex->levelHeight(level + i);
   for (int i = 0; i < levels; ++i)
     glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, tex->levelWidth(level + i), tex->levelHeight(level + i), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, tex->level(level + i).data());
@@ -745,6 +786,12 @@ bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowI
     }
     im.shadowSize = view.size;
   }
+  const uint64_t signature = ShadowSignature(view, casters);
+  if (signature == im.shadowSignature) {
+    ++shadowMapsKept_;
+    return true;
+  }
+  im.shadowSignature = signature;
   // The map must not be bound for sampling while it is drawn into.
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -820,12 +867,21 @@ GlDevice::Freed GlDevice::ReleaseCopies() {
   return freed;
 }
 
+long long GlDevice::TextureBytes() const {
+  long long total = 4LL * impl_->shadowSize * impl_->shadowSize;
+  for (const auto* list : {&impl_->textureCopies, &impl_->targets})
+    for (const auto& w : *list)
+      if (auto t = w.lock(); t && t->owner == impl_->generation) total += t->bytes;
+  return total;
+}
+
 void GlDevice::Abandon() {
   // The context and every name in it are gone already: nothing may be
   // deleted now, least of all in a context made since.
   impl_->garbage = std::make_shared<Garbage>();
   impl_->meshCopies.clear();
   impl_->textureCopies.clear();
+  impl_->targets.clear();
   abandoned_ = true;
   // Our own off-screen context is lost by ending it.
   if (impl_->context) {
@@ -1030,6 +1086,7 @@ void GlDevice::FinishFrame(const PostParams& post) {
     glUniform2f(im.postTexel, 1.0f / width_, 1.0f / height_);
     glUniform4f(im.postParams, post.vignette, post.grain, post.bloom, post.bloomThreshold);
     glUniform1f(im.postTime, post.time);
+    glUniform1i(im.postCheap, post.cheap ? 1 : 0);
   } else {
     glUseProgram(im.blit);
     glUniform1i(im.blitTex, 0);

@@ -27,6 +27,7 @@ struct PostParams {
   float bloom = 0;
   float bloomThreshold = 0.8f;
   float time = 0;
+  bool cheap = false;  // a phone's one light pass (the glow from few taps)
 };
 
 class GlDevice {
@@ -51,6 +52,8 @@ class GlDevice {
   // Each run of casters is one instanced draw.
   bool RenderShadowMap(const ShadowView& view, const std::vector<ShadowItem>& casters,
                        const std::vector<DrawRun>& runs);
+  // Shadow maps not drawn again because nothing they show had changed.
+  long long shadowMapsKept() const { return shadowMapsKept_; }
   // Frees the shadow map (the quality level turned shadows off).
   void ReleaseShadowMap();
   // Frees the GPU copies of every mesh and picture (not render textures,
@@ -61,6 +64,8 @@ class GlDevice {
     int textures = 0;
   };
   Freed ReleaseCopies();
+  // What pictures, render textures and the shadow map hold on the GPU.
+  long long TextureBytes() const;
   // The context was lost with everything in it: this device makes no GL call
   // from now on, and is destroyed without freeing what it made.
   void Abandon();
@@ -97,5 +102,6 @@ class GlDevice {
   int videoMemoryMB_ = 0;
   bool offscreen_ = false;
   bool abandoned_ = false;
+  long long shadowMapsKept_ = 0;
   int width_ = 0, height_ = 0;
 };

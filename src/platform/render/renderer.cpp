@@ -114,6 +114,8 @@ bool Renderer::UseWindowContext(std::string& error) {
   return true;
 }
 
+long long Renderer::TextureMemoryBytes() const { return device_ ? device_->TextureBytes() : 0; }
+
 void Renderer::LowMemory() {
   if (!device_) return;
   device_->MakeCurrent();
@@ -298,7 +300,7 @@ bool Renderer::PrepareShadow(Camera& camera, ShadowView& out) {
   Transform* lt = light->transform();
   out = ShadowView();
   out.size = q.shadowResolution();
-  out.soft = light->shadows == LightShadows::Soft;
+  out.soft = light->shadows == LightShadows::Soft && q.softShadows();
   out.lightIndex = shadowLightIndex_;
   int mask = camera.cullingMask.value;
   Plane planes[6];
@@ -393,6 +395,8 @@ void Renderer::PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vect
   FrustumPlanes(viewProj, planes);
   int mask = camera.cullingMask.value;
   Material* fallback = nullptr;
+  // Lights an object is lit by, nearest first (a phone tier keeps fewer).
+  const int maxLights = std::clamp(QualitySettings::Of(world_).pixelLightCount(), 0, kMaxObjectLights);
   grid_.Update();
   ForCandidates([&](const Bounds& cell) { return BoxInFrustum(planes, cell); },
                 [&](MeshRenderer* r, const Bounds& b) {
@@ -416,10 +420,10 @@ void Renderer::PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vect
                     const FrameLight& l = frameLights_[li];
                     float reach = l.range;
                     float sq = b.SqrDistance(l.position);
-                    if (sq > reach * reach) continue;
+                    if (sq > reach * reach || maxLights == 0) continue;
                     int n = it.lightCount;
-                    if (n == kMaxObjectLights && sq >= best[n - 1]) continue;
-                    int pos = n < kMaxObjectLights ? n : n - 1;
+                    if (n == maxLights && sq >= best[n - 1]) continue;
+                    int pos = n < maxLights ? n : n - 1;
                     while (pos > 0 && best[pos - 1] > sq) {
                       best[pos] = best[pos - 1];
                       it.lights[pos] = it.lights[pos - 1];
@@ -427,7 +431,7 @@ void Renderer::PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vect
                     }
                     best[pos] = sq;
                     it.lights[pos] = static_cast<uint8_t>(li);
-                    if (n < kMaxObjectLights) ++it.lightCount;
+                    if (n < maxLights) ++it.lightCount;
                   }
                   size_t count = r->materials.empty() ? 1 : r->materials.size();
                   for (size_t m = 0; m < count; ++m) {
@@ -653,6 +657,7 @@ void Renderer::PostProcess() {
   p.enabled = total > 0 && (p.vignette > 0 || p.grain > 0 || p.bloom > 0);
   p.vignette = std::min(p.vignette, 1.0f);
   p.time = static_cast<float>(std::fmod(world_.time().unscaledTime, 100.0));
+  p.cheap = QualitySettings::Of(world_).cheapPostProcessing();
   device_->FinishFrame(p);
 }
 

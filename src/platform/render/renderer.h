@@ -130,6 +130,8 @@ class Renderer : public WorldSystem {
   bool hasGpu() const { return device_ != nullptr; }
   // The window layer's context is current: draw into its default framebuffer.
   bool UseWindowContext(std::string& error);
+  // Bytes of GPU memory in pictures, render textures and the shadow map (0 without a GPU).
+  long long TextureMemoryBytes() const;
   // The last finished frame, RGBA bottom row first (false without a GPU).
   bool ReadFrame(std::vector<Color32>& out, int& width, int& height);
 
