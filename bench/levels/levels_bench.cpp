@@ -150,8 +150,10 @@ struct RenderResult {
   long long triangles = 0;
   double textureMb = 0;
   int shadowCasters = 0;
-  int quality = -1;  // the level it was drawn at
+  int shadowMapsKept = 0;  // of the measured frames
+  int quality = -1;        // the level it was drawn at
   int msaa = 0;
+  int width = 0, height = 0;  // what the scene drew at
 };
 
 RenderResult RenderLevel(const std::string& scene) {
@@ -161,6 +163,10 @@ RenderResult RenderLevel(const std::string& scene) {
   o.screenWidth = kPhoneWidth;
   o.screenHeight = kPhoneHeight;
   TestWorld tw(o);
+  // The phone's display has the one mode: a menu that picks "the current
+  // resolution" must not pick a desktop's larger one.
+  const Resolution phone{kPhoneWidth, kPhoneHeight, 60};
+  Screen::Of(tw.world()).SetDisplayModes({phone}, phone);
   RenderResult r;
   if (!tw.LoadSceneFile(scene)) return r;
   Renderer* renderer = tw->Get<Renderer>();
@@ -177,6 +183,7 @@ RenderResult RenderLevel(const std::string& scene) {
     tw.Step();
     glFinish();
     total += Ms(Clock::now() - s);
+    r.shadowMapsKept += renderer->stats().shadowMapsKept;
   }
   const Renderer::Stats& st = renderer->stats();
   r.ok = 1;
@@ -187,6 +194,8 @@ RenderResult RenderLevel(const std::string& scene) {
   r.textureMb = renderer->TextureMemoryBytes() / (1024.0 * 1024.0);
   r.quality = QualitySettings::Of(tw.world()).GetQualityLevel();
   r.msaa = QualitySettings::Of(tw.world()).antiAliasing();
+  r.width = Screen::Of(tw.world()).width();
+  r.height = Screen::Of(tw.world()).height();
   return r;
 }
 
@@ -252,10 +261,11 @@ void RenderPass(const std::vector<std::string>& scenes) {
       continue;
     }
     std::printf(
-        "render %s %.2f | %.2f ms, %d draw calls, %lld triangles, %.1f MB textures, %d shadow casters, quality %d, "
-        "msaa %d\n",
+        "render %s %.2f | %.2f ms, %d draw calls, %lld triangles, %.1f MB textures, %d shadow casters (map kept %d of "
+        "%d frames), quality %d, "
+        "msaa %d, %dx%d\n",
         scenes[i].c_str(), Median(ratios[i]), Median(times[i]), r.drawCalls, r.triangles, r.textureMb, r.shadowCasters,
-        r.quality, r.msaa);
+        r.shadowMapsKept, kRenderFrames, r.quality, r.msaa, r.width, r.height);
   }
   std::printf("render: median level %.2f ms\n", Median(levelTimes));
   std::fflush(stdout);

@@ -183,19 +183,12 @@ uniform sampler2D uTex;
 uniform vec2 uTexel;
 uniform vec4 uPost;  // x vignette, y grain, z bloom, w bloom threshold
 uniform float uTime;
-uniform int uCheap;  // phone tiers: the glow from four filtered taps instead of 25
+uniform int uCheap;  // phone tiers: the glow of the pixel itself, no blur taps
 out vec4 fragColor;
 void main() {
   vec3 c = texture(uTex, vUv).rgb;
   if (uPost.z > 0.0 && uCheap == 1) {
-    // Each tap sits between texels, so the filter averages four of them.
-    vec3 glow = vec3(0.0);
-    vec2 o = uTexel * 4.5;
-    glow += max(texture(uTex, vUv + vec2(-o.x, -o.y)).rgb - vec3(uPost.w), vec3(0.0));
-    glow += max(texture(uTex, vUv + vec2(o.x, -o.y)).rgb - vec3(uPost.w), vec3(0.0));
-    glow += max(texture(uTex, vUv + vec2(-o.x, o.y)).rgb - vec3(uPost.w), vec3(0.0));
-    glow += max(texture(uTex, vUv + vec2(o.x, o.y)).rgb - vec3(uPost.w), vec3(0.0));
-    c += glow / 4.0 * uPost.z;
+    c += max(c - vec3(uPost.w), vec3(0.0)) * uPost.z;
   } else if (uPost.z > 0.0) {
     vec3 glow = vec3(0.0);
     for (int i = -2; i <= 2; ++i)

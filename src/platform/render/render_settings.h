@@ -61,7 +61,8 @@ class QualitySettings {
   float shadowDistance() const { return shadowDistance_; }
   // The phone tiers: a level with "softShadows": false samples its shadow map
   // once (the map's own 2x2 filter) where soft lights ask for four taps, and
-  // one with "postProcessing": "cheap" gives its glow from four taps, not 25.
+  // one with "postProcessing": "cheap" brightens highlights in place instead
+  // of blurring them from 25 taps: one texture read a pixel.
   bool softShadows() const { return softShadows_; }
   bool cheapPostProcessing() const { return cheapPost_; }
   // Point and spot lights that light one object, nearest first ("pixelLightCount", 0-4).

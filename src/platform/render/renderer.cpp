@@ -531,11 +531,13 @@ void Renderer::DrawCamera(Camera& camera) {
   ShadowView shadow;
   bool shadowed = PrepareShadow(camera, shadow);
   if (device_) {
+    const long long keptBefore = device_->shadowMapsKept();
     if (shadowed && !device_->RenderShadowMap(shadow, shadowItems_, shadowRuns_)) {
       shadowed = false;
       shadowFailed_ = true;
       world_.log().Error("renderer: this GPU cannot draw into a depth texture; shadows are off");
     }
+    stats_.shadowMapsKept += static_cast<int>(device_->shadowMapsKept() - keptBefore);
     device_->BindTarget(picture ? picture : target);
     Rect vp = picture ? Rect(0, 0, viewport.width, viewport.height) : viewport;
     device_->Viewport(vp);

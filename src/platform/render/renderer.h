@@ -143,7 +143,8 @@ class Renderer : public WorldSystem {
     int meshChanges = 0;
     long long triangles = 0;  // of the mesh items, shadow maps included
     int cameras = 0;
-    int shadowCasters = 0;  // meshes drawn into shadow maps
+    int shadowCasters = 0;   // meshes drawn into shadow maps
+    int shadowMapsKept = 0;  // maps not drawn again: nothing in them had moved
   };
   const Stats& stats() const { return stats_; }
 

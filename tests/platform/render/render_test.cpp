@@ -297,8 +297,10 @@ TEST(RenderShadows, AKeptSpotMapFollowsAMovingCaster) {
   const Vector3 under(0, 0, 1.5f), moved(2, 0, 1.5f);
   const int lit = red(moved);
   EXPECT_LT(red(under), lit / 2);
+  EXPECT_EQ(tw->Get<Renderer>()->stats().shadowMapsKept, 1);
   tw->Find("Box")->transform()->SetPosition(Vector3(2, 1.5f, 0));
   tw.Step();
+  EXPECT_EQ(tw->Get<Renderer>()->stats().shadowMapsKept, 0);
   EXPECT_LT(red(moved), red(under) / 2);
 }
 
