@@ -91,6 +91,11 @@ TEST_F(LifecycleWorld, BackIsThePauseKeyPressedForOneFrame) {
   life.BeginFrame();
   tw->Step();
   EXPECT_EQ(calls.Joined(), "back down back up");
+  // Back again goes back one more window.
+  life.BeginFrame();
+  life.Handle(AppEvent::Back);
+  tw->Step();
+  EXPECT_EQ(calls.Joined(), "back down back up back down");
 }
 
 TEST(AppEventNames, ScriptNamesRoundTripAndOthersAreRefused) {
