@@ -9,6 +9,7 @@
 
 #include "game/register_all.h"
 #include "platform/core/world.h"
+#include "platform/engine/engine_world.h"
 #include "platform/reflect/registry.h"
 
 namespace fs = std::filesystem;
@@ -80,7 +81,7 @@ std::unique_ptr<World> MakeWorld() {
   o.seed = 7;
   o.echoLog = false;
   ::setenv("GAME_NAV_CACHE_DIR", (ScratchDir() + "/navcache").c_str(), 1);
-  return std::make_unique<World>(o);
+  return MakeWorld(o);
 }
 
 void Step(World& world, int frames) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "game/register_all.h"
+#include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/testing/test_world.h"
 

@@ -2,7 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 AdManager* AdEvents::Scheduler() {
   AdManager* m = AdManager::Instance(world());
@@ -12,8 +12,7 @@ AdManager* AdEvents::Scheduler() {
 
 void AdEvents::Start() {
   if (!levelStartOnStart) return;
-  StartPlay();
-  LevelStart();
+  if (AdManager* m = Scheduler()) m->LevelStarted();
 }
 
 void AdEvents::LevelStart() {

@@ -6,7 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void BatterySocket::OnTriggerEnter(Collider* other) {
   if (powered || !other) return;

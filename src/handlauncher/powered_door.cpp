@@ -4,7 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void PoweredDoor::Update() {
   if (!powered) {

@@ -2,7 +2,7 @@
 
 #include "handlauncher/vexhookkit.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/effects.h"
 #include "platform/render/mesh_renderer.h"
 

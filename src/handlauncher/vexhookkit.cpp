@@ -10,7 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/scene/project_settings.h"
 
 void Vexhookkit::Awake() {
@@ -257,7 +257,7 @@ void RegisterVexhookkit(Registry& r) {
       .Field("GreenGlow", &Vexhookkit::GreenGlow)
       .Field("normalgreen", &Vexhookkit::normalgreen)
       .Field("greenhandmeshrenderer", &Vexhookkit::greenhandmeshrenderer)
-      .Field("FlareProjectile", &Vexhookkit::FlareProjectile)
+      .Field("FlareProjectile", &Vexhookkit::FlareProjectile, ObjectTemplate())
       .Field("FlareHandOut", &Vexhookkit::FlareHandOut)
       .Field("Barrel", &Vexhookkit::Barrel)
       .Field("FlareForce", &Vexhookkit::FlareForce)

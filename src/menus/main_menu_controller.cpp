@@ -1,11 +1,11 @@
 #include "menus/main_menu_controller.h"
 
 #include "platform/anim/animator.h"
-#include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/engine/application.h"
 #include "platform/prefs/prefs.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/scene/scene_manager.h"
 
 namespace {

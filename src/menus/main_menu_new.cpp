@@ -4,11 +4,11 @@
 
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/engine/application.h"
 #include "platform/input/input.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectables.h"

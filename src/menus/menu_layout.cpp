@@ -1,6 +1,6 @@
 #include "menus/menu_layout.h"
 
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 Vector2 AlignBox(Aligments alignment, Vector2 p, Vector2 size, Vector2 parent) {
   const float cx = (parent.x - size.x) / 2, cy = (parent.y - size.y) / 2;

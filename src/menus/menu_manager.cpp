@@ -4,7 +4,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/gui/gui_system.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 MenuWindow* MenuManager::WindowAt(int i) const {
   if (i < 0 || i >= static_cast<int>(windows.size())) return nullptr;

@@ -5,10 +5,12 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/input/keycode.h"
+#include "platform/input/keycode_codec.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics2d.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 
 const char* MenuOpener::MissingWindowText() const {

@@ -8,7 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_system.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void MenuWindow::OnEnable() {
   const Vector2 screen = ScreenSize(world());

@@ -4,7 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/ui/graphic.h"
 
 std::unique_ptr<ThemedUIData> ThemedUIData::LoadAsset(World& world, const std::string& path, std::string& error) {

@@ -4,10 +4,11 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 #include "platform/ui/virtual_joystick.h"
 #include "player/touch_buttons.h"

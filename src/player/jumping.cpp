@@ -4,7 +4,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void LetsJump::Start() {
   canjump = true;

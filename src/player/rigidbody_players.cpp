@@ -2,11 +2,12 @@
 
 #include "platform/anim/animation.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/ui/virtual_joystick.h"
 #include "player/touch_look.h"
 

@@ -1,7 +1,8 @@
 #include "player/tools.h"
 
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/input/input.h"
+#include "platform/reflect/registration.h"
 
 void Linterna::Update() {
   if (input().GetKeyDown(KeyCode::F) && linternaEnMano) {

@@ -2,7 +2,9 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/input/input.h"
+#include "platform/input/keycode_codec.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"

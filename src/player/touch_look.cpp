@@ -2,9 +2,10 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/character_controller.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/graphic.h"

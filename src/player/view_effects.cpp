@@ -2,9 +2,11 @@
 
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/input/keycode_codec.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/character_controller.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 
 void WeaponSway::Start() { initialPosition = transform()->localPosition(); }

@@ -2,10 +2,12 @@
 
 #include <sstream>
 
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/game_mix.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void AudioManager::Awake() {
   // Entries without a clip still get their source, so indices stay one to one.
@@ -56,6 +58,9 @@ bool CheckSFXVolume::Apply(float& volume) {
   }
   volume = prefs().GetFloat(kKey, 0);
   source->volume = volume;
+  // The level is in the source's own volume now; through the effects group as well it
+  // would be applied twice (half the slider heard as a quarter).
+  if (AudioMixer* mix = game_mix::Mixer(world())) source->outputAudioMixerGroup = mix->Group(0);
   return true;
 }
 

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
-#include "platform/core/application.h"
 #include "platform/core/world.h"
+#include "platform/engine/application.h"
+#include "platform/input/input.h"
+#include "platform/input/keycode_codec.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/render_settings.h"
 
 namespace {

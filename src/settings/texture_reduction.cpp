@@ -7,7 +7,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"

@@ -3,18 +3,19 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/engine/application.h"
 #include "platform/input/input.h"
+#include "platform/input/keycode_codec.h"
 #include "platform/math/vector2.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -26,8 +27,8 @@
 void ActivarObjetoYSonido::Start() { objetoAActivar->SetActive(false); }
 
 void ActivarObjetoYSonido::Update() {
-  // Running time counts from the start of the game, so a scene loaded late acts at once.
-  if (!objetoActivado && time().time >= tiempoParaActivar) ActivarObjetoYReproducirSonido();
+  // Counted from the scene's load: a level reached later still waits its own seconds.
+  if (!objetoActivado && time().timeSinceLevelLoad >= tiempoParaActivar) ActivarObjetoYReproducirSonido();
 }
 
 void ActivarObjetoYSonido::ActivarObjetoYReproducirSonido() {
@@ -144,12 +145,12 @@ void ObjectController::ReproducirSonido() {
 
 void Pillar::ActivatePillar() {
   isActivated = true;
-  log().Info("¡Pilar activado!");
+  log().Debug("¡Pilar activado!");
 }
 
 void Pillar::DeactivatePillar() {
   isActivated = false;
-  log().Info("¡Pilar desactivado!");
+  log().Debug("¡Pilar desactivado!");
 }
 
 void ObjectActivator::Update() {

@@ -9,7 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/ui/graphic.h"
 
 void Collectable::OnTriggerEnter(Collider* other) {
@@ -48,7 +48,7 @@ void PlayerXP::OnTriggerEnter(Collider* other) {
 
 void RegisterCollectables(Registry& r) {
   r.Class<Collectable, Behaviour>("Collectable")
-      .Field("collectedEffect", &Collectable::collectedEffect)
+      .Field("collectedEffect", &Collectable::collectedEffect, ObjectTemplate())
       .Field("collectedSound", &Collectable::collectedSound)
       .Field("newModel", &Collectable::newModel)
       .Field("playerLayer", &Collectable::playerLayer)

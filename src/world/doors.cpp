@@ -8,7 +8,7 @@
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/ui/graphic.h"
 #include "world/contact_filters.h"
 

@@ -1,13 +1,13 @@
 #include "world/level_flow.h"
 
 #include "menus/menu_window.h"
-#include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/engine/application.h"
 #include "platform/prefs/prefs.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/scene/scene_manager.h"
 #include "world/contact_filters.h"
 

@@ -3,7 +3,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void RegisterPlaceholders(Registry& r) {
   r.Class<ACTIVATE, Behaviour>("ACTIVATE");

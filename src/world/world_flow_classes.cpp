@@ -1,6 +1,5 @@
 #include "world/world_flow_classes.h"
 
-#include "menus/window_menu_classes.h"
 #include "platform/reflect/registry.h"
 #include "world/doors.h"
 #include "world/keypad_and_items.h"
@@ -8,7 +7,6 @@
 #include "world/triggers.h"
 
 void RegisterWorldFlowClasses(Registry& r) {
-  RegisterWindowMenuClasses(r);
   if (!r.FirstRun(RegisterWorldFlowClasses)) return;
   RegisterLevelFlow(r);
   RegisterDoors(r);

@@ -7,6 +7,7 @@
 #include "enemies/chasers.h"
 #include "enemies/creatures.h"
 #include "monsters_test.h"
+#include "platform/input/keycode.h"
 #include "platform/physics/rigidbody.h"
 
 namespace {
@@ -95,6 +96,30 @@ TEST_F(MonsterLevels, DaycareTallOnePatrolsTheCotsThenRunsAtANearPlayer) {
   const float gap = Vector3::Distance(T("Stalker")->position(), T("Player")->position());
   tw->StepSeconds(1);
   EXPECT_LT(Vector3::Distance(T("Stalker")->position(), T("Player")->position()), gap - 1);
+}
+
+// Both stop 0.3 short of each point and must still go on to the next, round
+// the cots and the crib, for as long as the player keeps away.
+TEST_F(MonsterLevels, DaycareStalkerAndSleeperKeepOnPatrollingForMinutes) {
+  ASSERT_TRUE(tw->LoadSceneFile("Daycare"));
+  struct Walker {
+    const char* path;
+    std::vector<Vector3> points;
+    int visits = 0, last = -1;
+  } walkers[] = {{"Stalker", {{-12, 0, 12}, {-3, 0, 12}, {-12, 0, 2}, {-3, 0, 3}}},
+                 {"Sleeper", {{0, 0, -4}, {6, 0, 0}}}};
+  for (int f = 0; f < 60 * 120; ++f) {
+    tw->Step();
+    for (Walker& w : walkers) {
+      const Vector3 at = T(w.path)->position();
+      for (int i = 0; i < static_cast<int>(w.points.size()); ++i)
+        if (i != w.last && Vector3::Distance(Vector3(at.x, 0, at.z), w.points[i]) < 0.6f) {
+          ++w.visits;
+          w.last = i;
+        }
+    }
+  }
+  for (const Walker& w : walkers) EXPECT_GE(w.visits, 6) << w.path;
 }
 
 TEST_F(MonsterLevels, DaycareSleeperShotFallsApart) {

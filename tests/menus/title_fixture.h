@@ -13,6 +13,7 @@
 #include "game/register_all.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/reflect/registry.h"
 #include "platform/testing/test_world.h"
 #include "platform/ui/rect_transform.h"

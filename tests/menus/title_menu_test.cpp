@@ -10,6 +10,7 @@
 
 #include "menus/main_menu_new.h"
 #include "menus/themed_ui.h"
+#include "platform/input/input.h"
 #include "platform/input/keycode.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectables.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/transform.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "window_menu_test.h"

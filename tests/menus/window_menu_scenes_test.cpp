@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/input.h"
 #include "platform/scene/scene_manager.h"
 #include "window_menu_test.h"
 

@@ -16,6 +16,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/reflect/registry.h"
 #include "platform/testing/test_world.h"
 

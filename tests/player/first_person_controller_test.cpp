@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "player_test.h"
 

@@ -1,4 +1,5 @@
 #include "platform/anim/animation.h"
+#include "platform/input/input.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"

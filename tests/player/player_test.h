@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/anim/anim_classes.h"
@@ -12,6 +13,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/nav/nav_classes.h"
 #include "platform/physics/physics_classes.h"
 #include "platform/reflect/registry.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"

@@ -1,6 +1,7 @@
 #include "player/touch_controller.h"
 
 #include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/virtual_joystick.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/input/input.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/virtual_joystick.h"

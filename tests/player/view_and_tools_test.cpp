@@ -1,3 +1,4 @@
+#include "platform/input/input.h"
 #include "platform/physics/character_controller.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"

@@ -4,7 +4,7 @@
 #include "settings/graphics_presets.h"
 
 #include "platform/audio/audio_source.h"
-#include "platform/core/application.h"
+#include "platform/engine/application.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"

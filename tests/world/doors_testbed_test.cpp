@@ -7,6 +7,8 @@
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/graphic.h"
 #include "world/doors.h"

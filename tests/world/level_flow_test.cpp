@@ -1,10 +1,11 @@
 #include "world/level_flow.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "menus/menu_window.h"
-#include "platform/core/application.h"
+#include "platform/engine/application.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"

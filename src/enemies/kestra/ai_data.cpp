@@ -2,7 +2,7 @@
 
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 namespace Tarnel::Kestra::Enemy {
 

@@ -10,7 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 namespace Tarnel::Kestra::Enemy {
 

@@ -6,7 +6,7 @@
 #include "enemies/kestra/primitives.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 

@@ -5,7 +5,7 @@
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 namespace {
 float Speed(const Animator& a) { return a.speed; }

@@ -2,6 +2,7 @@
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
 
 namespace {
 

@@ -15,11 +15,13 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/app/lifecycle.h"
 #include "platform/core/world.h"
+#include "platform/engine/engine_world.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/material.h"
 #include "platform/scene/dump.h"
@@ -160,8 +162,9 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
   w.seed = o.seed;
   w.screenWidth = o.width;
   w.screenHeight = o.height;
-  auto world = std::make_unique<World>(w);
+  auto world = MakeWorld(w);
   world->input().mouseAsTouch = o.mouseAsTouch;
+  if (o.verbose) world->log().verbose = true;
   if (GuiSystem* gui = world->Get<GuiSystem>()) {
     gui->showFrameCounter = o.frameCounter;
     gui->frameShareOf = [](const WorldSystem& s) {
@@ -369,7 +372,7 @@ namespace {
 int ProblemsLogged(const Log& log) {
   int n = 0;
   for (const auto& l : log.lines())
-    if (l.level != LogLevel::Info) ++n;
+    if (l.level == LogLevel::Warning || l.level == LogLevel::Error) ++n;
   return n;
 }
 

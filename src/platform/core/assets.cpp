@@ -1,10 +1,9 @@
 #include "platform/core/assets.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -31,32 +30,38 @@ bool Within(const fs::path& root, const fs::path& path) {
   return true;
 }
 
-// Reads a whole file through SDL, which reaches a phone's packaged assets as
-// well as the folder on a desktop. At most `limit` bytes.
-bool ReadThroughSdl(const std::string& file, std::uintmax_t limit, std::vector<unsigned char>& out,
-                    std::string& error) {
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-  if (!rw) {
+bool ReadWithStreams(const std::string& file, std::uintmax_t limit, std::vector<unsigned char>& out,
+                     std::string& error) {
+  std::ifstream f(file, std::ios::binary | std::ios::ate);
+  if (!f) {
     error = "cannot open the file";
     return false;
   }
-  const Sint64 size = SDL_RWsize(rw);
+  const std::streamoff size = f.tellg();
   if (size < 0 || static_cast<std::uintmax_t>(size) > limit) {
-    SDL_RWclose(rw);
     error = size < 0 ? "cannot read the file size" : "the file is larger than " + std::to_string(limit >> 20) + " MB";
     return false;
   }
+  f.seekg(0);
   out.resize(static_cast<size_t>(size));
-  const size_t got = out.empty() ? 0 : SDL_RWread(rw, out.data(), 1, out.size());
-  SDL_RWclose(rw);
-  if (got != out.size()) {
+  f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+  if (f.bad() || f.gcount() != size) {
     out.clear();
     error = "could not read the whole file";
     return false;
   }
   return true;
 }
+
+bool OpensWithStreams(const std::string& file) { return std::ifstream(file, std::ios::binary).is_open(); }
+
+AssetReader::FileSource gFiles{ReadWithStreams, OpensWithStreams};
 }  // namespace
+
+void AssetReader::SetFileSource(FileSource source) {
+  // Set once as the first world is made, before any loading thread reads it.
+  if (source.read && source.opens && (gFiles.read != source.read || gFiles.opens != source.opens)) gFiles = source;
+}
 
 bool AssetReader::Normalize(const std::string& path, std::string& normalized, std::string& error) {
   if (path.empty()) {
@@ -130,9 +135,7 @@ bool AssetReader::Exists(const std::string& path) const {
   if (root_.empty()) {
     std::string normalized, error;
     if (!Normalize(path, normalized, error)) return false;
-    SDL_RWops* rw = SDL_RWFromFile(normalized.c_str(), "rb");
-    if (rw) SDL_RWclose(rw);
-    return rw != nullptr;
+    return gFiles.opens(normalized);
   }
 #endif
   std::string full, error;
@@ -145,7 +148,7 @@ bool AssetReader::ReadBytes(const std::string& path, std::vector<unsigned char>&
   // An empty root is the package's assets folder, which SDL reads by relative path.
   if (root_.empty()) {
     std::string normalized;
-    return Normalize(path, normalized, error) && ReadThroughSdl(normalized, kMaxAssetBytes, out, error);
+    return Normalize(path, normalized, error) && gFiles.read(normalized, kMaxAssetBytes, out, error);
   }
 #endif
   std::string full;
@@ -173,7 +176,7 @@ bool AssetReader::ReadBytes(const std::string& path, std::vector<unsigned char>&
     error = "the file is larger than " + std::to_string(kMaxAssetBytes >> 20) + " MB";
     return false;
   }
-  return ReadThroughSdl(full, kMaxAssetBytes, out, error);
+  return gFiles.read(full, kMaxAssetBytes, out, error);
 }
 
 bool AssetReader::ReadText(const std::string& path, std::string& out, std::string& error) const {

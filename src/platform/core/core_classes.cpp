@@ -2,7 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 namespace {
 bool GetActive(const GameObject& g) { return g.activeSelf(); }
@@ -32,7 +32,7 @@ void RegisterCoreClasses(Registry& r) {
       .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
       .Op("set_enabled", &Behaviour::SetEnabled)
       .OpFn("CancelInvoke", ArgKind::None, [](Behaviour& b, const Arg&) { b.CancelInvoke(); })
-      .OpFn("StopAllCoroutines", ArgKind::None, [](Behaviour& b, const Arg&) { b.StopAllCoroutines(); });
-  // "enabled" as an event operation: {"method": "enabled", "arg": false}.
-  r.Class<Behaviour, Component>("Behaviour").Op("enabled", &Behaviour::SetEnabled);
+      .OpFn("StopAllCoroutines", ArgKind::None, [](Behaviour& b, const Arg&) { b.StopAllCoroutines(); })
+      // "enabled" as an event operation: {"method": "enabled", "arg": false}.
+      .Op("enabled", &Behaviour::SetEnabled);
 }

@@ -4,11 +4,16 @@
 
 std::string MilestoneText(MilestoneKind kind, const std::string& name) {
   switch (kind) {
-    case MilestoneKind::LevelStarted: return "game: level started " + name;
-    case MilestoneKind::Checkpoint: return "game: checkpoint " + name;
-    case MilestoneKind::PlayerDied: return "game: player died";
-    case MilestoneKind::LevelComplete: return "game: level complete " + name;
-    case MilestoneKind::GameComplete: return "game: game complete";
+    case MilestoneKind::LevelStarted:
+      return "game: level started " + name;
+    case MilestoneKind::Checkpoint:
+      return "game: checkpoint " + name;
+    case MilestoneKind::PlayerDied:
+      return "game: player died";
+    case MilestoneKind::LevelComplete:
+      return "game: level complete " + name;
+    case MilestoneKind::GameComplete:
+      return "game: game complete";
   }
   return "game: ?";
 }

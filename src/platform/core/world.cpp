@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "platform/reflect/registry.h"
-#include "platform/scene/instantiate.h"
-#include "platform/scene/project_settings.h"
-#include "platform/scene/scene_loader.h"
-#include "platform/scene/scene_manager.h"
 
 struct World::RunningRoutine {
   int id = 0;
@@ -45,39 +43,21 @@ struct World::Watch {
 
 nlohmann::json WorldSystem::Dump() const { return nullptr; }
 
-World::World(WorldOptions options)
+World::World(WorldOptions options, WorldServicesFactory makeServices)
     : options_(std::move(options)),
       registry_(options_.registry ? options_.registry : &Registry::Default()),
-      prefs_(options_.prefsDir),
       random_(options_.seed),
-      assets_(std::make_unique<AssetDatabase>(*this, options_.assetsDir)),
-      project_(std::make_unique<ProjectSettings>()) {
+      assets_(std::make_unique<AssetDatabase>(*this, options_.assetsDir)) {
   log_.echo = options_.echoLog;
-  assets_->SetPrefabBuilder(LoadPrefabTemplate);
   if (!registry_->finished()) registry_->Finish();
 
-  prefs_.onWarning = [this](const std::string& s) { log_.Warning(s); };
-  prefs_.onInfo = [this](const std::string& s) { log_.Info(s); };
-  input_.onWarning = [this](std::string s) { log_.Warning(std::move(s)); };
-
-  std::string text, error;
-  if (assets_->reader().Exists("project.json")) {
-    if (assets_->reader().ReadText("project.json", text, error)) {
-      nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-      if (j.is_discarded())
-        log_.Error("project.json: not valid JSON; using default project settings");
-      else
-        project_->Load(j, log_);
-    } else {
-      log_.Error("project.json: " + error);
-    }
-  }
-  time_.fixedDeltaTime = project_->fixedDeltaTime;
-  time_.fixedUnscaledDeltaTime = project_->fixedDeltaTime;
-  input_.Configure(project_->axes.empty() ? Input::DefaultAxes() : project_->axes);
-  if (!options_.prefsDir.empty()) prefs_.Load();
-
-  scenes_ = std::make_unique<SceneManager>(*this);
+  if (makeServices) services_ = makeServices(*this);
+  if (!services_)
+    throw std::invalid_argument("a World needs its services: make it with MakeWorld (platform/engine/engine_world.h)");
+  input_ = &services_->input();
+  prefs_ = &services_->prefs();
+  project_ = &services_->project();
+  scenes_ = &services_->scenes();
 
   auto regs = registry_->systems();
   std::stable_sort(regs.begin(), regs.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
@@ -102,7 +82,8 @@ World::~World() {
   stepping_ = false;
   objects_.clear();
   for (auto* list : {&behaviours_, &updateList_, &lateUpdateList_, &fixedUpdateList_, &guiList_}) list->clear();
-  scenes_.reset();
+  services_->Shutdown();
+  scenes_ = nullptr;
   assets_->Clear();
   systems_.clear();
 }
@@ -130,7 +111,7 @@ void World::Step(float realDelta) {
   ++stepCounter_;
 
   // Input.
-  input_.BeginFrame(realDelta, time_.realtimeSinceStartup + realDelta);
+  services_->BeginFrame(realDelta, time_.realtimeSinceStartup + realDelta);
   for (auto& s : systems_) s->BeginFrame();
 
   // Time.
@@ -174,7 +155,7 @@ void World::Step(float realDelta) {
   // End of frame.
   ResumeRoutines(WaitKind::EndOfFrame);
   ProcessDestroys();
-  scenes_->ProcessPending();
+  services_->EndFrame();
   ForEachSystemTimed([](WorldSystem& s) { s.EndFrame(); });
   stepping_ = false;
   CompactLists();
@@ -465,7 +446,7 @@ void World::BroadcastMessage(GameObject* go, const std::string& operation, const
 GameObject* World::CreateGameObject(const std::string& name, Transform* parent) {
   auto go = std::make_unique<GameObject>(name);
   GameObject* raw = go.get();
-  raw->sceneHandle_ = scenes_ ? scenes_->activeSceneHandle() : 0;
+  raw->sceneHandle_ = scenes_ ? services_->activeSceneHandle() : 0;
   RegisterObject(raw, std::move(go));
   if (parent) raw->transform()->SetParent(parent, false);
   UpdateActiveState(raw, true);
@@ -605,7 +586,7 @@ GameObject* World::Instantiate(GameObject* original, Transform* parent) {
     log_.Error("Instantiate: the object to copy is null");
     return nullptr;
   }
-  return CloneObjectTree(*this, original, parent);
+  return services_->Instantiate(original, parent);
 }
 
 void World::Destroy(Object* target, float delay) {
@@ -880,5 +861,5 @@ void World::SetPaused(bool paused) {
     Behaviour* b = behaviours_[i];
     if (b->activeAndEnabled_) Guard(b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
   }
-  if (paused) prefs_.Save();
+  if (paused) services_->Paused();
 }

@@ -24,10 +24,10 @@
 #include "platform/core/log.h"
 #include "platform/core/routine.h"
 #include "platform/core/time.h"
-#include "platform/input/input.h"
 #include "platform/math/random.h"
-#include "platform/prefs/prefs.h"
 
+class Input;
+class Prefs;
 class SceneManager;
 class ProjectSettings;
 class Registry;
@@ -80,24 +80,52 @@ class WorldSystem {
   World& world_;
 };
 
+// What a world is composed with from the layers above the object model:
+// input, preferences, the project's settings and the scene manager. The
+// factory handed to World makes them once the world's own parts (log,
+// assets, registry) stand, and before its systems; the frame calls them at
+// the points Step names.
+class WorldServices {
+ public:
+  virtual ~WorldServices() = default;
+
+  virtual Input& input() = 0;
+  virtual Prefs& prefs() = 0;
+  virtual ProjectSettings& project() = 0;
+  virtual SceneManager& scenes() = 0;
+
+  virtual void BeginFrame(float realDelta, double realtime) = 0;  // input's frame starts
+  virtual void EndFrame() = 0;                                    // a pending scene load
+  virtual void Paused() = 0;                                      // the app went to the background
+  virtual void Shutdown() = 0;  // the scenes go: after the objects, before assets and systems
+
+  virtual int activeSceneHandle() const = 0;  // where CreateGameObject puts new objects
+  virtual GameObject* Instantiate(GameObject* original, Transform* parent) = 0;
+  virtual int NameToLayer(const std::string& name) const = 0;  // -1 if unknown
+  virtual std::string LayerToName(int layer) const = 0;        // "" if unnamed
+};
+
+using WorldServicesFactory = std::unique_ptr<WorldServices> (*)(World& world);
+
 class World {
  public:
   static constexpr int kDontDestroyOnLoadScene = -1;
 
-  explicit World(WorldOptions options = {});
+  World(WorldOptions options, WorldServicesFactory makeServices);
   ~World();
   World(const World&) = delete;
 
   const WorldOptions& options() const { return options_; }
   Registry& registry() const { return *registry_; }
   Time& time() { return time_; }
-  Input& input() { return input_; }
-  Prefs& prefs() { return prefs_; }
+  Input& input() { return *input_; }
+  Prefs& prefs() { return *prefs_; }
   Log& log() { return log_; }
   Random& random() { return random_; }
   AssetDatabase& assets() { return *assets_; }
   SceneManager& scenes() { return *scenes_; }
   ProjectSettings& project() { return *project_; }
+  WorldServices& services() { return *services_; }
 
   template <class T>
   T* Get() const {
@@ -221,13 +249,14 @@ class World {
   WorldOptions options_;
   Registry* registry_;
   Time time_;
-  Input input_;
-  Prefs prefs_;
+  std::unique_ptr<WorldServices> services_;
+  Input* input_ = nullptr;
+  Prefs* prefs_ = nullptr;
+  ProjectSettings* project_ = nullptr;
+  SceneManager* scenes_ = nullptr;
   Log log_;
   Random random_;
   std::unique_ptr<AssetDatabase> assets_;
-  std::unique_ptr<ProjectSettings> project_;
-  std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;

@@ -3,7 +3,7 @@
 #include "platform/core/world.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_system.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void RegisterGuiClasses(Registry& r) {
   if (!r.FirstRun(RegisterGuiClasses)) return;

@@ -1,7 +1,10 @@
 #include <imgui.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/world.h"
 #include "platform/gui/gui.h"
+#include "platform/reflect/codec.h"
 #include "platform/reflect/registry.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/gui/gui_draw.h"
 #include "platform/gui/gui_gl.h"
 #include "platform/gui/gui_state.h"
+#include "platform/input/input.h"
 #include "platform/render/font_file.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"

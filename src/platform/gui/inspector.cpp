@@ -11,6 +11,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/gui/gui_system.h"
+#include "platform/input/input.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"

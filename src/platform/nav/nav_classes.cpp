@@ -7,7 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation_system.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void RegisterNavClasses(Registry& r) {
   if (!r.FirstRun(RegisterNavClasses)) return;
@@ -29,7 +29,8 @@ void RegisterNavClasses(Registry& r) {
       .ReadOnly("isStopped", &NavMeshAgent::isStopped)
       .ReadOnly("hasPath", &NavMeshAgent::hasPath)
       .ReadOnly("pathPending", &NavMeshAgent::pathPending)
-      .ReadOnly("remainingDistance", &NavMeshAgent::remainingDistance)
+      // The getter warns when asked of an agent off the mesh; reading state must not.
+      .ReadOnly("remainingDistance", [](const NavMeshAgent& a) { return a.hasPath() ? a.remainingDistance() : 0.0f; })
       .ReadOnly("pathStatus", &NavMeshAgent::pathStatus)
       .ReadOnly("pathEndPosition", &NavMeshAgent::pathEndPosition)
       .ReadOnly("velocity", &NavMeshAgent::velocity)

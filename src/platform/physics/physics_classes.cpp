@@ -7,7 +7,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 void RegisterPhysicsClasses(Registry& r) {
   if (!r.FirstRun(RegisterPhysicsClasses)) return;

@@ -1,7 +1,7 @@
 #pragma once
 // How each field type is read from and written to JSON. A codec throws
 // FieldError for a value of the wrong shape; the field keeps its default.
-// Included by registry.h; specialise Codec<T> for a new field type.
+// Included by registration.h; specialise Codec<T> for a new field type.
 
 #include <array>
 #include <climits>
@@ -17,7 +17,6 @@
 
 #include "platform/core/layer_mask.h"
 #include "platform/core/object.h"
-#include "platform/input/keycode.h"
 #include "platform/math/color.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/rect.h"
@@ -209,13 +208,6 @@ struct Codec<LayerMask> {
     return codec_detail::WriteLayerMask(in.value, ctx);
   }
   static std::string TypeName() { return "LayerMask"; }
-};
-
-template <>
-struct Codec<KeyCode> {
-  static void Read(KeyCode& out, const nlohmann::json& v, LoadContext& ctx);
-  static nlohmann::json Write(const KeyCode& in, WriteContext&);
-  static std::string TypeName() { return "KeyCode"; }
 };
 
 template <>

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/scene/project_settings.h"
+#include "platform/reflect/registration.h"
 
 void LoadContext::Problem(const std::string& key, const std::string& what) const {
   std::string where = file.empty() ? std::string("(scene)") : file;
@@ -124,9 +126,29 @@ EnumMembers MakeEnumMembers(const char* enumName, const char* names, std::vector
 }
 }  // namespace reflect_detail
 
+bool Registry::StrictByDefault() {
+#ifndef NDEBUG
+  return true;
+#else
+  return std::getenv("GAME_STRICT_REGISTRY") != nullptr;
+#endif
+}
+
 ClassInfo& Registry::Add(const std::string& name, std::type_index type) {
-  // Registering a class again adds to its description.
-  if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
+  auto byType = byType_.find(type);
+  auto byName = byName_.find(name);
+  if (byType != byType_.end() || byName != byName_.end()) {
+    const std::string first = byType != byType_.end() ? byType->second->name : byName->second->name;
+    const std::string what = "class \"" + name + "\" is registered twice (first as \"" + first +
+                             "\"); call its registration once, from one list";
+    if (strict) throw DuplicateClassError(what);
+    std::fprintf(stderr, "[error] %s; the second registration is ignored\n", what.c_str());
+    // The builder still needs somewhere to write; nothing reads this copy.
+    refused_.push_back(std::make_unique<ClassInfo>());
+    refused_.back()->name = name;
+    refused_.back()->type = type;
+    return *refused_.back();
+  }
   auto info = std::make_unique<ClassInfo>();
   info->name = name;
   auto dot = name.rfind('.');
@@ -515,7 +537,7 @@ int ReadLayerMask(const Json& given, LoadContext& ctx) {
       continue;
     }
     if (!item.is_string()) Fail("a layer name", item);
-    int layer = ctx.world ? ctx.world->project().NameToLayer(item.get<std::string>()) : -1;
+    int layer = ctx.world ? ctx.world->services().NameToLayer(item.get<std::string>()) : -1;
     if (layer < 0) {
       ctx.Problem("", "unknown layer \"" + item.get<std::string>() + "\"");
       continue;
@@ -531,7 +553,7 @@ Json WriteLayerMask(int mask, WriteContext& ctx) {
   Json names = Json::array();
   for (int i = 0; i < 32; ++i)
     if (mask & (1 << i)) {
-      std::string n = ctx.world->project().LayerToName(i);
+      std::string n = ctx.world->services().LayerToName(i);
       if (n.empty())
         names.push_back(i);
       else
@@ -739,16 +761,3 @@ nlohmann::json Codec<Quaternion>::Write(const Quaternion& in, WriteContext& ctx)
   }
   return codec_detail::WriteFloats(f, 3);
 }
-
-void Codec<KeyCode>::Read(KeyCode& out, const nlohmann::json& v, LoadContext&) {
-  if (v.is_number_integer()) {
-    out = static_cast<KeyCode>(codec_detail::ReadInteger(v, 0, INT_MAX));
-    return;
-  }
-  if (!v.is_string()) codec_detail::Fail("a key name", v);
-  auto k = KeyCodeFromName(v.get<std::string>());
-  if (!k) codec_detail::Fail("a key name", v);
-  out = *k;
-}
-
-nlohmann::json Codec<KeyCode>::Write(const KeyCode& in, WriteContext&) { return KeyCodeName(in); }

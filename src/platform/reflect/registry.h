@@ -12,7 +12,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -80,6 +80,9 @@ struct FieldOptions {
   // refused with a log line and the field keeps what it had.
   double lowest = -std::numeric_limits<double>::infinity();
   double highest = std::numeric_limits<double>::infinity();
+  // An object-template field: what Instantiate copies (a prefab, or a scene
+  // object). --validate warns when it names an inactive scene object.
+  bool objectTemplate = false;
 
   // The slider's ends are also the limits.
   FieldOptions& Enforced() {
@@ -105,6 +108,11 @@ inline FieldOptions Note(std::string note) {
   return o;
 }
 inline FieldOptions AtLeast(double value) { return FieldOptions().AtLeast(value); }
+inline FieldOptions ObjectTemplate() {
+  FieldOptions o;
+  o.objectTemplate = true;
+  return o;
+}
 
 struct ClassInfo;
 
@@ -116,6 +124,8 @@ struct FieldInfo {
   FieldOptions options;
   std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
   std::function<Json(const void* self, WriteContext& ctx)> write;
+  // Object-template fields: the objects the field names now.
+  std::function<void(const void* self, std::vector<const GameObject*>& out)> templates;
 };
 
 struct OperationInfo {
@@ -164,10 +174,22 @@ struct SystemEntry {
   std::function<std::unique_ptr<WorldSystem>(World&)> make;
 };
 
+// A class registered a second time (by type or by name) is a fault in the
+// registration list: the second description would double every field.
+struct DuplicateClassError : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
 class Registry {
  public:
   // The process-wide registry, filled once by the registration list.
   static Registry& Default();
+
+  // A second registration of a class is always refused. Strict (debug
+  // builds, or GAME_STRICT_REGISTRY set, as the tests do) throws
+  // DuplicateClassError; otherwise it is reported on stderr and ignored.
+  bool strict = StrictByDefault();
+  static bool StrictByDefault();
 
   template <class T, class Base = void>
   ClassBuilder<T> Class(const std::string& name);
@@ -206,6 +228,7 @@ class Registry {
   void AddEnum(std::type_index type, const EnumMembers& members);
   std::vector<void (*)(Registry&)> ran_;
   std::vector<SystemEntry> systems_;
+  std::vector<std::unique_ptr<ClassInfo>> refused_;  // filled by ignored registrations
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   std::vector<std::unique_ptr<EnumInfo>> enums_;
   std::unordered_map<std::string, ClassInfo*> byName_;
@@ -214,8 +237,6 @@ class Registry {
   std::unordered_map<std::type_index, EnumInfo*> enumsByType_;
   bool finished_ = false;
 };
-
-#include "platform/reflect/codec.h"
 
 // Reads a whole asset file (a JSON object) into a registered record, the way
 // scenes read components: a bad key or value is logged as
@@ -307,173 +328,12 @@ void CheckLimitsOf(const M& value, const FieldOptions& options) {
 
 }  // namespace reflect_detail
 
-template <class T>
-class ClassBuilder {
- public:
-  ClassBuilder(Registry& r, ClassInfo& info) : registry_(r), info_(info) {}
-
-  template <class M, class C>
-  ClassBuilder& Field(const std::string& name, M C::*member, FieldOptions options = {}) {
-    static_assert(std::is_base_of_v<C, T>, "field must belong to the class or a base");
-    AddField(name, member, false, std::move(options));
-    return *this;
-  }
-  // A private run-time field: dumped and shown in the inspector, never read from scenes.
-  template <class M, class C>
-  ClassBuilder& RunTime(const std::string& name, M C::*member, FieldOptions options = {}) {
-    static_assert(std::is_base_of_v<C, T>, "field must belong to the class or a base");
-    AddField(name, member, true, std::move(options));
-    return *this;
-  }
-  // A field reached through accessors (engine components whose setters do work).
-  template <class G, class S>
-  ClassBuilder& Property(const std::string& name, G getter, S setter, FieldOptions options = {}) {
-    using M = std::decay_t<decltype((std::declval<const T&>().*getter)())>;
-    FieldInfo f;
-    f.name = name;
-    f.typeName = Codec<M>::TypeName();
-    f.options = std::move(options);
-    f.read = [getter, setter, options = f.options](void* self, const Json& v, LoadContext& ctx) {
-      M value = (static_cast<const T*>(self)->*getter)();
-      Codec<M>::Read(value, v, ctx);
-      reflect_detail::CheckLimitsOf(value, options);
-      (static_cast<T*>(self)->*setter)(value);
-    };
-    f.write = [getter](const void* self, WriteContext& ctx) {
-      return Codec<M>::Write((static_cast<const T*>(self)->*getter)(), ctx);
-    };
-    f.owner = &info_;
-    info_.fields.push_back(std::move(f));
-    return *this;
-  }
-  // A read-only engine state shown in the dump.
-  template <class G>
-  ClassBuilder& ReadOnly(const std::string& name, G getter) {
-    using M = std::decay_t<decltype((std::declval<const T&>().*getter)())>;
-    FieldInfo f;
-    f.name = name;
-    f.typeName = Codec<M>::TypeName();
-    f.runtime = true;
-    f.write = [getter](const void* self, WriteContext& ctx) {
-      return Codec<M>::Write((static_cast<const T*>(self)->*getter)(), ctx);
-    };
-    f.owner = &info_;
-    info_.fields.push_back(std::move(f));
-    return *this;
-  }
-
-  template <class R, class C, class... A>
-  ClassBuilder& Op(const std::string& name, R (C::*fn)(A...)) {
-    static_assert(std::is_base_of_v<C, T>, "operation must belong to the class or a base");
-    return AddOp<R, decltype(fn), A...>(name, fn);
-  }
-  template <class R, class C, class... A>
-  ClassBuilder& Op(const std::string& name, R (C::*fn)(A...) const) {
-    static_assert(std::is_base_of_v<C, T>, "operation must belong to the class or a base");
-    return AddOp<R, decltype(fn), A...>(name, fn);
-  }
-
- private:
-  // One operation from a member function, const or not.
-  template <class R, class F, class... A>
-  ClassBuilder& AddOp(const std::string& name, F fn) {
-    static_assert(sizeof...(A) <= 1, "operations take at most one argument");
-    OperationInfo op;
-    op.name = name;
-    if constexpr (sizeof...(A) == 1) op.arg = reflect_detail::KindOf<A...>();
-    op.routine = std::is_same_v<R, Routine>;
-    op.call = [fn, name](void* self, const Arg& arg) {
-      T* obj = static_cast<T*>(self);
-      if constexpr (std::is_same_v<R, Routine>) {
-        if constexpr (sizeof...(A) == 0)
-          reflect_detail::StartRoutineOn(static_cast<Behaviour*>(obj), (obj->*fn)(), name);
-        else
-          reflect_detail::StartRoutineOn(static_cast<Behaviour*>(obj), (obj->*fn)(reflect_detail::ArgAs<A...>(arg)),
-                                         name);
-      } else {
-        if constexpr (sizeof...(A) == 0)
-          (obj->*fn)();
-        else
-          (obj->*fn)(reflect_detail::ArgAs<A...>(arg));
-      }
-    };
-    op.owner = &info_;
-    info_.operations.push_back(std::move(op));
-    return *this;
-  }
-
- public:
-  // An operation made from a lambda taking (T&, const Arg&).
-  ClassBuilder& OpFn(const std::string& name, ArgKind kind, std::function<void(T&, const Arg&)> fn) {
-    OperationInfo op;
-    op.name = name;
-    op.arg = kind;
-    op.call = [fn = std::move(fn)](void* self, const Arg& arg) { fn(*static_cast<T*>(self), arg); };
-    op.owner = &info_;
-    info_.operations.push_back(std::move(op));
-    return *this;
-  }
-
- private:
-  template <class M, class C>
-  void AddField(const std::string& name, M C::*member, bool runtime, FieldOptions options) {
-    FieldInfo f;
-    f.name = name;
-    f.typeName = Codec<M>::TypeName();
-    f.runtime = runtime;
-    f.options = std::move(options);
-    f.read = [member, options = f.options](void* self, const Json& v, LoadContext& ctx) {
-      M fresh = static_cast<T*>(self)->*member;
-      Codec<M>::Read(fresh, v, ctx);
-      reflect_detail::CheckLimitsOf(fresh, options);
-      static_cast<T*>(self)->*member = std::move(fresh);
-    };
-    f.write = [member](const void* self, WriteContext& ctx) {
-      return Codec<M>::Write(static_cast<const T*>(self)->*member, ctx);
-    };
-    f.owner = &info_;
-    info_.fields.push_back(std::move(f));
-  }
-
-  Registry& registry_;
-  ClassInfo& info_;
-};
-
-template <class T, class Base>
-ClassBuilder<T> Registry::Class(const std::string& name) {
-  ClassInfo& info = Add(name, typeid(T));
-  if constexpr (!std::is_void_v<Base>) {
-    static_assert(std::is_base_of_v<Base, T>, "Base must be a base class of T");
-    info.baseType = std::type_index(typeid(Base));
-    LinkBase(info);
-  }
-  info.isComponent = std::is_base_of_v<Component, T>;
-  if constexpr (std::is_base_of_v<Object, T>) {
-    info.cast = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-      if constexpr (std::is_base_of_v<Component, T>)
-        info.create = [] { return std::unique_ptr<Object>(MakeComponent<T>().release()); };
-      else if constexpr (!std::is_base_of_v<GameObject, T> && !std::is_base_of_v<Asset, T>)
-        info.create = [] { return std::unique_ptr<Object>(new T()); };
-    }
-  }
-  return ClassBuilder<T>(*this, info);
-}
-
 template <class S>
 void Registry::System(const std::string& name, int order) {
   for (const auto& s : systems_)
     if (s.type == std::type_index(typeid(S))) return;
   systems_.push_back(
       {name, order, typeid(S), [](World& w) -> std::unique_ptr<WorldSystem> { return std::make_unique<S>(w); }});
-}
-
-template <class T>
-ClassBuilder<T> Registry::Record(const std::string& name) {
-  ClassInfo& info = Add(name, typeid(T));
-  info.isRecord = true;
-  info.createRecord = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
-  return ClassBuilder<T>(*this, info);
 }
 
 template <class E>

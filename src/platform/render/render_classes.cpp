@@ -1,7 +1,7 @@
 #include "platform/render/render_classes.h"
 
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
 #include "platform/render/light.h"

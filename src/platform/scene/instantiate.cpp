@@ -1,9 +1,11 @@
 #include "platform/scene/instantiate.h"
 
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/reflect/codec.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
 

@@ -1,6 +1,7 @@
 #include "platform/scene/scene_manager.h"
 
 #include "platform/core/world.h"
+#include "platform/prefs/prefs.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_loader.h"
 

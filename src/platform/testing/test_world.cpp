@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/core/core_classes.h"
+#include "platform/engine/engine_world.h"
 
 WorldOptions TestWorld::Options(const std::string& assetsDir) {
   WorldOptions o;
@@ -17,7 +18,7 @@ TestWorld::TestWorld(const std::string& assetsDir) : TestWorld(Options(assetsDir
 
 TestWorld::TestWorld(WorldOptions options) {
   RegisterCoreClasses(Registry::Default());
-  world_ = std::make_unique<World>(std::move(options));
+  world_ = MakeWorld(std::move(options));
 }
 
 void TestWorld::Step(int frames) {

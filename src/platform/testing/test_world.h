@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/ui_classes.h"
 
 #include "platform/gui/gui_classes.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas.h"

@@ -9,6 +9,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/gui/gui_draw.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"

@@ -1,6 +1,6 @@
 #include "platform/video/video_classes.h"
 
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_classes.h"
 #include "platform/render/texture.h"

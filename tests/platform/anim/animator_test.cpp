@@ -9,6 +9,7 @@
 #include "platform/anim/animation.h"
 #include "platform/anim/tween.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/registration.h"
 #include "platform/testing/test_world.h"
 
 namespace {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
 #include "platform/testing/command_run.h"
 #include "platform/testing/test_world.h"
 

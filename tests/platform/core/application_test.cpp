@@ -1,4 +1,4 @@
-#include "platform/core/application.h"
+#include "platform/engine/application.h"
 
 #include <gtest/gtest.h>
 

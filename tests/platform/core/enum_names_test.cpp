@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 
 namespace doors {
 // Gaps, an alias and a member named like a common macro.

@@ -1,6 +1,9 @@
+#include "platform/reflect/registration.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/core_classes.h"
+#include "platform/engine/engine_world.h"
 #include "platform/testing/test_world.h"
 
 namespace {
@@ -112,14 +115,43 @@ TEST(Registration, EachRegistryRunsARegistrationOnceAndGivesItsWorldsItsSystems)
   withProbe.registry = &a;
   WorldOptions without = TestWorld::Options();
   without.registry = &b;
-  World first(withProbe), second(without);
+  World first(withProbe, MakeEngineServices), second(without, MakeEngineServices);
   EXPECT_NE(first.Get<Probe>(), nullptr);
   EXPECT_EQ(second.Get<Probe>(), nullptr);
 
   RegisterCounted(b);
   EXPECT_EQ(gRuns, 2);
-  World third(without);
+  World third(without, MakeEngineServices);
   EXPECT_NE(third.Get<Probe>(), nullptr);
+}
+
+TEST(Registration, AClassRegisteredTwiceIsRefused) {
+  struct Twice : Behaviour {
+    int a = 0, b = 0;
+  };
+  struct Other : Behaviour {};
+  for (bool strict : {true, false}) {
+    SCOPED_TRACE(strict ? "strict" : "lenient");
+    Registry r;
+    r.strict = strict;
+    RegisterCoreClasses(r);
+    r.Class<Twice, Behaviour>("Twice").Field("a", &Twice::a);
+    auto again = [&] { r.Class<Twice, Behaviour>("Twice").Field("b", &Twice::b); };
+    auto sameName = [&] { r.Class<Other, Behaviour>("Twice"); };
+    if (strict) {
+      EXPECT_THROW(again(), DuplicateClassError);
+      EXPECT_THROW(sameName(), DuplicateClassError);
+    } else {
+      again();
+      sameName();
+    }
+    const ClassInfo* info = r.Find("Twice");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->type, std::type_index(typeid(Twice)));  // the first one stays
+    ASSERT_EQ(info->fields.size(), 1u);
+    EXPECT_EQ(info->fields[0].name, "a");
+    EXPECT_EQ(r.FindByType(typeid(Other)), nullptr);
+  }
 }
 
 }  // namespace

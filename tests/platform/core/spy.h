@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/input/keycode_codec.h"
+#include "platform/reflect/registration.h"
 #include "platform/testing/test_world.h"
 
 struct SpyLog {

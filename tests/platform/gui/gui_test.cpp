@@ -11,6 +11,7 @@
 #include "platform/gui/gui_classes.h"
 #include "platform/gui/gui_system.h"
 #include "platform/gui/inspector.h"
+#include "platform/input/input.h"
 #include "platform/reflect/registry.h"
 #include "platform/testing/test_world.h"
 

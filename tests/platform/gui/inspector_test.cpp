@@ -8,6 +8,7 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_classes.h"
 #include "platform/gui/gui_system.h"
+#include "platform/input/input.h"
 #include "platform/render/render_classes.h"
 #include "platform/testing/test_world.h"
 

@@ -11,6 +11,7 @@
 #include "platform/core/transform.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_classes.h"
+#include "platform/input/input.h"
 #include "platform/render/effects.h"
 #include "platform/render/render_classes.h"
 #include "platform/scene/dump.h"

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "ui_test.h"

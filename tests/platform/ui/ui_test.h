@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "platform/reflect/registry.h"
 #include "platform/testing/test_world.h"
 #include "platform/ui/ui_classes.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/application.h"
+#include "platform/engine/application.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/testing/test_world.h"

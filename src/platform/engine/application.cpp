@@ -1,4 +1,4 @@
-#include "platform/core/application.h"
+#include "platform/engine/application.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/core/world.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registration.h"
 #include "platform/scene/project_settings.h"
 
 Application& ApplicationOf(World& world) {
