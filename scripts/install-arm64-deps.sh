@@ -96,6 +96,7 @@ find "$tmp" -type l -lname '/*' -print0 | while IFS= read -r -d '' link; do
   $SUDO ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$tmp$target")" "$link"
 done
 echo "${ARM64_PACKAGES[*]}" | $SUDO tee "$tmp/.packages" > /dev/null
+$SUDO rm -f "$STATE"/archives/*.deb  # unpacked: the machine's disk is shared
 $SUDO rm -rf "$SYSROOT"
 $SUDO mv "$tmp" "$SYSROOT"
 echo "install-arm64-deps: sysroot ready ($(du -sh "$SYSROOT" | cut -f1))"
