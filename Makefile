@@ -6,7 +6,7 @@ TYPE ?= Release
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps configure build run test sanitize fuzz fuzz-build bench clean
+.PHONY: all deps configure build run test sanitize fuzz fuzz-build bench clean arm64-deps arm64 arm64-test
 
 all: build
 
@@ -50,5 +50,20 @@ fuzz: fuzz-build
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
+# The same tree cross-built for 64-bit ARM (build-arm64/) and its tests run under
+# user-mode emulation. arm64-test also plays a level headless on both machines and
+# checks the two dumps agree within the tolerance its test states.
+ARM64_BUILD ?= build-arm64
+arm64-deps:
+	@bash scripts/install-arm64-deps.sh
+
+arm64: arm64-deps
+	@cmake -S . -B $(ARM64_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake > /dev/null
+	@cmake --build $(ARM64_BUILD) -j $(JOBS)
+
+arm64-test: arm64 build
+	@bash scripts/arm64-test.sh $(ARM64_BUILD) $(BUILD) $(JOBS)
+
 clean:
-	@rm -rf $(BUILD) build-asan build-fuzz
+	@rm -rf $(BUILD) build-asan build-fuzz $(ARM64_BUILD)

@@ -1,4 +1,9 @@
 # Every library comes from a Debian package; nothing is downloaded at build time.
+# A phone build (android/app/jni/CMakeLists.txt) builds them from their sources
+# and defines the same targets before including the tree.
+if(ANDROID)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json REQUIRED)

@@ -7,7 +7,8 @@
 // The level grows with the enemies: every 30 get a hall of their own, side by
 // side with a gap between them, and the player walks through the first. So
 // ten times the enemies is ten halls of the same density, most of them only
-// patrolling: each cost should grow by no more than 10x for 10x the enemies.
+// patrolling, every radar on: each cost should grow by no more than 10x for
+// 10x the enemies.
 //
 // Usage: bench_enemies [enemies ...] [benchmark flags]   (default 30 300 3000)
 
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/kestra/ai_data.h"
 #include "enemies/kestra/enemy_ai.h"
 #include "enemies/kestra/enemy_radar.h"
 #include "game/register_all.h"
@@ -34,6 +36,7 @@
 namespace {
 
 using Json = nlohmann::json;
+using Tarnel::Kestra::Enemy::AIData;
 using Tarnel::Kestra::Enemy::AngleBetween;
 using Tarnel::Kestra::Enemy::EnemyAI;
 using Tarnel::Kestra::Enemy::EnemyRadar;
@@ -115,6 +118,9 @@ struct Setup {
     tw->LoadSceneJson(Level(halls));
     player = tw->world().Find("Player")->transform();
     tw->world().Find("Player")->GetComponent<AudioSource>()->Play();
+    // Every radar stays on however far the player is, so the level's cost
+    // grows with all of its enemies' senses rather than the few near him.
+    for (AIData* data : tw->world().FindObjectsOfType<AIData>()) data->switchOffRadarDistance = 1e9f;
     for (int i = 0; i < 120; ++i) Frame();  // patrols under way, radars started
     for (EnemyAI* ai : tw->world().FindObjectsOfType<EnemyAI>())
       if (ai->radar()) radars.push_back(ai->radar()->GetComponent<EnemyRadar>());

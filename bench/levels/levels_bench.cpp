@@ -6,14 +6,24 @@
 // is game logic; then peak resident memory and load time. Printed against a
 // phone's budget.
 //
-// Usage: bench_levels [SCENE ...]   (default: the whole build list)
+// Then the render pass: each scene drawn off-screen on the GLES3 device at a
+// phone's 1170 x 540, on its default quality level, the same walk, each frame
+// finished on the GPU before the clock stops. One line per scene:
+// "render NAME RATIO", its frame time over the median level's in the same run
+// (the Title and the level list are menus, not levels), with its draw calls,
+// triangles, texture memory and shadow casters.
+//
+// Usage: bench_levels [--logic | --render] [SCENE ...]   (default: both passes, the whole build list)
 
+#include <GLES3/gl3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,6 +31,7 @@
 
 #include "game/register_all.h"
 #include "platform/input/input.h"
+#include "platform/render/renderer.h"
 #include "platform/testing/test_world.h"
 
 namespace {
@@ -125,6 +136,142 @@ void RunLevel(const std::string& scene) {
   std::fflush(stdout);
 }
 
+constexpr int kRenderWarmFrames = 20;
+constexpr int kRenderFrames = 40;
+// Every scene once a round, so a change in the machine's load falls on all of
+// them alike; each ratio is the median of its rounds.
+constexpr int kRenderRounds = 3;
+constexpr int kPhoneWidth = 1170, kPhoneHeight = 540;
+
+// What a render child sends back through its pipe.
+struct RenderResult {
+  int ok = 0;
+  double frameMs = 0;
+  int drawCalls = 0;
+  long long triangles = 0;
+  double textureMb = 0;
+  int shadowCasters = 0;
+  int shadowMapsKept = 0;  // of the measured frames
+  int quality = -1;        // the level it was drawn at
+  int msaa = 0;
+  int width = 0, height = 0;  // what the scene drew at
+};
+
+RenderResult RenderLevel(const std::string& scene) {
+  RegisterAllClasses(Registry::Default());
+  WorldOptions o = TestWorld::Options(GAME_ASSETS_DIR);
+  o.renderOffscreen = true;
+  o.screenWidth = kPhoneWidth;
+  o.screenHeight = kPhoneHeight;
+  TestWorld tw(o);
+  // The phone's display has the one mode: a menu that picks "the current
+  // resolution" must not pick a desktop's larger one.
+  const Resolution phone{kPhoneWidth, kPhoneHeight, 60};
+  Screen::Of(tw.world()).SetDisplayModes({phone}, phone);
+  RenderResult r;
+  if (!tw.LoadSceneFile(scene)) return r;
+  Renderer* renderer = tw->Get<Renderer>();
+  for (int f = 0; f < kRenderWarmFrames; ++f) {
+    Walk(tw, f);
+    tw.Step();
+  }
+  if (!renderer || !renderer->hasGpu()) return r;
+  glFinish();
+  double total = 0;
+  for (int f = kRenderWarmFrames; f < kRenderWarmFrames + kRenderFrames; ++f) {
+    Walk(tw, f);
+    auto s = Clock::now();
+    tw.Step();
+    glFinish();
+    total += Ms(Clock::now() - s);
+    r.shadowMapsKept += renderer->stats().shadowMapsKept;
+  }
+  const Renderer::Stats& st = renderer->stats();
+  r.ok = 1;
+  r.frameMs = total / kRenderFrames;
+  r.drawCalls = st.drawCalls;
+  r.triangles = st.triangles;
+  r.shadowCasters = st.shadowCasters;
+  r.textureMb = renderer->TextureMemoryBytes() / (1024.0 * 1024.0);
+  r.quality = QualitySettings::Of(tw.world()).GetQualityLevel();
+  r.msaa = QualitySettings::Of(tw.world()).antiAliasing();
+  r.width = Screen::Of(tw.world()).width();
+  r.height = Screen::Of(tw.world()).height();
+  return r;
+}
+
+// The menus and the Extras rooms are measured against the levels, not among them.
+bool IsLevel(const std::string& scene) {
+  for (const char* menu : {"Title", "LevelSelect", "GraphicsOptions", "ExtrasMenus"})
+    if (scene == menu) return false;
+  return true;
+}
+
+// One scene in a child process of its own, so its memory and GL state are its own.
+RenderResult RenderInChild(const std::string& scene) {
+  RenderResult r;
+  int fds[2];
+  if (pipe(fds) != 0) return r;
+  pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    RenderResult mine = RenderLevel(scene);
+    ssize_t n = write(fds[1], &mine, sizeof mine);
+    _exit(n == static_cast<ssize_t>(sizeof mine) ? 0 : 1);
+  }
+  close(fds[1]);
+  if (child > 0) {
+    if (read(fds[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = RenderResult();
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  close(fds[0]);
+  return r;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void RenderPass(const std::vector<std::string>& scenes) {
+  std::printf("render pass: off-screen GLES3 at %dx%d, %d rounds of %d frames after %d, GPU finished each frame\n",
+              kPhoneWidth, kPhoneHeight, kRenderRounds, kRenderFrames, kRenderWarmFrames);
+  std::fflush(stdout);
+  std::vector<RenderResult> last(scenes.size());
+  std::vector<std::vector<double>> ratios(scenes.size()), times(scenes.size());
+  for (int round = 0; round < kRenderRounds; ++round) {
+    std::vector<double> levels;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      last[i] = RenderInChild(scenes[i]);
+      if (last[i].ok && IsLevel(scenes[i])) levels.push_back(last[i].frameMs);
+      if (last[i].ok) times[i].push_back(last[i].frameMs);
+    }
+    const double median = Median(levels);
+    for (size_t i = 0; i < scenes.size(); ++i)
+      if (last[i].ok && median > 0) ratios[i].push_back(last[i].frameMs / median);
+  }
+  std::vector<double> levelTimes;
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (IsLevel(scenes[i]) && !times[i].empty()) levelTimes.push_back(Median(times[i]));
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const RenderResult& r = last[i];
+    if (!r.ok || ratios[i].empty()) {
+      std::printf("render %s - (no GPU or did not load)\n", scenes[i].c_str());
+      continue;
+    }
+    std::printf(
+        "render %s %.2f | %.2f ms, %d draw calls, %lld triangles, %.1f MB textures, %d shadow casters (map kept %d of "
+        "%d frames), quality %d, "
+        "msaa %d, %dx%d\n",
+        scenes[i].c_str(), Median(ratios[i]), Median(times[i]), r.drawCalls, r.triangles, r.textureMb, r.shadowCasters,
+        r.shadowMapsKept, kRenderFrames, r.quality, r.msaa, r.width, r.height);
+  }
+  std::printf("render: median level %.2f ms\n", Median(levelTimes));
+  std::fflush(stdout);
+}
+
 std::vector<std::string> BuildList() {
   std::vector<std::string> out;
   std::ifstream in(std::string(GAME_ASSETS_DIR) + "/project.json");
@@ -145,8 +292,21 @@ std::vector<std::string> BuildList() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> scenes(argv + 1, argv + argc);
+  bool logic = true, render = true;
+  std::vector<std::string> scenes;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--logic") == 0)
+      render = false;
+    else if (std::strcmp(argv[i], "--render") == 0)
+      logic = false;
+    else
+      scenes.push_back(argv[i]);
+  }
   if (scenes.empty()) scenes = BuildList();
+  if (render && !logic) {
+    RenderPass(scenes);
+    return 0;
+  }
   std::printf("%d frames of each level at 60 Hz, headless; per-frame CPU in ms\n", kFrames);
   std::fflush(stdout);
   for (const std::string& scene : scenes) {
@@ -161,5 +321,6 @@ int main(int argc, char** argv) {
     if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
       std::printf("%-16s stopped abnormally\n", scene.c_str());
   }
+  if (render) RenderPass(scenes);
   return 0;
 }

@@ -6,7 +6,8 @@
 // the same objects' world matrices (the least any renderer touches); the growth
 // of each for 10x the objects shows a cost that grows faster than the scene.
 // Then the full GLES3 frame off-screen at 2,000 objects against a raw GLES3
-// loop that draws the same list with the same calls and state changes
+// loop that draws the same list with the same calls and state changes, the
+// two taking turns round by round
 // (skipped without a GL context; on a software rasteriser both are mostly
 // rasterising).
 //
@@ -185,7 +186,23 @@ int main(int argc, char** argv) {
   view.height = Screen::Of(world).height();
   std::string error;
   auto raw = RawGles::Capture(*r, view, error);
-  double engineMs = BestMs(10, engineFrame);
+  // The engine and the raw loop take turns round by round, so a change in the
+  // machine's load falls on both alike; the ratio is the median of the rounds'.
+  constexpr int kRounds = 7, kFrames = 5;
+  double engineMs = 1e30, rawMs = 1e30;
+  std::vector<double> ratios;
+  for (int round = 0; round < (raw ? kRounds : 3); ++round) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) engineFrame();
+    const double e = MsSince(t0) / kFrames;
+    engineMs = std::min(engineMs, e);
+    if (!raw) continue;
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) raw->Frame();
+    const double rw = MsSince(t0) / kFrames;
+    rawMs = std::min(rawMs, rw);
+    if (rw > 0) ratios.push_back(e / rw);
+  }
   std::printf(
       "GLES3 frame (off-screen, %dx%d), %d objects: engine %.2f ms: %d draw calls, %d state changes, %lld triangles, "
       "%d shadow casters",
@@ -195,8 +212,12 @@ int main(int argc, char** argv) {
     std::printf("; raw GLES3 loop: not measured (%s)\n", error.c_str());
     return 0;
   }
-  double rawMs = BestMs(10, [&] { raw->Frame(); });
-  std::printf("; raw GLES3 loop %.2f ms: %d draw calls, %d state changes, %lld triangles; engine %.2fx raw\n", rawMs,
-              raw->drawCalls(), raw->stateChanges(), raw->triangles(), rawMs > 0 ? engineMs / rawMs : 0.0);
+  std::sort(ratios.begin(), ratios.end());
+  const double ratio = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+  std::printf(
+      "; raw GLES3 loop %.2f ms: %d draw calls, %d state changes, %lld triangles; engine %.2fx raw (median of %d "
+      "alternating rounds, %.2f-%.2f)\n",
+      rawMs, raw->drawCalls(), raw->stateChanges(), raw->triangles(), ratio, static_cast<int>(ratios.size()),
+      ratios.empty() ? 0.0 : ratios.front(), ratios.empty() ? 0.0 : ratios.back());
   return 0;
 }

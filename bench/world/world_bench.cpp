@@ -124,8 +124,10 @@ int main(int argc, char** argv) {
     int lastN = 0;
     for (int n : sizes) {
       // Small sizes take a millisecond or less: the fastest of a few rounds.
+      // Every size, the largest too, gets a second round at least, so none
+      // is timed on a heap that has never held that many objects.
       Figures f = Measure(n, bodies);
-      for (int round = 1; round < 20000 / n; ++round) {
+      for (int round = 1; round < std::max(2, 20000 / n); ++round) {
         Figures g = Measure(n, bodies);
         f.create = std::min(f.create, g.create);
         f.teardown = std::min(f.teardown, g.teardown);

@@ -13,6 +13,7 @@
 
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"
+#include "platform/app/lifecycle.h"
 #include "platform/core/output_file.h"
 #include "platform/core/world.h"
 #include "platform/engine/engine_world.h"
@@ -36,28 +37,30 @@ namespace {
 
 std::string FindAssetsDir(const GameOptions& o) {
   if (!o.assetsDir.empty()) return o.assetsDir;
+#ifdef __ANDROID__
+  return "";  // the package's own assets, read through SDL
+#else
   if (const char* env = std::getenv("GAME_ASSETS")) return env;
   std::error_code ec;
   if (fs::exists("assets/project.json", ec)) return "assets";
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) {
-    buf[n] = 0;
-    fs::path exe(buf);
-    for (fs::path p : {exe.parent_path().parent_path().parent_path() / "assets", exe.parent_path() / "assets"})
+  // Next to the executable (an installed game), or in the source tree above build/bin.
+  if (char* base = SDL_GetBasePath()) {
+    fs::path bin(base);
+    SDL_free(base);
+    bin = bin.parent_path();  // SDL ends the folder with a separator
+    for (fs::path p : {bin / "assets", bin.parent_path().parent_path() / "assets"})
       if (fs::exists(p / "project.json", ec)) return p.string();
   }
   return "assets";
+#endif
 }
 
 // Build-list scene names for --help, read straight from project.json (no World needed).
 std::vector<std::string> BuildSceneNames(const GameOptions& o) {
   std::vector<std::string> names;
-  const fs::path file = fs::path(FindAssetsDir(o)) / "project.json";
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return names;  // a pipe or a device would hold --help up
-  std::ifstream f(file);
-  Json project = Json::parse(f, nullptr, false);
+  Json project;
+  std::string error;
+  if (!AssetReader(FindAssetsDir(o)).ReadJson("project.json", project, error)) return names;
   if (!project.is_object() || !project.contains("scenes") || !project["scenes"].is_array()) return names;
   for (const Json& s : project["scenes"]) {
     if (!s.is_string()) continue;
@@ -187,6 +190,8 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
 }
 
 struct FrameDriver::State {
+  explicit State(World& world) : lifecycle(world) {}
+  AppLifecycle lifecycle;
   ScriptedInput script;
   bool hasScript = false;
   InputRecorder recorder;
@@ -196,7 +201,7 @@ struct FrameDriver::State {
 };
 
 FrameDriver::FrameDriver(World& world, const GameOptions& options)
-    : world_(world), options_(options), state_(std::make_unique<State>()) {
+    : world_(world), options_(options), state_(std::make_unique<State>(world)) {
   state_->dt = options.dt;
 }
 FrameDriver::~FrameDriver() = default;
@@ -212,10 +217,18 @@ bool FrameDriver::Init(std::string& error) {
 
 float FrameDriver::BeforeStep(int frame, float realDt) {
   float dt = options_.headless ? state_->dt : realDt;
+  state_->lifecycle.BeginFrame();
   if (state_->hasScript) {
     if (auto d = state_->script.DtAt(frame)) {
       state_->dt = *d;
       dt = *d;
+    }
+    for (const std::string& name : state_->script.AppEventsAt(frame)) {
+      if (auto event = AppEventNamed(name))
+        state_->lifecycle.Handle(*event);
+      else
+        world_.log().Warning("input: unknown app event \"" + name +
+                             "\" (background, foreground, lowMemory, back, terminating, contextLost)");
     }
     state_->script.ApplyFrame(frame, world_.input());
     for (const Json& call : state_->script.CallsAt(frame)) {
@@ -338,6 +351,8 @@ void FrameDriver::Quit() {
 
 bool FrameDriver::failed() const { return state_->failed; }
 
+AppLifecycle& FrameDriver::lifecycle() { return state_->lifecycle; }
+
 int RunHeadless(const GameOptions& options) {
   InstallQuitSignals();  // before the first scene loads: a signal during loading also ends the run cleanly
   std::unique_ptr<World> world = MakeWorld(options, true);
@@ -347,9 +362,10 @@ int RunHeadless(const GameOptions& options) {
     world->log().Info("headless: playing until the game quits or SIGINT/SIGTERM (--frames N stops after N frames)");
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     float dt = driver.BeforeStep(frame, options.dt);
-    world->Step(dt);
+    // In the background a phone gives the game no frames; the script's frames go on.
+    if (!driver.lifecycle().inBackground()) world->Step(dt);
     driver.AfterStep(frame, dt);
-    if (world->quitRequested() || QuitSignalled()) break;
+    if (world->quitRequested() || QuitSignalled() || driver.lifecycle().terminated()) break;
   }
   driver.Quit();
   return driver.failed() ? 1 : 0;

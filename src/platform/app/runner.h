@@ -9,6 +9,7 @@
 
 class World;
 class ScriptedInput;
+class AppLifecycle;
 
 // Everything both the headless and the window loop do around World::Step:
 // scripted input and calls, recording, dumps and screenshots per frame.
@@ -29,6 +30,8 @@ class FrameDriver {
   void Quit();
   // True once a requested output could not be written (the run then exits non-zero).
   bool failed() const;
+  // The phone's lifecycle events of this run; in the background the loop does not step the world.
+  AppLifecycle& lifecycle();
 
  private:
   bool Init(std::string& error);  // loads --input

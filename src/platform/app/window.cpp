@@ -2,7 +2,9 @@
 // real-time loop around World::Step (through the same FrameDriver as
 // headless runs, so scripted input, dumps and screenshots work here too),
 // SDL events fed to input, game controllers, cursor lock, pause on focus
-// loss and prefs saved on quit. F1 is left to the in-game inspector.
+// loss and prefs saved on quit, and a phone's app lifecycle (background,
+// foreground, low memory, the system ending the app, a lost GL context).
+// F1 is left to the in-game inspector.
 
 #include <SDL.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/lifecycle.h"
 #include "platform/app/runner.h"
 #include "platform/core/error_text.h"
 #include "platform/core/world.h"
@@ -104,6 +107,51 @@ void TellFocus(World& world, bool focused) {
   for (Behaviour* b : world.FindObjectsOfType<Behaviour>())
     world.Guard(b, "OnApplicationFocus", [b, focused] { b->OnApplicationFocus(focused); });
   world.SetPaused(!focused);
+}
+
+// A new GL context for the window, current, with the attributes the first had.
+bool RemakeContext(Window& win) {
+  if (win.context) SDL_GL_DeleteContext(win.context);
+  win.context = SDL_GL_CreateContext(win.window);
+  if (!win.context || SDL_GL_MakeCurrent(win.window, win.context) != 0) return false;
+  if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+  return true;
+}
+
+// SDL's app events, as a phone's system sends them. True when the event was one.
+bool TakeAppEvent(const SDL_Event& e, Window& win, AppLifecycle& life, bool& running) {
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      life.Handle(AppEvent::Background);
+      return true;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (!life.inBackground()) return true;
+      life.Handle(AppEvent::Foreground);
+      // The system may have ended the context while the app was away.
+      if (SDL_GL_MakeCurrent(win.window, win.context) != 0) life.Handle(AppEvent::ContextLost);
+      return true;
+    case SDL_APP_LOWMEMORY:
+      life.Handle(AppEvent::LowMemory);
+      return true;
+    case SDL_APP_TERMINATING:
+      life.Handle(AppEvent::Terminating);
+      running = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// In the background the loop draws nothing and steps nothing: it sleeps in
+// SDL until the app comes back or is ended.
+void WaitInBackground(Window& win, AppLifecycle& life, bool& running) {
+  SDL_Event e;
+  while (running && life.inBackground() && SDL_WaitEvent(&e)) {
+    if (e.type == SDL_QUIT) running = false;
+    TakeAppEvent(e, win, life, running);
+  }
 }
 
 }  // namespace
@@ -224,6 +272,8 @@ int RunWindowed(const GameOptions& options) {
 
   FrameDriver driver(*world, options);
   if (int code = driver.Start()) return code;
+  AppLifecycle& life = driver.lifecycle();
+  life.remakeContext = [&win] { return RemakeContext(win); };
 
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -231,7 +281,12 @@ int RunWindowed(const GameOptions& options) {
   bool focused = true;
   for (int frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
     SDL_Event e;
+    bool sentAway = false;  // by the system (a script's background keeps counting frames)
     while (SDL_PollEvent(&e)) {
+      if (TakeAppEvent(e, win, life, running)) {
+        sentAway = sentAway || life.inBackground();
+        continue;
+      }
       switch (e.type) {
         case SDL_QUIT:
           running = false;
@@ -270,11 +325,19 @@ int RunWindowed(const GameOptions& options) {
       SDL_GetWindowSize(win.window, &w, &h);
       FeedSdlEvent(e, world->input(), w, h);
     }
+    if (sentAway) {
+      WaitInBackground(win, life, running);
+      last = SDL_GetPerformanceCounter();  // the time away is no frame's time
+    }
     if (!running) break;
     Uint64 now = SDL_GetPerformanceCounter();
     float real = static_cast<float>((now - last) / freq);
     last = now;
     float dt = driver.BeforeStep(frame, std::min(real, kMaxFrameTime));
+    if (life.inBackground()) {
+      driver.AfterStep(frame, dt);
+      continue;
+    }
     world->Step(dt);
     driver.AfterStep(frame, dt);
     win.ApplyCursor(world->input());
@@ -291,7 +354,7 @@ int RunWindowed(const GameOptions& options) {
       }
     }
     SDL_GL_SwapWindow(win.window);
-    if (world->quitRequested()) running = false;
+    if (world->quitRequested() || life.terminated()) running = false;
   }
   driver.Quit();
   screen.onChange = nullptr;

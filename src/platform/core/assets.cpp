@@ -29,7 +29,39 @@ bool Within(const fs::path& root, const fs::path& path) {
   }
   return true;
 }
+
+bool ReadWithStreams(const std::string& file, std::uintmax_t limit, std::vector<unsigned char>& out,
+                     std::string& error) {
+  std::ifstream f(file, std::ios::binary | std::ios::ate);
+  if (!f) {
+    error = "cannot open the file";
+    return false;
+  }
+  const std::streamoff size = f.tellg();
+  if (size < 0 || static_cast<std::uintmax_t>(size) > limit) {
+    error = size < 0 ? "cannot read the file size" : "the file is larger than " + std::to_string(limit >> 20) + " MB";
+    return false;
+  }
+  f.seekg(0);
+  out.resize(static_cast<size_t>(size));
+  f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+  if (f.bad() || f.gcount() != size) {
+    out.clear();
+    error = "could not read the whole file";
+    return false;
+  }
+  return true;
+}
+
+bool OpensWithStreams(const std::string& file) { return std::ifstream(file, std::ios::binary).is_open(); }
+
+AssetReader::FileSource gFiles{ReadWithStreams, OpensWithStreams};
 }  // namespace
+
+void AssetReader::SetFileSource(FileSource source) {
+  // Set once as the first world is made, before any loading thread reads it.
+  if (source.read && source.opens && (gFiles.read != source.read || gFiles.opens != source.opens)) gFiles = source;
+}
 
 bool AssetReader::Normalize(const std::string& path, std::string& normalized, std::string& error) {
   if (path.empty()) {
@@ -98,12 +130,27 @@ bool AssetReader::Resolve(const std::string& path, std::string& full, std::strin
 }
 
 bool AssetReader::Exists(const std::string& path) const {
+#ifdef __ANDROID__
+  // Packaged assets are no files: whether one opens is all there is to know.
+  if (root_.empty()) {
+    std::string normalized, error;
+    if (!Normalize(path, normalized, error)) return false;
+    return gFiles.opens(normalized);
+  }
+#endif
   std::string full, error;
   std::error_code ec;
   return Resolve(path, full, error) && fs::is_regular_file(full, ec);
 }
 
 bool AssetReader::ReadBytes(const std::string& path, std::vector<unsigned char>& out, std::string& error) const {
+#ifdef __ANDROID__
+  // An empty root is the package's assets folder, which SDL reads by relative path.
+  if (root_.empty()) {
+    std::string normalized;
+    return Normalize(path, normalized, error) && gFiles.read(normalized, kMaxAssetBytes, out, error);
+  }
+#endif
   std::string full;
   if (!Resolve(path, full, error)) return false;
   std::error_code ec;
@@ -129,19 +176,7 @@ bool AssetReader::ReadBytes(const std::string& path, std::vector<unsigned char>&
     error = "the file is larger than " + std::to_string(kMaxAssetBytes >> 20) + " MB";
     return false;
   }
-  std::ifstream f(full, std::ios::binary);
-  if (!f) {
-    error = "cannot open the file";
-    return false;
-  }
-  out.resize(static_cast<size_t>(size));
-  f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
-  if (f.bad() || static_cast<std::uintmax_t>(f.gcount()) != size) {
-    out.clear();
-    error = "could not read the whole file";
-    return false;
-  }
-  return true;
+  return gFiles.read(full, kMaxAssetBytes, out, error);
 }
 
 bool AssetReader::ReadText(const std::string& path, std::string& out, std::string& error) const {

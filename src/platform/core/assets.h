@@ -3,6 +3,7 @@
 // assets folder (a phone's packaged assets can stand in for it). Paths are
 // relative to the root and may not leave it.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -23,6 +24,16 @@ class Asset : public Object {
 
 class AssetReader {
  public:
+  // How whole files are opened and read: straight from the file system by
+  // default; the engine plugs in SDL's reader, which reaches a phone's
+  // packaged assets as well. read fails past `limit` bytes.
+  struct FileSource {
+    bool (*read)(const std::string& file, std::uintmax_t limit, std::vector<unsigned char>& out,
+                 std::string& error) = nullptr;
+    bool (*opens)(const std::string& file) = nullptr;
+  };
+  static void SetFileSource(FileSource source);
+
   explicit AssetReader(std::string root) : root_(std::move(root)) {}
   const std::string& root() const { return root_; }
   // Normalises a relative path ("a/./b/../c" → "a/c"); false (with a reason)

@@ -66,6 +66,13 @@ class WorldSystem {
   virtual void SceneLoaded() {}  // a scene became active
   virtual void ObjectDestroyed(GameObject* go) {}
   virtual void Pause(bool paused) {}
+  // The system is short of memory: free what can be made again when needed.
+  virtual void LowMemory() {}
+  // The GPU context went away with everything in it (a phone's app in the
+  // background), and later a new one is current: remake GPU state from what
+  // the game keeps.
+  virtual void GraphicsContextLost() {}
+  virtual void GraphicsContextRestored() {}
   virtual nlohmann::json Dump() const;  // extra dump state; null for none
   virtual bool Screenshot(const std::string& file) { return false; }
 

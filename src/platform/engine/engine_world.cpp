@@ -1,5 +1,7 @@
 #include "platform/engine/engine_world.h"
 
+#include <SDL.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/input/input.h"
@@ -11,10 +13,43 @@
 
 namespace {
 
+// Whole files through SDL, which reads a phone's packaged assets as well as
+// the folder on a desktop.
+bool ReadThroughSdl(const std::string& file, std::uintmax_t limit, std::vector<unsigned char>& out,
+                    std::string& error) {
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) {
+    error = "cannot open the file";
+    return false;
+  }
+  const Sint64 size = SDL_RWsize(rw);
+  if (size < 0 || static_cast<std::uintmax_t>(size) > limit) {
+    SDL_RWclose(rw);
+    error = size < 0 ? "cannot read the file size" : "the file is larger than " + std::to_string(limit >> 20) + " MB";
+    return false;
+  }
+  out.resize(static_cast<size_t>(size));
+  const size_t got = out.empty() ? 0 : SDL_RWread(rw, out.data(), 1, out.size());
+  SDL_RWclose(rw);
+  if (got != out.size()) {
+    out.clear();
+    error = "could not read the whole file";
+    return false;
+  }
+  return true;
+}
+
+bool OpensThroughSdl(const std::string& file) {
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (rw) SDL_RWclose(rw);
+  return rw != nullptr;
+}
+
 class EngineServices final : public WorldServices {
  public:
   explicit EngineServices(World& world) : world_(world), prefs_(world.options().prefsDir) {
     Log& log = world.log();
+    AssetReader::SetFileSource({ReadThroughSdl, OpensThroughSdl});
     world.assets().SetPrefabBuilder(LoadPrefabTemplate);
     prefs_.onError = [&log](const std::string& s) { log.Error(s); };
     prefs_.onWarning = [&log](const std::string& s) { log.Warning(s); };

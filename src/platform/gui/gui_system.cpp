@@ -87,6 +87,10 @@ GuiSystem* GuiSystem::Current() { return tRunning; }
 
 GuiSystem::GuiSystem(World& world) : WorldSystem(world), pass_(std::make_unique<GuiPassState>()) {}
 
+// The interface's shader and buffers went with the context; they are made
+// again at the next draw (the font atlas is a texture the renderer remakes).
+void GuiSystem::GraphicsContextLost() { gl_.reset(); }
+
 GuiSystem::~GuiSystem() {
   scratch_.reset();
   if (context_) {

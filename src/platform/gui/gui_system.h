@@ -52,6 +52,7 @@ class GuiSystem : public WorldSystem {
   bool RunsGuiPass() const override { return true; }
   void BeginFrame() override;
   void GuiPass() override;
+  void GraphicsContextLost() override;
   nlohmann::json Dump() const override;
 
   // Opens this frame's ImGui frame if it is not open yet; GUI calls use it.

@@ -1,5 +1,7 @@
 #include "platform/input/scripted_input.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -220,10 +222,18 @@ bool ScriptedInput::Load(const json& entries, std::string& error) {
       }
       call = &*it;
     }
-    if (events.empty() && !dt && !call) {
+    std::optional<std::string> app;
+    if (auto it = entry.find("app"); it != entry.end()) {
+      if (!it->is_string()) {
+        skip("\"app\" must be the name of an app event (\"background\", \"foreground\", \"lowMemory\", \"back\")");
+        continue;
+      }
+      app = it->get<std::string>();
+    }
+    if (events.empty() && !dt && !call && !app) {
       skip(
           "nothing to do (no key, mouseButton, mouseDelta, mousePosition, scroll, touch, "
-          "joystickButton, joystickAxis, call or dt)");
+          "joystickButton, joystickAxis, call, app or dt)");
       continue;
     }
 
@@ -231,6 +241,7 @@ bool ScriptedInput::Load(const json& entries, std::string& error) {
     frame.events.insert(frame.events.end(), events.begin(), events.end());
     if (dt) frame.dt = dt;
     if (call) frame.calls.push_back(*call);
+    if (app) frame.appEvents.push_back(*app);
   }
   return true;
 }
@@ -247,9 +258,18 @@ bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
     error = path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
     return false;
   }
-  std::ifstream file(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file.is_open() || file.bad()) {
+  // Through SDL, as every file the game reads, so a phone reads it the same way.
+  std::string text;
+  bool read = false;
+  if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+    const Sint64 size = SDL_RWsize(file);
+    if (size >= 0 && static_cast<std::uintmax_t>(size) <= kMaxScriptBytes) {
+      text.resize(static_cast<size_t>(size));
+      read = text.empty() || SDL_RWread(file, text.data(), 1, text.size()) == text.size();
+    }
+    SDL_RWclose(file);
+  }
+  if (!read) {
     frames_.clear();
     error = path + ": cannot be read";
     return false;
@@ -301,6 +321,11 @@ void ScriptedInput::ApplyFrame(int frame, Input& input) const {
 std::vector<json> ScriptedInput::CallsAt(int frame) const {
   auto it = frames_.find(frame);
   return it == frames_.end() ? std::vector<json>() : it->second.calls;
+}
+
+std::vector<std::string> ScriptedInput::AppEventsAt(int frame) const {
+  auto it = frames_.find(frame);
+  return it == frames_.end() ? std::vector<std::string>{} : it->second.appEvents;
 }
 
 std::optional<float> ScriptedInput::DtAt(int frame) const {

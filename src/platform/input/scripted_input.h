@@ -12,7 +12,9 @@
 //   {"frame": 16, "joystickButton": "start", "down": true}   by SDL name (or number)
 //   {"frame": 20, "call": {"object": "Keypad", "method": "Number", "arg": 1}}
 //   {"frame": 0, "dt": 0.0166}
-// "call" and "dt" are not input: the app reads them through CallsAt and DtAt.
+//   {"frame": 30, "app": "background"}              what a phone's system does to the app
+// "call", "app" and "dt" are not input: the app reads them through CallsAt,
+// AppEventsAt and DtAt.
 // InputRecorder writes what a real session did in the same format.
 
 #include <functional>
@@ -36,6 +38,7 @@ class ScriptedInput {
   // Queues the frame's input events into input; call before that frame's BeginFrame.
   void ApplyFrame(int frame, Input& input) const;
   std::vector<nlohmann::json> CallsAt(int frame) const;
+  std::vector<std::string> AppEventsAt(int frame) const;
   std::optional<float> DtAt(int frame) const;
   int lastFrame() const { return frames_.empty() ? -1 : frames_.rbegin()->first; }
 
@@ -43,6 +46,7 @@ class ScriptedInput {
   struct Frame {
     std::vector<InputEvent> events;
     std::vector<nlohmann::json> calls;
+    std::vector<std::string> appEvents;
     std::optional<float> dt;
   };
 

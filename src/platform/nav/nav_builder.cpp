@@ -273,12 +273,16 @@ std::string NavCacheDir(World& world) {
   // A prefs folder that could not be used (the game then keeps prefs in memory) holds no cache either.
   if (!world.options().prefsDir.empty() && !world.prefs().FilePath().empty())
     return (fs::path(world.options().prefsDir) / "navcache").string();
+#ifdef __ANDROID__
+  return "";  // a phone has no shared temporary folder: without a data folder nothing is cached
+#else
   // Runs without a prefs folder share the temp folder with every user of the machine:
   // each user gets a folder of their own.
   std::error_code ec;
   fs::path tmp = fs::temp_directory_path(ec);
-  if (ec) tmp = "/tmp";
+  if (ec) return "";  // no temporary folder: the mesh is built every time
   return (tmp / ("game-navcache-" + std::to_string(::getuid()))).string();
+#endif
 }
 
 std::string NavCacheFile(const std::string& dir, uint64_t key) {

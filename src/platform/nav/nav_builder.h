@@ -48,7 +48,7 @@ bool BuildNavMeshData(const NavSource& source, const NavBuildSettings& settings,
 uint64_t NavInputHash(const NavSource& source, const NavBuildSettings& settings);
 
 // The cache folder: $GAME_NAV_CACHE_DIR, else "<prefs dir>/navcache", else
-// "<temp dir>/game-navcache-<uid>".
+// "<temp dir>/game-navcache-<uid>" on a desktop; empty (no cache) where there is none.
 std::string NavCacheDir(World& world);
 // File names are the hash in hex and nothing else, so no input can steer the path.
 std::string NavCacheFile(const std::string& dir, uint64_t key);

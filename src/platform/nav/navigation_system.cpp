@@ -148,13 +148,14 @@ bool NavigationSystem::Rebuild() {
   NavBuildSettings s = settings();
   uint64_t key = NavInputHash(src, s);
   std::string dir = NavCacheDir(world_);
+  const bool cached = useCache && !dir.empty();
   std::string file = NavCacheFile(dir, key);
   unsigned char* data = nullptr;
   int size = 0;
   std::string error;
-  bool fromCache = useCache && ReadNavCache(file, key, data, size, error);
+  bool fromCache = cached && ReadNavCache(file, key, data, size, error);
   std::error_code ec;
-  if (useCache && !fromCache && std::filesystem::exists(file, ec))
+  if (cached && !fromCache && std::filesystem::exists(file, ec))
     world_.log().Warning("Navigation: the cached mesh " + file + " is unusable (" + error + "); rebuilding");
   if (fromCache) {
     if (!mesh_.Adopt(data, size, error)) {
@@ -172,9 +173,9 @@ bool NavigationSystem::Rebuild() {
     }
     ++buildCount_;
     std::string writeError;
-    if (useCache && !WriteNavCache(file, key, data, size, writeError))
+    if (cached && !WriteNavCache(file, key, data, size, writeError))
       world_.log().Once("nav-cache-write", LogLevel::Warning, "Navigation: mesh not cached: " + writeError);
-    else if (useCache)
+    else if (cached)
       PruneNavCache(dir);
     if (!mesh_.Adopt(data, size, error)) {
       world_.log().Error("Navigation: " + error);

@@ -201,10 +201,13 @@ uniform sampler2D uTex;
 uniform vec2 uTexel;
 uniform vec4 uPost;  // x vignette, y grain, z bloom, w bloom threshold
 uniform float uTime;
+uniform int uCheap;  // phone tiers: the glow of the pixel itself, no blur taps
 out vec4 fragColor;
 void main() {
   vec3 c = texture(uTex, vUv).rgb;
-  if (uPost.z > 0.0) {
+  if (uPost.z > 0.0 && uCheap == 1) {
+    c += max(c - vec3(uPost.w), vec3(0.0)) * uPost.z;
+  } else if (uPost.z > 0.0) {
     vec3 glow = vec3(0.0);
     for (int i = -2; i <= 2; ++i)
       for (int j = -2; j <= 2; ++j) {
@@ -242,7 +245,8 @@ struct Garbage {
 struct GlTexture {
   GLuint tex = 0, fbo = 0, depth = 0;
   int w = 0, h = 0;
-  const void* owner = nullptr;
+  long long bytes = 0;  // what it holds on the GPU
+  uint64_t owner = 0;   // the generation of the device that made it (0: dropped)
   std::weak_ptr<Garbage> garbage;
   ~GlTexture() {
     if (auto g = garbage.lock()) {
@@ -256,7 +260,7 @@ struct GlTexture {
 struct GlMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
-  const void* owner = nullptr;
+  uint64_t owner = 0;  // the generation of the device that made it (0: dropped)
   std::weak_ptr<Garbage> garbage;
   ~GlMesh() {
     if (auto g = garbage.lock()) {
@@ -266,6 +270,30 @@ struct GlMesh {
     }
   }
 };
+
+// FNV-1a over the bytes of what a shadow map is drawn from.
+void Mix(uint64_t& h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+}
+
+uint64_t ShadowSignature(const ShadowView& view, const std::vector<ShadowItem>& casters) {
+  uint64_t h = 14695981039346656037ull;
+  Mix(h, view.viewProj.data(), 16 * sizeof(float));
+  Mix(h, &view.size, sizeof view.size);
+  for (const ShadowItem& c : casters) {
+    const uint64_t id[2] = {c.mesh->sortId(), c.mesh->version()};
+    Mix(h, id, sizeof id);
+    Mix(h, c.model->data(), 16 * sizeof(float));
+    Mix(h, &c.twoSided, sizeof c.twoSided);
+  }
+  return h == 0 ? 1 : h;  // 0 is "nothing drawn yet"
+}
+
+// Every device gets a number never used before, so a copy made by a device
+// that is gone (a lost context) is never taken for one of the next device's,
+// even when the new device sits at the old one's address.
+uint64_t gDeviceGenerations = 0;
 
 // Reference counts SDL's off-screen video driver among the worlds using it.
 int gOffscreenUsers = 0;
@@ -277,6 +305,20 @@ struct GlDevice::Impl {
   SDL_Window* window = nullptr;  // our hidden off-screen window
   SDL_GLContext context = nullptr;
   std::shared_ptr<Garbage> garbage = std::make_shared<Garbage>();
+  uint64_t generation = ++gDeviceGenerations;
+  // Copies of meshes and pictures, so a low-memory warning can free them all
+  // (each is made again from the asset the next time it is drawn).
+  std::vector<std::weak_ptr<GlMesh>> meshCopies;
+  std::vector<std::weak_ptr<GlTexture>> textureCopies;
+  std::vector<std::weak_ptr<GlTexture>> targets;  // render textures: counted, never dropped
+
+  template <class T>
+  static void Track(std::vector<std::weak_ptr<T>>& list, const std::shared_ptr<T>& copy) {
+    if (list.size() == list.capacity())
+      list.erase(std::remove_if(list.begin(), list.end(), [](const std::weak_ptr<T>& w) { return w.expired(); }),
+                 list.end());
+    list.push_back(copy);
+  }
 
   GLuint surface = 0, blit = 0, post = 0, depth = 0;
   struct {
@@ -293,10 +335,14 @@ struct GlDevice::Impl {
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
   bool shadowBroken = false;
+  // What the map holds: the light's view and every caster with its place.
+  // While none of it changes (a still spot light over still geometry) the
+  // map is kept rather than drawn again.
+  uint64_t shadowSignature = 0;
   // The map the current view's surfaces sample, when shadowOn.
   ShadowView shadow;
   bool shadowOn = false;
-  GLint blitTex = -1, blitTint = -1, postTex = -1, postTexel = -1, postParams = -1, postTime = -1;
+  GLint blitTex = -1, blitTint = -1, postTex = -1, postTexel = -1, postParams = -1, postTime = -1, postCheap = -1;
   GLuint white = 0;
   GLuint emptyVao = 0;
   GLuint dynVao = 0, dynVbo = 0;
@@ -327,6 +373,7 @@ struct GlDevice::Impl {
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     shadowFbo = shadowTex = 0;
     shadowSize = 0;
+    shadowSignature = 0;
   }
 
   void DeleteTargets() {
@@ -367,7 +414,7 @@ struct GlDevice::Impl {
 
 GlDevice::~GlDevice() {
   if (!impl_) return;
-  if (impl_->context) {
+  if (impl_->context && !abandoned_) {
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
     impl_->garbage.reset();  // the context takes every GL object with it
     SDL_GL_DeleteContext(impl_->context);
@@ -459,6 +506,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
   im.postTexel = glGetUniformLocation(im.post, "uTexel");
   im.postParams = glGetUniformLocation(im.post, "uPost");
   im.postTime = glGetUniformLocation(im.post, "uTime");
+  im.postCheap = glGetUniformLocation(im.post, "uCheap");
 
   glGenTextures(1, &im.white);
   glBindTexture(GL_TEXTURE_2D, im.white);
@@ -533,12 +581,14 @@ void GlDevice::BeginFrame(int width, int height, int msaa, int textureLimit) {
 
 GlTexture* GlDevice::Impl::TargetFor(RenderTexture* rt) {
   auto* g = static_cast<GlTexture*>(rt->gpu.get());
-  if (g && g->owner == this && g->w == rt->width() && g->h == rt->height()) return g;
+  if (g && g->owner == generation && g->w == rt->width() && g->h == rt->height()) return g;
   auto made = std::make_shared<GlTexture>();
-  made->owner = this;
+  made->owner = generation;
   made->garbage = garbage;
   made->w = rt->width();
   made->h = rt->height();
+  made->bytes = 4LL * made->w * made->h * (rt->depth() > 0 ? 2 : 1);
+  Track(targets, made);
   made->tex = MakeColorTexture(made->w, made->h);
   glGenFramebuffers(1, &made->fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, made->fbo);
@@ -563,18 +613,21 @@ GLuint GlDevice::Impl::TextureFor(Texture* t, int limit) {
   auto* tex = static_cast<Texture2D*>(t);
   auto* g = static_cast<GlTexture*>(t->gpu.get());
   int level = tex->LimitedLevel(limit);
-  if (g && g->owner == this && t->gpuVersion == t->version() && t->gpuLimit == level) return g->tex;
-  if (!g || g->owner != this) {
+  if (g && g->owner == generation && t->gpuVersion == t->version() && t->gpuLimit == level) return g->tex;
+  if (!g || g->owner != generation) {
     auto made = std::make_shared<GlTexture>();
-    made->owner = this;
+    made->owner = generation;
     made->garbage = garbage;
     glGenTextures(1, &made->tex);
+    Track(textureCopies, made);
     t->gpu = made;
     g = made.get();
   }
   glBindTexture(GL_TEXTURE_2D, g->tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   int levels = std::max(1, tex->mipmapCount() - level);
+  g->bytes = 0;
+  for (int i = 0; i < levels; ++i) g->bytes += 4LL * tex->levelWidth(level + i) * tex->levelHeight(level + i);
   for (int i = 0; i < levels; ++i)
     glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, tex->levelWidth(level + i), tex->levelHeight(level + i), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, tex->level(level + i).data());
@@ -596,14 +649,15 @@ GLuint GlDevice::Impl::TextureFor(Texture* t, int limit) {
 
 GlMesh* GlDevice::Impl::MeshFor(Mesh* m) {
   auto* g = static_cast<GlMesh*>(m->gpu.get());
-  if (g && g->owner == this && m->gpuVersion == m->version()) return g;
-  if (!g || g->owner != this) {
+  if (g && g->owner == generation && m->gpuVersion == m->version()) return g;
+  if (!g || g->owner != generation) {
     auto made = std::make_shared<GlMesh>();
-    made->owner = this;
+    made->owner = generation;
     made->garbage = garbage;
     glGenVertexArrays(1, &made->vao);
     glGenBuffers(1, &made->vbo);
     glGenBuffers(1, &made->ibo);
+    Track(meshCopies, made);
     m->gpu = made;
     g = made.get();
   }
@@ -744,6 +798,12 @@ bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowI
     }
     im.shadowSize = view.size;
   }
+  const uint64_t signature = ShadowSignature(view, casters);
+  if (signature == im.shadowSignature) {
+    ++shadowMapsKept_;
+    return true;
+  }
+  im.shadowSignature = signature;
   // The map must not be bound for sampling while it is drawn into.
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -795,6 +855,52 @@ bool GlDevice::RenderShadowMap(const ShadowView& view, const std::vector<ShadowI
 }
 
 void GlDevice::ReleaseShadowMap() { impl_->DeleteShadowMap(); }
+
+GlDevice::Freed GlDevice::ReleaseCopies() {
+  Impl& im = *impl_;
+  Freed freed;
+  for (auto& w : im.meshCopies)
+    if (auto m = w.lock(); m && m->owner == im.generation) {
+      GLuint buffers[] = {m->vbo, m->ibo};
+      glDeleteBuffers(2, buffers);
+      glDeleteVertexArrays(1, &m->vao);
+      *m = GlMesh();
+      ++freed.meshes;
+    }
+  for (auto& w : im.textureCopies)
+    if (auto t = w.lock(); t && t->owner == im.generation) {
+      glDeleteTextures(1, &t->tex);
+      *t = GlTexture();
+      ++freed.textures;
+    }
+  im.meshCopies.clear();
+  im.textureCopies.clear();
+  im.DeleteShadowMap();
+  return freed;
+}
+
+long long GlDevice::TextureBytes() const {
+  long long total = 4LL * impl_->shadowSize * impl_->shadowSize;
+  for (const auto* list : {&impl_->textureCopies, &impl_->targets})
+    for (const auto& w : *list)
+      if (auto t = w.lock(); t && t->owner == impl_->generation) total += t->bytes;
+  return total;
+}
+
+void GlDevice::Abandon() {
+  // The context and every name in it are gone already: nothing may be
+  // deleted now, least of all in a context made since.
+  impl_->garbage = std::make_shared<Garbage>();
+  impl_->meshCopies.clear();
+  impl_->textureCopies.clear();
+  impl_->targets.clear();
+  abandoned_ = true;
+  // Our own off-screen context is lost by ending it.
+  if (impl_->context) {
+    SDL_GL_DeleteContext(impl_->context);
+    impl_->context = nullptr;
+  }
+}
 
 void GlDevice::SetView(const Matrix4x4& viewProj, const Vector3& eye, const RenderSettings& rs, const FrameLight* sun,
                        const std::vector<FrameLight>& lights, const ShadowView* shadow) {
@@ -992,6 +1098,7 @@ void GlDevice::FinishFrame(const PostParams& post) {
     glUniform2f(im.postTexel, 1.0f / width_, 1.0f / height_);
     glUniform4f(im.postParams, post.vignette, post.grain, post.bloom, post.bloomThreshold);
     glUniform1f(im.postTime, post.time);
+    glUniform1i(im.postCheap, post.cheap ? 1 : 0);
   } else {
     glUseProgram(im.blit);
     glUniform1i(im.blitTex, 0);

@@ -32,6 +32,7 @@ struct PostParams {
   float bloom = 0;
   float bloomThreshold = 0.8f;
   float time = 0;
+  bool cheap = false;  // a phone's one light pass (the glow from few taps)
 };
 
 class GlDevice {
@@ -56,8 +57,23 @@ class GlDevice {
   // Each run of casters is one instanced draw.
   bool RenderShadowMap(const ShadowView& view, const std::vector<ShadowItem>& casters,
                        const std::vector<DrawRun>& runs);
+  // Shadow maps not drawn again because nothing they show had changed.
+  long long shadowMapsKept() const { return shadowMapsKept_; }
   // Frees the shadow map (the quality level turned shadows off).
   void ReleaseShadowMap();
+  // Frees the GPU copies of every mesh and picture (not render textures,
+  // whose pixels exist only there) and the shadow map; each is made again
+  // from its asset when next drawn.
+  struct Freed {
+    int meshes = 0;
+    int textures = 0;
+  };
+  Freed ReleaseCopies();
+  // What pictures, render textures and the shadow map hold on the GPU.
+  long long TextureBytes() const;
+  // The context was lost with everything in it: this device makes no GL call
+  // from now on, and is destroyed without freeing what it made.
+  void Abandon();
   // shadow: the map this view's surfaces sample (null: no shadows); lights:
   // the frame's point and spot lights, at most Renderer::kMaxFrameLights.
   void SetView(const Matrix4x4& viewProj, const Vector3& eye, const RenderSettings& settings, const FrameLight* sun,
@@ -90,5 +106,7 @@ class GlDevice {
   std::string description_;
   int videoMemoryMB_ = 0;
   bool offscreen_ = false;
+  bool abandoned_ = false;
+  long long shadowMapsKept_ = 0;
   int width_ = 0, height_ = 0;
 };

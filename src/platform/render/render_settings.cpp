@@ -39,10 +39,38 @@ void QualitySettings::ApplyShadowSettings(int index) {
   float place = count() > 1 ? static_cast<float>(index) / (count() - 1) : 1.0f;
   shadowResolution_ = place < 0.5f ? 512 : place < 0.75f ? 1024 : 2048;
   shadowDistance_ = 40;
+  softShadows_ = true;
+  cheapPost_ = false;
+  pixelLights_ = 4;
   const auto& levels = world_->project().quality;
   if (index < 0 || index >= static_cast<int>(levels.size())) return;
   const nlohmann::json& extra = levels[index].extra;
   if (!extra.is_object()) return;
+  if (auto it = extra.find("softShadows"); it != extra.end()) {
+    if (it->is_boolean())
+      softShadows_ = it->get<bool>();
+    else
+      world_->log().Once("quality-softShadows-" + std::to_string(index), LogLevel::Warning,
+                         "project.json: quality level " + names_[index] + ": softShadows " + it->dump() +
+                             " is not true or false; using true");
+  }
+  if (auto it = extra.find("pixelLightCount"); it != extra.end()) {
+    int n = it->is_number_integer() ? it->get<int>() : -1;
+    if (n >= 0 && n <= 4)
+      pixelLights_ = n;
+    else
+      world_->log().Once("quality-pixelLightCount-" + std::to_string(index), LogLevel::Warning,
+                         "project.json: quality level " + names_[index] + ": pixelLightCount " + it->dump() +
+                             " is not 0 to 4; using 4");
+  }
+  if (auto it = extra.find("postProcessing"); it != extra.end()) {
+    if (it->is_string() && (*it == "cheap" || *it == "full"))
+      cheapPost_ = *it == "cheap";
+    else
+      world_->log().Once("quality-postProcessing-" + std::to_string(index), LogLevel::Warning,
+                         "project.json: quality level " + names_[index] + ": postProcessing " + it->dump() +
+                             " is not \"cheap\" or \"full\"; using \"full\"");
+  }
   if (auto it = extra.find("shadowResolution"); it != extra.end()) {
     int size = it->is_number_integer() ? it->get<int>() : 0;
     if (size >= 256 && size <= 4096 && (size & (size - 1)) == 0) {

@@ -59,6 +59,14 @@ class QualitySettings {
   // lower half, 1024 up to three quarters, 2048 above.
   int shadowResolution() const { return shadowResolution_; }
   float shadowDistance() const { return shadowDistance_; }
+  // The phone tiers: a level with "softShadows": false samples its shadow map
+  // once (the map's own 2x2 filter) where soft lights ask for four taps, and
+  // one with "postProcessing": "cheap" brightens highlights in place instead
+  // of blurring them from 25 taps: one texture read a pixel.
+  bool softShadows() const { return softShadows_; }
+  bool cheapPostProcessing() const { return cheapPost_; }
+  // Point and spot lights that light one object, nearest first ("pixelLightCount", 0-4).
+  int pixelLightCount() const { return pixelLights_; }
   int antiAliasing() const { return antiAliasing_; }
   void SetAntiAliasing(int samples);
   // Rises with every change, so the renderer can follow without polling each field.
@@ -74,6 +82,9 @@ class QualitySettings {
   bool shadows_ = true;
   int shadowResolution_ = 1024;
   float shadowDistance_ = 40;
+  bool softShadows_ = true;
+  bool cheapPost_ = false;
+  int pixelLights_ = 4;
   int antiAliasing_ = 0;
   unsigned stamp_ = 1;
 };

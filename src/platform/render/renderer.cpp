@@ -115,6 +115,35 @@ bool Renderer::UseWindowContext(std::string& error) {
   return true;
 }
 
+long long Renderer::TextureMemoryBytes() const { return device_ ? device_->TextureBytes() : 0; }
+
+void Renderer::LowMemory() {
+  if (!device_) return;
+  device_->MakeCurrent();
+  GlDevice::Freed freed = device_->ReleaseCopies();
+  world_.log().Info("renderer: low memory: freed the GPU copies of " + std::to_string(freed.meshes) + " meshes and " +
+                    std::to_string(freed.textures) + " textures (remade when next drawn)");
+}
+
+void Renderer::GraphicsContextLost() {
+  if (!device_) return;
+  device_->Abandon();
+  device_.reset();
+  frameDrawn_ = false;
+  world_.log().Info("renderer: the GPU context was lost");
+}
+
+void Renderer::GraphicsContextRestored() {
+  if (device_) return;
+  shadowFailed_ = false;
+  if (!windowMode_) {
+    deviceTried_ = false;  // an off-screen device is made again at the next use
+    return;
+  }
+  std::string error;
+  if (!UseWindowContext(error)) world_.log().Error("renderer: no device for the new GPU context: " + error);
+}
+
 Material* Renderer::DefaultMaterial() {
   if (!defaultMaterial_) {
     auto m = std::make_unique<Material>();
@@ -272,7 +301,7 @@ bool Renderer::PrepareShadow(Camera& camera, ShadowView& out) {
   Transform* lt = light->transform();
   out = ShadowView();
   out.size = q.shadowResolution();
-  out.soft = light->shadows == LightShadows::Soft;
+  out.soft = light->shadows == LightShadows::Soft && q.softShadows();
   out.lightIndex = shadowLightIndex_;
   int mask = camera.cullingMask.value;
   Plane planes[6];
@@ -367,6 +396,8 @@ void Renderer::PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vect
   FrustumPlanes(viewProj, planes);
   int mask = camera.cullingMask.value;
   Material* fallback = nullptr;
+  // Lights an object is lit by, nearest first (a phone tier keeps fewer).
+  const int maxLights = std::clamp(QualitySettings::Of(world_).pixelLightCount(), 0, kMaxObjectLights);
   grid_.Update();
   ForCandidates([&](const Bounds& cell) { return BoxInFrustum(planes, cell); },
                 [&](MeshRenderer* r, const Bounds& b) {
@@ -390,10 +421,10 @@ void Renderer::PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vect
                     const FrameLight& l = frameLights_[li];
                     float reach = l.range;
                     float sq = b.SqrDistance(l.position);
-                    if (sq > reach * reach) continue;
+                    if (sq > reach * reach || maxLights == 0) continue;
                     int n = it.lightCount;
-                    if (n == kMaxObjectLights && sq >= best[n - 1]) continue;
-                    int pos = n < kMaxObjectLights ? n : n - 1;
+                    if (n == maxLights && sq >= best[n - 1]) continue;
+                    int pos = n < maxLights ? n : n - 1;
                     while (pos > 0 && best[pos - 1] > sq) {
                       best[pos] = best[pos - 1];
                       it.lights[pos] = it.lights[pos - 1];
@@ -401,7 +432,7 @@ void Renderer::PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vect
                     }
                     best[pos] = sq;
                     it.lights[pos] = static_cast<uint8_t>(li);
-                    if (n < kMaxObjectLights) ++it.lightCount;
+                    if (n < maxLights) ++it.lightCount;
                   }
                   size_t count = r->materials.empty() ? 1 : r->materials.size();
                   for (size_t m = 0; m < count; ++m) {
@@ -501,11 +532,13 @@ void Renderer::DrawCamera(Camera& camera) {
   ShadowView shadow;
   bool shadowed = PrepareShadow(camera, shadow);
   if (device_) {
+    const long long keptBefore = device_->shadowMapsKept();
     if (shadowed && !device_->RenderShadowMap(shadow, shadowItems_, shadowRuns_)) {
       shadowed = false;
       shadowFailed_ = true;
       world_.log().Error("renderer: this GPU cannot draw into a depth texture; shadows are off");
     }
+    stats_.shadowMapsKept += static_cast<int>(device_->shadowMapsKept() - keptBefore);
     device_->BindTarget(picture ? picture : target);
     Rect vp = picture ? Rect(0, 0, viewport.width, viewport.height) : viewport;
     device_->Viewport(vp);
@@ -627,6 +660,7 @@ void Renderer::PostProcess() {
   p.enabled = total > 0 && (p.vignette > 0 || p.grain > 0 || p.bloom > 0);
   p.vignette = std::min(p.vignette, 1.0f);
   p.time = static_cast<float>(std::fmod(world_.time().unscaledTime, 100.0));
+  p.cheap = QualitySettings::Of(world_).cheapPostProcessing();
   device_->FinishFrame(p);
 }
 

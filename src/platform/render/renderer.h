@@ -103,6 +103,9 @@ class Renderer : public WorldSystem {
   void EndFrame() override;
   bool Screenshot(const std::string& file) override;
   nlohmann::json Dump() const override;
+  void LowMemory() override;
+  void GraphicsContextLost() override;
+  void GraphicsContextRestored() override;
 
   // Drawn after the 3D frame and post-processing, before present and before a
   // screenshot's read-back (the immediate-mode interface draws here).
@@ -127,6 +130,8 @@ class Renderer : public WorldSystem {
   bool hasGpu() const { return device_ != nullptr; }
   // The window layer's context is current: draw into its default framebuffer.
   bool UseWindowContext(std::string& error);
+  // Bytes of GPU memory in pictures, render textures and the shadow map (0 without a GPU).
+  long long TextureMemoryBytes() const;
   // The last finished frame, RGBA bottom row first (false without a GPU).
   bool ReadFrame(std::vector<Color32>& out, int& width, int& height);
 
@@ -138,7 +143,8 @@ class Renderer : public WorldSystem {
     int meshChanges = 0;
     long long triangles = 0;  // of the mesh items, shadow maps included
     int cameras = 0;
-    int shadowCasters = 0;  // meshes drawn into shadow maps
+    int shadowCasters = 0;   // meshes drawn into shadow maps
+    int shadowMapsKept = 0;  // maps not drawn again: nothing in them had moved
   };
   const Stats& stats() const { return stats_; }
 

@@ -164,13 +164,12 @@ TEST_F(GameCli, AWindowWithoutADisplayIsRefusedAtOnce) {
 TEST_F(GameCli, HeadlessWithoutFramesPlaysUntilSigterm) {
   fs::path out = dir / "end.json";
   fs::path log = dir / "log.txt";
-  std::string exe = std::string(GAME_BIN_DIR) + "/game";
   std::string assetsDir = GAME_ASSETS_DIR;
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    execl(exe.c_str(), exe.c_str(), "--headless", "--assets", assetsDir.c_str(), "--scene",
-          "scenes/EngineProbe.scene.json", "--dump", out.c_str(), "--log", log.c_str(), (char*)nullptr);
+    ExecGame({"--headless", "--assets", assetsDir, "--scene", "scenes/EngineProbe.scene.json", "--dump", out.string(),
+              "--log", log.string()});
     _exit(127);
   }
   // Wait until it is playing, then ask it to stop the way a service manager would.
@@ -264,7 +263,6 @@ TEST_F(GameCli, TheWindowKeepsPreferencesBetweenRunsOnQuitAndOnSigterm) {
   EXPECT_NE(second.output.find("loaded 1 preferences from " + prefs.string()), std::string::npos) << second.output;
 
   fs::remove(prefs);
-  std::string exe = std::string(GAME_BIN_DIR) + "/game";
   std::string assetsDir = GAME_ASSETS_DIR;
   fs::path log = dir / "log.txt";
   pid_t pid = fork();
@@ -272,8 +270,7 @@ TEST_F(GameCli, TheWindowKeepsPreferencesBetweenRunsOnQuitAndOnSigterm) {
   if (pid == 0) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    execl(exe.c_str(), exe.c_str(), "--assets", assetsDir.c_str(), "--scene", "GraphicsOptions", "--log", log.c_str(),
-          (char*)nullptr);
+    ExecGame({"--assets", assetsDir, "--scene", "GraphicsOptions", "--log", log.string()});
     _exit(127);
   }
   for (int i = 0; i < 200 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));

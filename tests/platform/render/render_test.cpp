@@ -25,6 +25,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/dump.h"
+#include "platform/testing/command_run.h"
 #include "platform/testing/test_world.h"
 
 namespace {
@@ -242,6 +243,67 @@ TEST(RenderShadows, ABoxDarkensTheFloorUnderItsLightOnlyWhereShadowsApply) {
   }
 }
 
+// The phone tiers of project.json light each object by fewer lights, sample
+// soft shadows once and give the glow from a cheap pass; the desktop tiers above keep all.
+TEST(RenderQuality, PhoneTiersLightAnObjectByItsNearestTwoLights) {
+  TestWorld tw(RenderOptions(false));
+  ASSERT_TRUE(tw.LoadSceneJson(R"({"objects": [
+    {"id": 1, "name": "Camera", "position": [0, 0, -5], "components": [{"component": "Camera"}]},
+    {"id": 2, "name": "Near", "position": [1, 0, 0], "components": [{"component": "Light", "type": "Point", "range": 9}]},
+    {"id": 3, "name": "Middle", "position": [0, 2, 0], "components": [{"component": "Light", "type": "Point", "range": 9}]},
+    {"id": 4, "name": "Far", "position": [0, 0, 4], "components": [{"component": "Light", "type": "Point", "range": 9}]},
+    {"id": 5, "name": "Box", "components": [{"component": "MeshFilter", "mesh": "builtin/cube"},
+       {"component": "MeshRenderer"}]}
+  ]})"));
+  QualitySettings& q = QualitySettings::Of(tw.world());
+  Renderer* r = tw->Get<Renderer>();
+  struct Case {
+    int level;
+    int lights;
+    bool soft;
+    bool cheapPost;
+  };
+  for (const Case& c : {Case{4, 2, false, true}, Case{0, 2, false, true}, Case{5, 3, true, false}}) {
+    SCOPED_TRACE(c.level);
+    ASSERT_TRUE(q.SetQualityLevel(c.level));
+    tw.Step();
+    ASSERT_EQ(r->drawList().size(), 1u);
+    const DrawItem& item = r->drawList()[0];
+    ASSERT_EQ(item.lightCount, c.lights);
+    EXPECT_EQ(r->frameLights()[item.lights[0]].light->gameObject()->name, "Near");
+    EXPECT_EQ(q.softShadows(), c.soft);
+    EXPECT_EQ(q.cheapPostProcessing(), c.cheapPost);
+  }
+}
+
+// A still spot light over still geometry keeps its map from frame to frame;
+// the map is drawn again as soon as a caster moves.
+TEST(RenderShadows, AKeptSpotMapFollowsAMovingCaster) {
+  TestWorld tw(RenderOptions(true));
+  ASSERT_TRUE(QualitySettings::Of(tw.world()).SetQualityLevel(5));
+  ASSERT_TRUE(tw.LoadSceneJson(ShadowScene({"", R"("position": [0, 4.5, -3], "rotation": [45, 0, 0],
+      "components": [{"component": "Light", "type": "Spot", "spotAngle": 60, "range": 20, "intensity": 2,
+      "shadows": "Hard"}])",
+                                            5, "On", true, true})));
+  Camera* cam = tw->Find("Camera")->GetComponent<Camera>();
+  auto red = [&](Vector3 world) {
+    Frame f;
+    EXPECT_TRUE(GrabFrame(tw, f));
+    Vector3 p = cam->WorldToScreenPoint(world);
+    return static_cast<int>(f.At(static_cast<int>(p.x), static_cast<int>(p.y)).r);
+  };
+  tw.Step(3);
+  REQUIRE_GPU(tw);
+  const Vector3 under(0, 0, 1.5f), moved(2, 0, 1.5f);
+  const int lit = red(moved);
+  EXPECT_LT(red(under), lit / 2);
+  EXPECT_EQ(tw->Get<Renderer>()->stats().shadowMapsKept, 1);
+  tw->Find("Box")->transform()->SetPosition(Vector3(2, 1.5f, 0));
+  tw.Step();
+  EXPECT_EQ(tw->Get<Renderer>()->stats().shadowMapsKept, 0);
+  EXPECT_LT(red(moved), red(under) / 2);
+}
+
 TEST(RenderShadows, QualityChangesResizeTheMapWithoutANewContext) {
   TestWorld tw(RenderOptions(true));
   ASSERT_TRUE(tw.LoadSceneJson(ShadowScene({"", R"("rotation": [45, 0, 0], "components": [{"component": "Light",
@@ -456,8 +518,8 @@ TEST(RenderEndToEnd, HeadlessScreenshotShowsTheProbeScene) {
   std::filesystem::remove(out);
   std::string cmd = game.string() + " --headless --assets " GAME_ASSETS_DIR +
                     " --scene scenes/extra/render_probe.scene.json --frames 30 --size 160x120 --screenshot " +
-                    out.string() + " 2>/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+                    out.string();
+  ASSERT_EQ(RunCommand(cmd).status, 0);
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(out.string().c_str(), &w, &h, &n, 4);
   if (!px) GTEST_SKIP() << "no screenshot (no GL context here?)";
