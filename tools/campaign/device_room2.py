@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Writes the second Extras device room (assets/scenes/Devices2.scene.json): a long lit
+hall of small bays, one behaviour each under a caption that names it and says what to
+do. Run from anywhere: python3 tools/campaign/device_room2.py"""
+import json
+import pathlib
+
+from device_room import FLESH, FLOOR, WALL, box, lamp
+
+OUT = pathlib.Path(__file__).resolve().parents[2] / "assets" / "scenes" / "Devices2.scene.json"
+SPACING = 4.0  # metres between bay centres along the north wall
+PLAYER = 20
+
+
+def ref(oid):
+    return {"ref": oid}
+
+
+def caption(oid, text, x):
+    name = text.split("\n")[0].split(" ")[0]
+    return {"id": oid, "name": "Caption " + name, "position": [x, 2.7, 6.9],
+            "components": [{"component": "TextMesh", "text": text, "fontSize": 48, "characterSize": 0.06,
+                            "anchor": "MiddleCenter", "alignment": "Center", "color": [0.92, 0.86, 0.8, 1]}]}
+
+
+def body(oid, parent, mesh="builtin/capsule", scale=(0.6, 0.8, 0.5), material=FLESH):
+    return {"id": oid, "parent": parent, "name": "Body", "scale": list(scale),
+            "components": [{"component": "MeshFilter", "mesh": mesh}, {"component": "MeshRenderer", "materials": [material]}]}
+
+
+def volume(size):
+    return {"component": "BoxCollider", "isTrigger": True, "size": list(size)}
+
+
+# Each bay: (behaviour name, caption line, builder(base id, x) -> objects). The object that
+# carries the behaviour is always named after it, so tests and players find it by its caption.
+def creature(name, fields, agent=None):
+    def build(oid, x):
+        comps = [{"component": name, **fields}]
+        if isinstance(agent, str):
+            comps[0][agent] = ref(oid)  # the agent on the same object
+            comps.insert(0, {"component": "NavMeshAgent", "speed": 1.2, "radius": 0.4, "height": 1.6, "baseOffset": 0.8})
+        return [{"id": oid, "name": name, "position": [x, 1, 5], "components": comps}, body(oid + 1, oid)]
+    return build
+
+
+def prop(name, fields, extra=(), y=1.0, shape="builtin/cube", scale=(0.5, 0.5, 0.5)):
+    def build(oid, x):
+        return [{"id": oid, "name": name, "position": [x, y, 5], "components": [{"component": name, **fields}, *extra]},
+                body(oid + 1, oid, shape, scale, "world/materials/gem.material.json")]
+    return build
+
+
+def setting(name, fields=None):
+    # Settings helpers act on the whole game, so they sit on a plinth of their own.
+    return prop(name, fields or {}, y=0.5, scale=(0.8, 0.4, 0.8))
+
+
+def pillar_pair(oid, x):
+    return [{"id": oid, "name": "Pillar", "position": [x - 0.7, 1, 5], "components": [{"component": "Pillar"}]},
+            body(oid + 1, oid, "builtin/cylinder", (0.4, 1, 0.4), "world/materials/screen_red.material.json"),
+            {"id": oid + 2, "name": "ObjectActivator", "position": [x + 0.7, 0.5, 4.5],
+             "components": [{"component": "BoxCollider2D", "size": [1.2, 1.2]},
+                            {"component": "ObjectActivator", "targetPillar": ref(oid)}]},
+            body(oid + 3, oid + 2, "builtin/cube", (0.6, 0.05, 0.6), "world/materials/screen_green.material.json")]
+
+
+def texture_reducer(oid, x):
+    # It swaps the texture of the renderer on its own object.
+    return [{"id": oid, "name": "TextureReducer", "position": [x, 0.5, 5], "scale": [0.8, 0.4, 0.8],
+             "components": [{"component": "MeshFilter", "mesh": "builtin/cube"},
+                            {"component": "MeshRenderer", "materials": ["world/materials/gem.material.json"]},
+                            {"component": "TextureReducer", "textureToReduce": "textures/greybox_grid.png",
+                             "newTextureSize": 64}]}]
+
+
+BAYS = [
+    ("bollo", "walks straight at you", creature("bollo", {"player": ref(PLAYER), "movementSpeed": 0.8})),
+    ("BOLLO", "closes in when you come near", creature("BOLLO", {"target": ref(PLAYER), "moveSpeed": 1.0,
+                                                                 "detectionRange": 4, "attackRange": 1.2})),
+    ("boolo", "stands until something sets it going,\nthen follows you", creature("boolo", {"target": ref(PLAYER),
+                                                                                     "stoppingDistance": 2}, agent=True)),
+    ("IAenemy", "finds its way to you", creature("IAenemy", {"objetivo": ref(PLAYER), "Velocidad": 1.0}, agent="IA")),
+    ("online", "tracks you across the floor", creature("online", {"Objetivo": ref(PLAYER), "Velocidad": 1.0}, agent="IA")),
+    ("npcWaypointScript", "a waypoint marker", prop("npcWaypointScript", {}, y=0.2, scale=(0.3, 0.05, 0.3))),
+    ("TakeDamage", "a body that can be hurt", prop("TakeDamage", {}, shape="builtin/capsule", scale=(0.6, 0.8, 0.5))),
+    ("Pillar + ObjectActivator", "tap the green plate: the pillar wakes", pillar_pair),
+    ("ActivatorObject", "a switch for a pillar", prop("ActivatorObject", {})),
+    ("Vexhk", "a rope hand's anchor", prop("Vexhk", {})),
+    ("FPSMAX", "caps the frame rate", setting("FPSMAX")),
+    ("potato", "shrinks textures for slow phones", setting("potato")),
+    ("MobileMapOptimization", "thins the far map on phones", setting("MobileMapOptimization")),
+    ("TextureReducer", "swaps in a smaller texture", texture_reducer),
+]
+
+
+def main():
+    length = SPACING * (len(BAYS) + 1)
+    half = length / 2
+    objects = [
+        {"id": 1, "name": "Lighting", "components": [{"component": "SceneLighting", "ambientLight": [0.14, 0.13, 0.13, 1]}]},
+        box(2, "Floor", [0, -0.5, 0], [length, 1, 16], FLOOR),
+        box(3, "WallNorth", [0, 2, 8], [length, 5, 0.5], WALL),
+        box(4, "WallSouth", [0, 2, -8], [length, 5, 0.5], WALL),
+        box(5, "WallEast", [half, 2, 0], [0.5, 5, 16], WALL),
+        box(6, "WallWest", [-half, 2, 0], [0.5, 5, 16], WALL),
+        box(7, "Ceiling", [0, 4.5, 0], [length, 0.5, 16], WALL),
+        {"id": PLAYER, "name": "Player", "position": [-half + 2, 1.0, -5], "tag": "Player", "layer": "Player",
+         "components": [{"component": "Rigidbody", "mass": 1, "constraints": ["FreezeRotation"]},
+                        {"component": "CapsuleCollider", "radius": 0.4, "height": 1.8},
+                        {"component": "FirstPersonController", "footstepSounds": ["audio/footstep_concrete_1.wav"],
+                         "weaponTransform": ref(22)}]},
+        {"id": 21, "name": "Main Camera", "parent": PLAYER, "tag": "MainCamera", "position": [0, 0.7, 0],
+         "components": [{"component": "Camera", "fieldOfView": 65, "clearFlags": "SolidColor",
+                         "backgroundColor": [0, 0, 0, 1]}, {"component": "AudioListener"}]},
+        {"id": 22, "name": "Tool", "parent": 21, "position": [0.3, -0.25, 0.5]},
+        {"id": 60, "name": "EventSystem", "components": [{"component": "EventSystem"}]},
+    ]
+    for i, (name, what, build) in enumerate(BAYS):
+        oid, x = 100 + 10 * i, -half + SPACING * (i + 1)
+        objects += [caption(oid, name + "\n" + what, x), lamp(oid + 1, x)]
+        objects[-1]["position"] = [x, 3.6, 4]
+        objects += build(oid + 2, x)
+    objects.append({"id": 9000, "prefab": "menus/prefabs/pause_menu.prefab.json"})
+    OUT.write_text(json.dumps({"objects": objects}, indent=1) + "\n")
+    print("wrote", OUT, len(BAYS), "bays")
+
+
+if __name__ == "__main__":
+    main()
