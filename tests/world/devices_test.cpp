@@ -67,9 +67,10 @@ const std::set<std::string> kNotYetPlaced = {
     // Monsters and their helpers.
     "Tarnel.Kestra.Waypoint.WaypointCreator", "TargetTrigger", "EnemyAiTutorial",
     // Phone settings, menus and scene changers.
-    "MotionBlurMobile", "OpenByRaycastedSprite", "ThemedUI", "Changeecenedemo", "NewBehaviourScript1", "ChangeLevel",
-    "ChangeLevelOnCollision", "DUCS", "Restartduct", "SCRIPY", "GoToDaycare", "ChangeScene",
-    "QuorlenChangeSceneByNameWithButton", "cvna", "res", "ObjectAppearAndReset", "QRL_Script",
+    // It turns every static renderer of its scene to shadows only: it needs a room of its own.
+    "MobileMapOptimization", "MotionBlurMobile", "OpenByRaycastedSprite", "ThemedUI", "Changeecenedemo",
+    "NewBehaviourScript1", "ChangeLevel", "ChangeLevelOnCollision", "DUCS", "Restartduct", "SCRIPY", "GoToDaycare",
+    "ChangeScene", "QuorlenChangeSceneByNameWithButton", "cvna", "res", "ObjectAppearAndReset", "QRL_Script",
     // Doors, items and activators.
     "AnimatedDoor", "Door1", "DoorRaycast1", "Casset1", "TakeItem", "ANIMA", "ObjectController", "desactivar",
     "EventSound"};

@@ -89,7 +89,6 @@ BAYS = [
     ("Vexhk", "a rope hand's anchor", prop("Vexhk", {})),
     ("FPSMAX", "caps the frame rate", setting("FPSMAX")),
     ("potato", "shrinks textures for slow phones", setting("potato")),
-    ("MobileMapOptimization", "thins the far map on phones", setting("MobileMapOptimization")),
     ("TextureReducer", "swaps in a smaller texture", texture_reducer),
 ]
 
