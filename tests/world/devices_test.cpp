@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/register_all.h"
@@ -61,19 +62,18 @@ const std::set<std::string> kCannotStandAlone = {
 // Behaviours not placed yet. Each one here is a gap a curious player cannot try; the list
 // should only ever shrink.
 const std::set<std::string> kNotYetPlaced = {
-    // The player rigs' own parts: they come with the player prefab.
+    // Parts of the other player rigs (the touch sticks, the rigidbody players, the hand sway).
     "sound", "MyJoystick", "JoyStick", "FixedTouchField", "MyPlayer", "PlayerControl", "PlayerMotor", "PlayerInventory",
     "HandsSmooth",
     // Monsters and their helpers.
     "Tarnel.Kestra.Waypoint.WaypointCreator", "TargetTrigger", "EnemyAiTutorial",
-    // Phone settings, menus and scene changers.
     // It turns every static renderer of its scene to shadows only: it needs a room of its own.
-    "MobileMapOptimization", "MotionBlurMobile", "OpenByRaycastedSprite", "ThemedUI", "Changeecenedemo",
-    "NewBehaviourScript1", "ChangeLevel", "ChangeLevelOnCollision", "DUCS", "Restartduct", "SCRIPY", "GoToDaycare",
-    "ChangeScene", "QuorlenChangeSceneByNameWithButton", "cvna", "res", "ObjectAppearAndReset", "QRL_Script",
+    "MobileMapOptimization",
+    // Phone settings, menus and scene changers.
+    "MotionBlurMobile", "OpenByRaycastedSprite", "ThemedUI", "Changeecenedemo", "NewBehaviourScript1", "ChangeLevel",
+    "DUCS", "Restartduct", "SCRIPY", "GoToDaycare", "cvna", "res", "ObjectAppearAndReset", "QRL_Script",
     // Doors, items and activators.
-    "AnimatedDoor", "Door1", "DoorRaycast1", "Casset1", "TakeItem", "ANIMA", "ObjectController", "desactivar",
-    "EventSound"};
+    "AnimatedDoor", "Door1", "DoorRaycast1", "Casset1", "TakeItem", "ANIMA"};
 
 Json ReadJson(const fs::path& p) {
   std::ifstream in(p);
@@ -162,11 +162,17 @@ class DeviceRoom : public ::testing::Test {
     if (!dir.empty()) fs::remove_all(dir);
   }
 
-  Json Play(const std::string& scene, int frames) {
+  Json Play(const std::string& scene, int frames, const Json& input = nullptr) {
     const fs::path out = dir / (scene + ".dump.json");
-    const CommandRun run = RunCommand(game.string() + " --headless --assets " + kAssets.string() + " --scene " + scene +
-                                      " --size 1280x720 --frames " + std::to_string(frames) + " --prefs-dir " +
-                                      (dir / "prefs").string() + " --dump " + out.string());
+    std::string cmd = game.string() + " --headless --assets " + kAssets.string() + " --scene " + scene +
+                      " --size 1280x720 --frames " + std::to_string(frames) + " --prefs-dir " +
+                      (dir / "prefs").string() + " --dump " + out.string();
+    if (!input.is_null()) {
+      const fs::path script = dir / "input.json";
+      std::ofstream(script) << input.dump();
+      cmd += " --input " + script.string();
+    }
+    const CommandRun run = RunCommand(cmd);
     EXPECT_EQ(run.status, 0) << run.output;
     return ReadJson(out);
   }
@@ -239,6 +245,47 @@ TEST_F(DeviceRoom, TheChasersComeForAnIdlePlayer) {
     EXPECT_LT(Distance((*now)["position"], (*player)["position"]) + 1.0f,
               Distance(start[chaser], (*player)["position"]))
         << chaser << " stayed where it was";
+  }
+}
+
+Json Tap(int frame, int x, int y) {
+  return Json::array({{{"frame", frame}, {"touch", {{"id", 0}, {"phase", "began"}, {"position", {x, y}}}}},
+                      {{"frame", frame + 3}, {"touch", {{"id", 0}, {"phase", "ended"}, {"position", {x, y}}}}}});
+}
+
+const Json* Named(const Json& dump, const std::string& name) {
+  for (const auto& o : dump["objects"])
+    if (o["name"] == name) return &o;
+  return nullptr;
+}
+
+// The second room's buttons and keys, used as a player would.
+TEST_F(DeviceRoom, TheButtonsAndKeysOfTheSecondRoomDoWhatTheirCaptionsSay) {
+  Json input = Json::array();
+  for (const Json& e : Tap(30, 150, 60)) input.push_back(e);  // "Hide the box"
+  for (const Json& e : Tap(60, 390, 60)) input.push_back(e);  // "Play the chime"
+  for (int i = 0; i < 5; ++i) {
+    input.push_back({{"frame", 90 + 10 * i}, {"key", "space"}, {"down", true}});
+    input.push_back({{"frame", 94 + 10 * i}, {"key", "space"}, {"down", false}});
+  }
+  const Json dump = Play("Devices2", 160, input);
+  ASSERT_TRUE(dump.is_object());
+  ASSERT_NE(Named(dump, "HiddenBox"), nullptr);
+  EXPECT_FALSE((*Named(dump, "HiddenBox"))["active"].get<bool>());
+  EXPECT_FALSE((*Named(dump, "RedBlock"))["active"].get<bool>()) << "five presses swap the blocks";
+  EXPECT_TRUE((*Named(dump, "GreenBlock"))["active"].get<bool>());
+  int chimes = 0;
+  for (const auto& s : dump["sounds"]) chimes += s["clip"] == "audio/door_open.wav";
+  EXPECT_EQ(chimes, 2) << "one from the chime button, one from the fifth press";
+}
+
+// Both ways out of the second room, and they unlock nothing of the campaign.
+TEST_F(DeviceRoom, TheSecondRoomsButtonsLeadBackToTheTitleAndTheFirstRoom) {
+  for (const auto& [x, scene] : std::vector<std::pair<int, std::string>>{{890, "Title"}, {1130, "Devices"}}) {
+    const Json dump = Play("Devices2", 90, Tap(30, x, 60));
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump["scene"], scene);
+    for (const auto& [key, value] : dump["prefs"].items()) EXPECT_FALSE(key.starts_with("UnlockLevel")) << key;
   }
 }
 

@@ -5,7 +5,7 @@ do. Run from anywhere: python3 tools/campaign/device_room2.py"""
 import json
 import pathlib
 
-from device_room import FLESH, FLOOR, WALL, box, lamp
+from device_room import FLESH, FLOOR, WALL, box, button, lamp
 
 OUT = pathlib.Path(__file__).resolve().parents[2] / "assets" / "scenes" / "Devices2.scene.json"
 SPACING = 4.0  # metres between bay centres along the north wall
@@ -74,6 +74,52 @@ def texture_reducer(oid, x):
                              "newTextureSize": 64}]}]
 
 
+def hider(oid, x):
+    # The button "Hide the box" below calls it.
+    return [box(oid, "HiddenBox", [x, 0.4, 5], [0.8, 0.8, 0.8], "world/materials/crate.material.json"),
+            {"id": oid + 1, "name": "desactivar", "position": [x, 0, 5],
+             "components": [{"component": "desactivar", "objectToDeactivate": ref(oid)}]}]
+
+
+def chime(oid, x):
+    # The button "Play the chime" below calls it.
+    return [{"id": oid, "name": "EventSound", "position": [x, 1, 5],
+             "components": [{"component": "AudioSource", "spatialBlend": 1},
+                            {"component": "EventSound", "myClip": "audio/door_open.wav"}]},
+            body(oid + 1, oid, "builtin/sphere", (0.4, 0.4, 0.4), "world/materials/gem.material.json")]
+
+
+def five_presses(oid, x):
+    return [{"id": oid, "name": "ObjectController", "position": [x, 0, 5],
+             "components": [{"component": "AudioSource"},
+                            {"component": "ObjectController", "objetoActivo": ref(oid + 1),
+                             "objetosNuevos": [ref(oid + 2)], "sonidoActivacion": "audio/door_open.wav"}]},
+            {**box(oid + 1, "RedBlock", [x, 0.5, 5], [0.6, 1, 0.6], "world/materials/screen_red.material.json"),
+             "static": False},
+            {**box(oid + 2, "GreenBlock", [x, 0.5, 5], [0.6, 1, 0.6], "world/materials/screen_green.material.json"),
+             "static": False, "active": False}]
+
+
+def exit_door(oid, x):
+    # Walking into the door leaves the room for the title.
+    return [{**box(oid, "ChangeLevelOnCollision", [x, 1.25, 7.2], [2, 2.5, 0.3],
+                   "world/materials/portal.material.json"), "static": False,
+             "components": [{"component": "MeshFilter", "mesh": "builtin/cube"},
+                            {"component": "MeshRenderer", "materials": ["world/materials/portal.material.json"]},
+                            {"component": "BoxCollider"},
+                            {"component": "ChangeLevelOnCollision", "levelName": "Title"}]}]
+
+
+def leave_buttons(oid, x):
+    # The two buttons at the bottom right leave the room.
+    return [{"id": oid, "name": "ChangeScene", "components": [{"component": "ChangeScene", "sceneName": "Title"}]},
+            {"id": oid + 1, "name": "QuorlenChangeSceneByNameWithButton",
+             "components": [{"component": "QuorlenChangeSceneByNameWithButton"}]},
+            {"id": oid + 2, "name": "Plinth", "position": [x, 0.3, 5], "static": True, "scale": [1, 0.6, 1],
+             "components": [{"component": "MeshFilter", "mesh": "builtin/cube"},
+                            {"component": "MeshRenderer", "materials": ["world/materials/pillar.material.json"]}]}]
+
+
 BAYS = [
     ("bollo", "walks straight at you", creature("bollo", {"player": ref(PLAYER), "movementSpeed": 0.8})),
     ("BOLLO", "closes in when you come near", creature("BOLLO", {"target": ref(PLAYER), "moveSpeed": 1.0,
@@ -90,6 +136,21 @@ BAYS = [
     ("FPSMAX", "caps the frame rate", setting("FPSMAX")),
     ("potato", "shrinks textures for slow phones", setting("potato")),
     ("TextureReducer", "swaps in a smaller texture", texture_reducer),
+    ("desactivar", "press \"Hide the box\"", hider),
+    ("EventSound", "press \"Play the chime\"", chime),
+    ("ObjectController", "press Space five times", five_presses),
+    ("ChangeScene + QuorlenChangeSceneByNameWithButton", "the buttons at the bottom right\nleave the room",
+     leave_buttons),
+    ("ChangeLevelOnCollision", "walk into the door: back to the title", exit_door),
+]
+
+# The room's buttons, bottom left and bottom right of the screen: (object, label, x, target, behaviour,
+# method, argument).
+BUTTONS = [
+    ("HideButton", "Hide the box", 150, "desactivar", "DeactivateObject", None),
+    ("ChimeButton", "Play the chime", 390, "EventSound", "VoidEventSound", None),
+    ("TitleButton", "Back to the title", 890, "ChangeScene", "LoadScene", None),
+    ("RoomOneButton", "To devices 1", 1130, "QuorlenChangeSceneByNameWithButton", "LoadScene", "Devices"),
 ]
 
 
@@ -114,12 +175,24 @@ def main():
                          "backgroundColor": [0, 0, 0, 1]}, {"component": "AudioListener"}]},
         {"id": 22, "name": "Tool", "parent": 21, "position": [0.3, -0.25, 0.5]},
         {"id": 60, "name": "EventSystem", "components": [{"component": "EventSystem"}]},
+        {"id": 90, "name": "Canvas", "rect": {}, "components": [{"component": "Canvas", "referenceResolution": [1280, 720]},
+                                                               {"component": "GraphicRaycaster"}]},
     ]
     for i, (name, what, build) in enumerate(BAYS):
         oid, x = 100 + 10 * i, -half + SPACING * (i + 1)
         objects += [caption(oid, name + "\n" + what, x), lamp(oid + 1, x)]
         objects[-1]["position"] = [x, 3.6, 4]
         objects += build(oid + 2, x)
+    ids = {o["name"]: o["id"] for o in objects}
+    for i, (name, label, x, target, method, arg) in enumerate(BUTTONS):
+        call = {"target": ids[target], "component": target, "method": method}
+        if arg is not None:
+            call["arg"] = arg
+        made = button(900 + 2 * i, name, label, [x, 60])
+        for c in made[0]["components"]:
+            if c["component"] == "Button":
+                c["onClick"] = [call]
+        objects += made
     objects.append({"id": 9000, "prefab": "menus/prefabs/pause_menu.prefab.json"})
     OUT.write_text(json.dumps({"objects": objects}, indent=1) + "\n")
     print("wrote", OUT, len(BAYS), "bays")
