@@ -73,7 +73,7 @@ const std::set<std::string> kNotYetPlaced = {
     "MotionBlurMobile", "OpenByRaycastedSprite", "ThemedUI", "Changeecenedemo", "NewBehaviourScript1", "ChangeLevel",
     "DUCS", "Restartduct", "SCRIPY", "GoToDaycare", "cvna", "res", "ObjectAppearAndReset", "QRL_Script",
     // Doors, items and activators.
-    "AnimatedDoor", "Door1", "DoorRaycast1", "Casset1", "TakeItem", "ANIMA"};
+    "AnimatedDoor", "Casset1", "TakeItem", "ANIMA"};
 
 Json ReadJson(const fs::path& p) {
   std::ifstream in(p);

@@ -110,6 +110,18 @@ def exit_door(oid, x):
                             {"component": "ChangeLevelOnCollision", "levelName": "Title"}]}]
 
 
+def look_door(oid, x):
+    # The camera's DoorRaycast1 shows the "Open / close" button while the player looks at it.
+    return [{"id": oid, "name": "Door1", "position": [x - 1, 0, 5.5], "tag": "Door", "layer": "Handle",
+             "components": [{"component": "Animator", "controller": "world/doors/door.controller.json"},
+                            {"component": "Door1"},
+                            {"component": "BoxCollider", "isTrigger": True, "size": [2, 2.5, 0.4],
+                             "center": [1, 1.25, 0]}]},
+            {"id": oid + 1, "name": "Leaf", "parent": oid},
+            {**box(oid + 2, "LeafPanel", [1, 1.25, 0], [2, 2.5, 0.12], "world/doors/door_panel.material.json"),
+             "parent": oid + 1, "static": False}]
+
+
 def leave_buttons(oid, x):
     # The two buttons at the bottom right leave the room.
     return [{"id": oid, "name": "ChangeScene", "components": [{"component": "ChangeScene", "sceneName": "Title"}]},
@@ -136,6 +148,7 @@ BAYS = [
     ("FPSMAX", "caps the frame rate", setting("FPSMAX")),
     ("potato", "shrinks textures for slow phones", setting("potato")),
     ("TextureReducer", "swaps in a smaller texture", texture_reducer),
+    ("Door1 + DoorRaycast1", "look at the door and press \"Open / close\"", look_door),
     ("desactivar", "press \"Hide the box\"", hider),
     ("EventSound", "press \"Play the chime\"", chime),
     ("ObjectController", "press Space five times", five_presses),
@@ -151,6 +164,7 @@ BUTTONS = [
     ("ChimeButton", "Play the chime", 390, "EventSound", "VoidEventSound", None),
     ("TitleButton", "Back to the title", 890, "ChangeScene", "LoadScene", None),
     ("RoomOneButton", "To devices 1", 1130, "QuorlenChangeSceneByNameWithButton", "LoadScene", "Devices"),
+    ("DoorButton", "Open / close", 640, "Main Camera", "Door", None),
 ]
 
 
@@ -172,7 +186,9 @@ def main():
                          "weaponTransform": ref(22)}]},
         {"id": 21, "name": "Main Camera", "parent": PLAYER, "tag": "MainCamera", "position": [0, 0.7, 0],
          "components": [{"component": "Camera", "fieldOfView": 65, "clearFlags": "SolidColor",
-                         "backgroundColor": [0, 0, 0, 1]}, {"component": "AudioListener"}]},
+                         "backgroundColor": [0, 0, 0, 1]}, {"component": "AudioListener"},
+                        {"component": "DoorRaycast1", "rayLength": 4, "layerMaskInteract": ["Default"],
+                         "excludelayerName": "Handle", "doorButton": ref(908), "Crosshair": ref(80)}]},
         {"id": 22, "name": "Tool", "parent": 21, "position": [0.3, -0.25, 0.5]},
         {"id": 60, "name": "EventSystem", "components": [{"component": "EventSystem"}]},
         {"id": 90, "name": "Canvas", "rect": {}, "components": [{"component": "Canvas", "referenceResolution": [1280, 720]},
@@ -185,14 +201,21 @@ def main():
         objects += build(oid + 2, x)
     ids = {o["name"]: o["id"] for o in objects}
     for i, (name, label, x, target, method, arg) in enumerate(BUTTONS):
-        call = {"target": ids[target], "component": target, "method": method}
+        call = {"target": ids[target], "component": "DoorRaycast1" if target == "Main Camera" else target,
+                "method": method}
         if arg is not None:
             call["arg"] = arg
         made = button(900 + 2 * i, name, label, [x, 60])
         for c in made[0]["components"]:
             if c["component"] == "Button":
                 c["onClick"] = [call]
+        if name == "DoorButton":
+            made[0]["active"] = False  # shown while a door is in view
         objects += made
+    objects.append({"id": 80, "name": "Crosshair", "parent": 90,
+                    "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [24, 24]},
+                    "components": [{"component": "Image", "texture": "world/doors/textures/crosshair.png",
+                                    "raycastTarget": False}]})
     objects.append({"id": 9000, "prefab": "menus/prefabs/pause_menu.prefab.json"})
     OUT.write_text(json.dumps({"objects": objects}, indent=1) + "\n")
     print("wrote", OUT, len(BAYS), "bays")
