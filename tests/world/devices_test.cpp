@@ -222,6 +222,12 @@ TEST_F(DeviceRoom, EveryCaptionedBehaviourIsThereAwakeAndQuietForTenSeconds) {
   }
 }
 
+const Json* Named(const Json& dump, const std::string& name) {
+  for (const auto& o : dump["objects"])
+    if (o["name"] == name) return &o;
+  return nullptr;
+}
+
 float Distance(const Json& a, const Json& b) {
   float sum = 0;
   for (int i : {0, 2}) sum += std::pow(a[i].get<float>() - b[i].get<float>(), 2.0f);
@@ -253,10 +259,24 @@ Json Tap(int frame, int x, int y) {
                       {{"frame", frame + 3}, {"touch", {{"id", 0}, {"phase", "ended"}, {"position", {x, y}}}}}});
 }
 
-const Json* Named(const Json& dump, const std::string& name) {
-  for (const auto& o : dump["objects"])
-    if (o["name"] == name) return &o;
-  return nullptr;
+// The first room's creatures: EN sleeps until the player walks up to it; PRO keeps about
+// three steps from the player whether it stands or walks.
+TEST_F(DeviceRoom, TheFirstRoomsCreaturesAnswerAPlayerWhoWalksUp) {
+  const Json walk =
+      Json::array({{{"frame", 10}, {"key", "w"}, {"down", true}}, {{"frame", 200}, {"key", "w"}, {"down", false}}});
+  for (const bool walks : {false, true}) {
+    SCOPED_TRACE(walks ? "walking up" : "standing");
+    const Json dump = Play("Devices", 300, walks ? walk : Json());
+    ASSERT_TRUE(dump.is_object());
+    const Json* player = Named(dump, "Player");
+    ASSERT_NE(player, nullptr);
+    const Json& en = (*Named(dump, "EN"))["position"];
+    if (walks)
+      EXPECT_LT(Distance(en, (*player)["position"]), 1.5f) << "EN came for the player";
+    else
+      EXPECT_LT(Distance(en, Json::array({0, 1, 4})), 0.1f) << "EN slept";
+    EXPECT_NEAR(Distance((*Named(dump, "PRO"))["position"], (*player)["position"]), 3.0f, 0.6f);
+  }
 }
 
 // The second room's buttons and keys, used as a player would.
