@@ -79,7 +79,7 @@ class DoorsTestbed : public WorldTest {
   std::vector<std::string> loaded;
 };
 
-TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitUnlocksTheNextLevelForAFreshRun) {
+TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitReturnsToTheTitleUnlockingNothing) {
   // The look-and-press door: aimed at, its button shows; a click swings it open.
   ASSERT_FALSE(WalkTo(8.5f, 3)) << "the first door is shut";
   EXPECT_TRUE(Obj("Canvas/DoorButton")->activeSelf());
@@ -141,7 +141,8 @@ TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitUnlocksTheNextLevelForAFre
   EXPECT_TRUE(Obj("Canvas/Inventory/PassIcon")->activeSelf());
   EXPECT_FALSE(Obj("CarriedCard")->activeSelf());
 
-  // The hall of volumes, then the exit: the level is marked done and the next one loads.
+  // The hall of volumes, then the exit: a showcase, so it unlocks nothing and goes back to
+  // the title.
   ASSERT_TRUE(WalkTo(59, 10)) << Z();
   EXPECT_TRUE(Obj("LateLampA")->activeSelf());
   EXPECT_EQ(Obj("ShutterDrop"), nullptr) << "spent and removed";
@@ -153,15 +154,16 @@ TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitUnlocksTheNextLevelForAFre
   EXPECT_NE(Of<AudioSource>("GhostVoice")->clip.Get(), nullptr) << "the apparition came and went";
   EXPECT_FALSE(Of<Image>("Canvas/WatchedEye")->enabled()) << "hidden again once the player walked on";
   tw->StepSeconds(2.5);
-  EXPECT_EQ(world().prefs().GetInt("UnlockLevel3", 0), 1);
-  ASSERT_EQ(loaded, std::vector<std::string>{"Warehouse"});
+  ASSERT_EQ(loaded, std::vector<std::string>{"Title"});
+  for (int level = 0; level < 10; ++level)
+    EXPECT_FALSE(world().prefs().HasKey("UnlockLevel" + std::to_string(level))) << level;
   for (const auto& line : world().log().lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
   tw.reset();  // the game ends here; the scene change has saved the preferences
 
   WorldOptions o = TestWorld::Options(GAME_ASSETS_DIR);
   o.prefsDir = dir.string();
   TestWorld fresh(o);
-  EXPECT_EQ(fresh->prefs().GetInt("UnlockLevel3", 0), 1) << "the key was saved with the scene change";
+  EXPECT_FALSE(fresh->prefs().HasKey("UnlockLevel3")) << "nothing of the campaign was saved";
 }
 
 }  // namespace

@@ -227,8 +227,8 @@ obj(173, "TapeSensor", [0, 0.5, 57.2], [volume([6, 1, 1.2]),
                                           {"component": "TriggerDesactivarObjeto", "objetoADesactivar": {"ref": 171}}])
 
 # --- The exit ----------------------------------------------------------------------------------
-obj(180, "ExitDoor", [0, 0, 61], [controller("exit"), {"component": "LevelComplete"},
-                                  {"component": "FP_Button2", "sceneName": "Warehouse"}])
+# A showcase under Extras: its exit goes back to the title and unlocks nothing.
+obj(180, "ExitDoor", [0, 0, 61], [controller("exit"), {"component": "FP_Button2", "sceneName": "Title"}])
 box(181, "Leaf", [0, 1.25, 0], [2.2, 2.5, 0.2], D + "door_panel.material.json", static=False, parent=180)
 box(182, "ExitSign", [0, 3.1, 60.8], [1, 0.3, 0.05], D + "exit_sign.material.json", collider=False)
 obj(183, "ExitVolume", [0, 1.25, 59.5], [volume([6, 2.5, 1.5]), {"component": "TriggerAnimation",
