@@ -1,0 +1,33 @@
+#pragma once
+// Poses a rigged model. On an object whose MeshFilter names a glTF model
+// with a skin, it gives each joint a child object (found by the joint's path
+// if one is there already, so copies of a posed object reuse theirs), and
+// every LateUpdate bends a copy of the mesh to where those joints stand.
+// Animator clips from the model ("model.gltf#walk") move the joint objects;
+// the renderer then draws the posed copy like any mesh, shadows included.
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/transform.h"
+#include "platform/render/mesh.h"
+
+class SkinnedMesh : public Behaviour {
+ public:
+  void Awake() override;
+  void LateUpdate() override;
+
+  // Bends the posed copy to the joints as they stand now.
+  void Pose();
+  Mesh* posedMesh() const { return posed_.Get(); }
+  Mesh* sourceMesh() const { return source_.Get(); }
+  int jointCount() const { return static_cast<int>(joints_.size()); }
+  Transform* joint(int i) const { return i >= 0 && i < jointCount() ? joints_[i].Get() : nullptr; }
+
+ private:
+  bool Bind();
+  Ref<Mesh> source_;
+  Ref<Mesh> posed_;
+  std::vector<Ref<Transform>> joints_;
+  std::vector<Matrix4x4> palette_;
+};
