@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "platform/anim/anim_files.h"
+#include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/math/quaternion.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/mesh.h"
+#include "platform/render/skinned_mesh.h"
 
 using Json = nlohmann::json;
 
@@ -197,6 +199,7 @@ std::unique_ptr<AnimationClip> AnimationClip::FromModel(World& world, const std:
     ClipCurve curve;
     curve.path = model->skin->joints[track.joint].path;
     curve.constant = track.step;
+    curve.onSkeleton = true;
     curve.property = track.channel == MeshClip::Channel::Rotation      ? CurveProperty::LocalQuaternion
                      : track.channel == MeshClip::Channel::Translation ? CurveProperty::LocalPosition
                                                                        : CurveProperty::LocalScale;
@@ -271,9 +274,24 @@ void BlendSamples(std::vector<CurveSample>& a, const std::vector<CurveSample>& b
 }
 
 void ApplySamples(World& world, GameObject* root, const std::vector<CurveSample>& samples) {
+  Transform* skeleton = nullptr;
+  bool skeletonLooked = false;
   for (const CurveSample& s : samples) {
     const ClipCurve& c = *s.curve;
-    Transform* t = c.path.empty() ? root->transform() : root->transform()->Find(c.path);
+    Transform* base = root->transform();
+    if (c.onSkeleton) {
+      if (!skeletonLooked) {
+        skeletonLooked = true;
+        auto* rigged = root->GetComponentInChildren<SkinnedMesh>();
+        skeleton = rigged ? rigged->transform() : nullptr;
+        if (!skeleton)
+          world.log().Once("anim-skeleton:" + root->Path(), LogLevel::Warning,
+                           "Animation: '" + root->Path() + "' plays a model's clip but has no SkinnedMesh to pose");
+      }
+      if (!skeleton) continue;
+      base = skeleton;
+    }
+    Transform* t = c.path.empty() ? base : base->Find(c.path);
     if (!t) {
       world.log().Once("anim-path:" + root->Path() + "/" + c.path, LogLevel::Warning,
                        "Animation: '" + root->Path() + "' has no child '" + c.path + "' to animate");

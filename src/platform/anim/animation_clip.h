@@ -13,7 +13,8 @@
 //
 // A rigged model's own animations load as clips too: "path/model.gltf#walk"
 // is the model's animation named "walk", its curves on the joint objects
-// that SkinnedMesh makes (rotations as quaternions).
+// that SkinnedMesh makes (rotations as quaternions). The animator may sit on
+// the rigged object or on any parent of it.
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -39,6 +40,9 @@ struct ClipCurve {
   std::string field;      // for ComponentFloat
   CurveProperty property = CurveProperty::LocalPosition;
   bool constant = false;  // step instead of linear between keys
+  // A model's joint: path is under the animated object's rigged model (the
+  // object itself, or the first child with a SkinnedMesh).
+  bool onSkeleton = false;
   std::vector<ClipKey> keys;
   int Width() const {
     if (property == CurveProperty::Active || property == CurveProperty::ComponentFloat) return 1;

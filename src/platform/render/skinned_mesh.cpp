@@ -16,17 +16,25 @@ bool SkinnedMesh::Bind() {
     return false;
   }
   const MeshSkin& skin = *model->skin;
+  // A rigged part under another rigged model (eyes, a jaw) bends with that
+  // model's joints of the same path; any other model gets joints of its own.
+  Transform* parent = transform()->parent();
+  SkinnedMesh* owner = parent ? parent->gameObject()->GetComponent<SkinnedMesh>() : nullptr;
   joints_.clear();
-  for (const MeshSkin::Joint& j : skin.joints) {
-    Transform* t = transform()->Find(j.path);
-    if (!t) {
-      Transform* parent = j.parent >= 0 ? joints_[j.parent].Get() : transform();
-      t = world().CreateGameObject(j.name, parent)->transform();
-      t->SetLocalPosition(j.position);
-      t->SetLocalRotation(j.rotation);
-      t->SetLocalScale(j.scale);
+  if (owner && owner->Bind()) {
+    for (const MeshSkin::Joint& j : skin.joints) joints_.push_back(Ref<Transform>(parent->Find(j.path)));
+  } else {
+    for (const MeshSkin::Joint& j : skin.joints) {
+      Transform* t = transform()->Find(j.path);
+      if (!t) {
+        Transform* up = j.parent >= 0 ? joints_[j.parent].Get() : transform();
+        t = world().CreateGameObject(j.name, up)->transform();
+        t->SetLocalPosition(j.position);
+        t->SetLocalRotation(j.rotation);
+        t->SetLocalScale(j.scale);
+      }
+      joints_.push_back(Ref<Transform>(t));
     }
-    joints_.push_back(Ref<Transform>(t));
   }
   auto copy = std::make_unique<Mesh>();
   copy->name = model->name + " (posed)";

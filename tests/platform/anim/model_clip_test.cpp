@@ -50,6 +50,8 @@ TEST(ModelClips, LinearAndStepKeysPoseTheJointsAtTheirTimes) {
     const float expected = at.degrees * static_cast<float>(b.tw->time().time - start) / at.seconds;
     EXPECT_NEAR(b.TipAngle(), std::min(expected, 90.0f), 2.5f) << "at " << at.seconds << " s";
   }
+  // The same turn the model was written with, not its mirror image.
+  EXPECT_LT(Quaternion::Angle(b.tip->localRotation(), Quaternion::Euler(0, 0, 90)), 1.0f);
   // The posed mesh followed: the bar's top came down beside the joint.
   EXPECT_LT(b.skinned->posedMesh()->bounds().max().y, 1.2f);
 

@@ -1,0 +1,55 @@
+"""Writes a gallery scene of every monster, each in one clip, for screenshots.
+
+    python3 tools/art/gallery.py ASSETS_DIR CLIP
+
+Adds scenes/art_gallery.scene.json and one controller per kind that plays
+CLIP, to a scratch copy of the assets folder (never to the real one).
+"""
+
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import creatures  # noqa: E402
+
+
+def main(assets, clip):
+    objects = [
+        {"id": 1, "name": "Camera", "tag": "MainCamera", "position": [0, 1.4, -6], "rotation": [8, 0, 0],
+         "components": [{"component": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0.03, 0.03, 0.04, 1],
+                         "fieldOfView": 60}]},
+        {"id": 2, "name": "Moon", "rotation": [35, 30, 0],
+         "components": [{"component": "Light", "type": "Directional", "intensity": 0.9, "shadows": "Soft"}]},
+        {"id": 3, "name": "Floor", "components": [{"component": "MeshFilter", "mesh": "builtin/plane"},
+                                                   {"component": "MeshRenderer",
+                                                    "materials": [{"color": [0.25, 0.25, 0.27, 1]}]}]},
+    ]
+    os.makedirs(os.path.join(assets, "scenes"), exist_ok=True)
+    kinds = list(creatures.KINDS)
+    for i, kind in enumerate(kinds):
+        ctl = "enemies/models/gallery_%s.controller.json" % kind
+        with open(os.path.join(assets, ctl), "w") as f:
+            json.dump({"layers": [{"name": "Base Layer", "entry": "Show", "states": [
+                {"name": "Show", "clip": "enemies/models/%s.gltf#%s" % (kind, clip),
+                 "loop": clip in ("idle", "walk", "run")}]}]}, f)
+        x = (i - (len(kinds) - 1) / 2) * 1.15
+        base = 10 + i * 3
+        objects.append({"id": base, "name": kind, "position": [x, 0, 0], "rotation": [0, 180 + (i % 3 - 1) * 25, 0],
+                        "components": [{"component": "Animator", "controller": ctl}]})
+        objects.append({"id": base + 1, "name": kind + "Model", "parent": base,
+                        "components": [{"component": "MeshFilter", "mesh": "enemies/models/%s.gltf" % kind},
+                                       {"component": "MeshRenderer",
+                                        "materials": ["enemies/models/%s.material.json" % kind]},
+                                       {"component": "SkinnedMesh"}]})
+        objects.append({"id": base + 2, "name": kind + "Eyes", "parent": base + 1,
+                        "components": [{"component": "MeshFilter", "mesh": "enemies/models/%s_eyes.gltf" % kind},
+                                       {"component": "MeshRenderer", "shadowCastingMode": "Off",
+                                        "materials": ["enemies/models/%s_eyes.material.json" % kind]},
+                                       {"component": "SkinnedMesh"}]})
+    with open(os.path.join(assets, "scenes", "art_gallery.scene.json"), "w") as f:
+        json.dump({"objects": objects}, f, indent=1)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Screenshots of every monster in each of its clips, rendered off-screen by
+# the game itself, into docs/screenshots/ (or the folder given).
+#   bash tools/art/screenshots.sh [OUT_DIR]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+out="${1:-$root/docs/screenshots}"
+game="$root/build/bin/game"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$out"
+cp -r "$root/assets" "$scratch/assets"
+for clip in idle walk attack death; do
+  python3 "$root/tools/art/gallery.py" "$scratch/assets" "$clip"
+  # Frame 50 catches walks mid-stride, 33 attacks mid-swing; deaths have fallen by 100.
+  case "$clip" in attack) frame=33 ;; death) frame=100 ;; *) frame=50 ;; esac
+  SDL_VIDEODRIVER=offscreen "$game" --headless --assets "$scratch/assets" --scene scenes/art_gallery.scene.json \
+    --frames $((frame + 1)) --size 1280x720 --screenshot "$out/monsters_$clip.png@$frame" >/dev/null
+  echo "wrote $out/monsters_$clip.png"
+done
