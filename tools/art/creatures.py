@@ -171,9 +171,9 @@ class Biped:
             m.clip("idle", tracks(2.4, 12, idle))
             m.clip("walk", tracks(walk_len, 16, walk, bob(0.05)))
             m.clip("run", tracks(run_len, 16, run, bob(0.09)))
-            m.clip("attack", tracks(1.0, 20, attack_pose))
-            m.clip("hurt", tracks(0.45, 8, hurt))
-            m.clip("death", tracks(1.4, 20, death, death_drop))
+            m.clip("attack", tracks(1.0, 20, attack_pose), once=True)
+            m.clip("hurt", tracks(0.45, 8, hurt), once=True)
+            m.clip("death", tracks(1.4, 20, death, death_drop), once=True)
 
 
 def spindra():
@@ -412,9 +412,9 @@ class Crawler:
             m.clip("idle", tracks(2.0, 12, idle, lambda t: 0.02 * S(t)))
             m.clip("walk", tracks(walk_len, 16, walk, lambda t: 0.03 * abs(S(t, 2))))
             m.clip("run", tracks(run_len, 16, run, lambda t: 0.06 * abs(S(t, 2))))
-            m.clip("attack", tracks(0.9, 18, attack))
-            m.clip("hurt", tracks(0.4, 8, hurt))
-            m.clip("death", tracks(1.2, 16, death, lambda t: (self.width * 0.6 - h) * ease(t / 0.6)))
+            m.clip("attack", tracks(0.9, 18, attack), once=True)
+            m.clip("hurt", tracks(0.4, 8, hurt), once=True)
+            m.clip("death", tracks(1.2, 16, death, lambda t: (self.width * 0.6 - h) * ease(t / 0.6)), once=True)
 
 
 def crawler():
@@ -441,7 +441,7 @@ LOOKS = {
     "stalker": ((0.16, 0.17, 0.15), (0.0, 0.0, 0.0), (0.4, 1.0, 0.3)),
     "brute": ((0.35, 0.24, 0.2), (0.02, 0.0, 0.0), (1.0, 0.15, 0.05)),
     "sleeper": ((0.7, 0.68, 0.62), (0.03, 0.03, 0.03), (0.6, 0.3, 1.0)),
-    "doll": ((0.88, 0.8, 0.74), (0.04, 0.03, 0.03), (0.05, 0.05, 0.05)),
+    "doll": ((0.88, 0.8, 0.74), (0.04, 0.03, 0.03), (0.95, 0.08, 0.06)),
     "runner": ((0.3, 0.1, 0.12), (0.03, 0.0, 0.0), (1.0, 0.9, 0.8)),
     "chassis": ((0.32, 0.34, 0.36), (0.0, 0.0, 0.0), (1.0, 0.1, 0.05)),
     "chaser": ((0.22, 0.16, 0.14), (0.0, 0.0, 0.0), (1.0, 0.45, 0.0)),
@@ -455,12 +455,14 @@ def write_json(path, doc):
         f.write("\n")
 
 
-def controller(kind):
-    """Six states, one per clip: Speed picks idle, walk or run; the triggers the rest."""
+def controller(kind, speed_default=0.0):
+    """Six states, one per clip: Speed picks idle, walk or run; the triggers the rest.
+
+    A monster that never stops hunting gets a Speed that starts at a run."""
     clip = lambda name: "enemies/models/%s.gltf#%s" % (kind, name)
     speed = lambda mode, v: {"parameter": "Speed", "mode": mode, "threshold": v}
     return {
-        "parameters": [{"name": "Speed", "type": "Float", "default": 0}, {"name": "Attack", "type": "Trigger"},
+        "parameters": [{"name": "Speed", "type": "Float", "default": speed_default}, {"name": "Attack", "type": "Trigger"},
                        {"name": "Hurt", "type": "Trigger"}, {"name": "Die", "type": "Trigger"}],
         "layers": [{"name": "Base Layer", "entry": "Idle", "states": [
             {"name": "Idle", "clip": clip("idle")}, {"name": "Walk", "clip": clip("walk")},
@@ -500,6 +502,7 @@ def main(out_dir):
         write_json(os.path.join(out_dir, kind + "_eyes.material.json"),
                    {"shader": "Unlit", "color": list(eye) + [1], "emission": list(eye)})
         write_json(os.path.join(out_dir, kind + ".controller.json"), controller(kind))
+        write_json(os.path.join(out_dir, kind + "_chase.controller.json"), controller(kind, 3.0))
         print("%-8s %4d triangles, %2d joints" % (kind, tris, len(c.body.joints)))
 
 

@@ -15,7 +15,7 @@ def two_joint_bar():
     # "bend" turns the tip a quarter about z over a second; "snap" steps it halfway.
     m.clip("bend", [rig.sampled("Tip", 1.0, 2, lambda t: rig.quat_axis((0, 0, 1), 90 * t))])
     m.clip("snap", [("Tip", "rotation", [0.0, 0.5], [rig.quat_axis((0, 0, 1), 0), rig.quat_axis((0, 0, 1), 90)],
-                     True)])
+                     True)], once=True)
     return m
 
 

@@ -73,6 +73,7 @@ class Model:
         self.positions, self.normals, self.uvs = [], [], []
         self.vjoints, self.vweights = [], []
         self.clips = []  # (name, [(joint, "rotation"|"translation", times, values, step)])
+        self.once = set()
 
     def joint(self, name, parent, offset):
         pi = -1 if parent is None else self.index(parent)
@@ -114,8 +115,11 @@ class Model:
             self.vjoints.append(js)
             self.vweights.append(ws)
 
-    def clip(self, name, tracks):
+    def clip(self, name, tracks, once=False):
+        """A clip; once: it plays through and holds its last pose (attacks, deaths)."""
         self.clips.append((name, tracks))
+        if once:
+            self.once.add(name)
 
 
 def rigid(joint_index):
@@ -284,7 +288,10 @@ def write(model, gltf_path, material_name=None):
                 v_acc = buf.add("3f", [_mirror_point(v) for v in values], "VEC3", FLOAT)
             samplers.append({"input": t_acc, "output": v_acc, "interpolation": "STEP" if step else "LINEAR"})
             channels.append({"sampler": len(samplers) - 1, "target": {"node": 1 + model.index(joint), "path": path}})
-        animations.append({"name": clip_name, "samplers": samplers, "channels": channels})
+        anim = {"name": clip_name, "samplers": samplers, "channels": channels}
+        if clip_name in model.once:
+            anim["extras"] = {"loop": False}
+        animations.append(anim)
 
     bin_name = gltf_path.rsplit("/", 1)[-1].rsplit(".", 1)[0] + ".bin"
     doc = {

@@ -18,3 +18,14 @@ for clip in idle walk attack death; do
     --frames $((frame + 1)) --size 1280x720 --screenshot "$out/monsters_$clip.png@$frame" >/dev/null
   echo "wrote $out/monsters_$clip.png"
 done
+
+# Each monster where the levels put it, seen from a few steps away.
+for shot in "Level Spindra" "Level Crawler" "Daycare Brute" "Daycare Stalker" "Daycare Sleeper" "Daycare Doll" \
+  "Daycare Zombie" "chasis Enemy"; do
+  set -- $shot
+  rm -rf "$scratch/level" && cp -r "$root/assets" "$scratch/level"
+  python3 "$root/tools/art/ingame.py" "$scratch/level" "$1" "$2"
+  SDL_VIDEODRIVER=offscreen "$game" --headless --assets "$scratch/level" --scene "$1" --frames 31 --size 1280x720 \
+    --screenshot "$out/ingame_$1_$2.png@30" >/dev/null
+  echo "wrote $out/ingame_$1_$2.png"
+done

@@ -193,7 +193,7 @@ std::unique_ptr<AnimationClip> AnimationClip::FromModel(World& world, const std:
   auto clip = std::make_unique<AnimationClip>();
   clip->name = clipName;
   clip->length = source->length > 0 ? source->length : 1;
-  clip->loop = true;  // a state's "loop" decides; idles and walks are the common case
+  clip->loop = source->loop;
   for (const MeshClip::Track& track : source->tracks) {
     if (track.joint < 0 || track.joint >= static_cast<int>(model->skin->joints.size())) continue;
     ClipCurve curve;

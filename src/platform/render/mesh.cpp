@@ -494,6 +494,8 @@ std::shared_ptr<std::vector<MeshClip>> BuildClips(const tinygltf::Model& model, 
     const auto& anim = model.animations[a];
     MeshClip clip;
     clip.name = anim.name.empty() ? "clip" + std::to_string(a) : anim.name;
+    if (anim.extras.IsObject() && anim.extras.Has("loop") && anim.extras.Get("loop").IsBool())
+      clip.loop = anim.extras.Get("loop").Get<bool>();
     for (const auto& ch : anim.channels) {
       int node = ch.target_node;
       if (node < 0 || node >= static_cast<int>(nodeToJoint.size()) || nodeToJoint[node] < 0) continue;

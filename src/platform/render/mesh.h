@@ -52,6 +52,7 @@ struct MeshClip {
   };
   std::string name;
   float length = 0;
+  bool loop = true;  // "extras": {"loop": false} on the animation plays it once
   std::vector<Track> tracks;
 };
 

@@ -55,6 +55,9 @@ TEST(ModelClips, LinearAndStepKeysPoseTheJointsAtTheirTimes) {
   // The posed mesh followed: the bar's top came down beside the joint.
   EXPECT_LT(b.skinned->posedMesh()->bounds().max().y, 1.2f);
 
+  // A clip marked to play once says so; the others loop.
+  EXPECT_TRUE(b.tw->assets().Load<AnimationClip>("render/skinned_bar.gltf#bend")->loop);
+  EXPECT_FALSE(b.tw->assets().Load<AnimationClip>("render/skinned_bar.gltf#snap")->loop);
   // "snap" steps: nothing until half a second, then the whole quarter.
   b.animator->SetTrigger("Snap");
   b.tw.Step();
