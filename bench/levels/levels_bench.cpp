@@ -138,10 +138,11 @@ void RunLevel(const std::string& scene) {
       scene.c_str(), frame, worst, logic, part[kPhysics], part[kNavigation], part[kAnimation], part[kRender],
       100 * simulation / kFrameBudgetMs, simulation <= 0.1 * kFrameBudgetMs ? "ok" : "OVER", rssMb,
       rssMb < 256 ? "ok" : "OVER", loadMs, loadMs < 1000 ? "ok" : "OVER");
-  std::printf("%-16s art: triangles %lld (budget %lld) %s | draw calls %d (budget %d) %s | rigged models %d (budget %d) %s\n",
-              scene.c_str(), peakTriangles, kTriangleBudget, peakTriangles <= kTriangleBudget ? "ok" : "OVER",
-              peakDrawCalls, kDrawCallBudget, peakDrawCalls <= kDrawCallBudget ? "ok" : "OVER", skinned, kSkinnedBudget,
-              skinned <= kSkinnedBudget ? "ok" : "OVER");
+  std::printf(
+      "%-16s art: triangles %lld (budget %lld) %s | draw calls %d (budget %d) %s | rigged models %d (budget %d) %s\n",
+      scene.c_str(), peakTriangles, kTriangleBudget, peakTriangles <= kTriangleBudget ? "ok" : "OVER", peakDrawCalls,
+      kDrawCallBudget, peakDrawCalls <= kDrawCallBudget ? "ok" : "OVER", skinned, kSkinnedBudget,
+      skinned <= kSkinnedBudget ? "ok" : "OVER");
   std::fflush(stdout);
 }
 

@@ -6,10 +6,14 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 python3 "$root/tools/art/creatures.py" "$scratch/enemies" >/dev/null
+python3 "$root/tools/art/hands.py" "$scratch/player" >/dev/null
 python3 "$root/tools/art/fixtures.py" "$scratch/fixtures" >/dev/null
 status=0
 for f in "$scratch"/enemies/*; do
   cmp -s "$f" "$root/assets/enemies/models/$(basename "$f")" || { echo "stale: assets/enemies/models/$(basename "$f")"; status=1; }
+done
+for f in "$scratch"/player/*; do
+  cmp -s "$f" "$root/assets/player/models/$(basename "$f")" || { echo "stale: assets/player/models/$(basename "$f")"; status=1; }
 done
 for f in "$scratch"/fixtures/*; do
   cmp -s "$f" "$root/tests/fixtures/render/$(basename "$f")" || { echo "stale: tests/fixtures/render/$(basename "$f")"; status=1; }

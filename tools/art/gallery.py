@@ -12,6 +12,41 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import creatures  # noqa: E402
+import hands  # noqa: E402
+
+
+def held(assets, clip):
+    """The player's hands and tools in a row, close up, each playing CLIP if it has it."""
+    objects = [
+        {"id": 1, "name": "Camera", "tag": "MainCamera", "position": [0, 0.3, -0.95], "rotation": [15, 0, 0],
+         "components": [{"component": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0.03, 0.03, 0.04, 1],
+                         "fieldOfView": 60, "nearClipPlane": 0.05}]},
+        {"id": 2, "name": "Lamp", "rotation": [40, -30, 0],
+         "components": [{"component": "Light", "type": "Directional", "intensity": 1.1}]},
+    ]
+    names = list(hands.MODELS)
+    for i, name in enumerate(names):
+        clip_of = clip
+        made = hands.MODELS[name][0]()
+        if clip not in [n for n, _ in made.body.clips]:
+            clip_of = "idle"
+        ctl = "player/models/gallery_%s.controller.json" % name
+        with open(os.path.join(assets, ctl), "w") as f:
+            json.dump({"layers": [{"name": "Base Layer", "entry": "Show", "states": [
+                {"name": "Show", "clip": "player/models/%s.gltf#%s" % (name, clip_of), "loop": clip_of == "idle"}]}]},
+                f)
+        base = 10 + i * 3
+        objects.append({"id": base, "name": name, "position": [(i - (len(names) - 1) / 2) * 0.26, 0, 0],
+                        "rotation": [0, 145, 0], "components": [{"component": "Animator", "controller": ctl}]})
+        for k, part in enumerate(("", "_glow")):
+            objects.append({"id": base + 1 + k, "name": name + part + "Model", "parent": base if k == 0 else base + 1,
+                            "components": [
+                                {"component": "MeshFilter", "mesh": "player/models/%s%s.gltf" % (name, part)},
+                                {"component": "MeshRenderer",
+                                 "materials": ["player/models/%s%s.material.json" % (name, part)]},
+                                {"component": "SkinnedMesh"}]})
+    with open(os.path.join(assets, "scenes", "art_held.scene.json"), "w") as f:
+        json.dump({"objects": objects}, f, indent=1)
 
 
 def main(assets, clip):
@@ -52,4 +87,6 @@ def main(assets, clip):
 
 
 if __name__ == "__main__":
+    os.makedirs(os.path.join(sys.argv[1], "scenes"), exist_ok=True)
     main(sys.argv[1], sys.argv[2])
+    held(sys.argv[1], sys.argv[2])

@@ -18,6 +18,12 @@ for clip in idle walk attack death; do
     --frames $((frame + 1)) --size 1280x720 --screenshot "$out/monsters_$clip.png@$frame" >/dev/null
   echo "wrote $out/monsters_$clip.png"
 done
+for clip in idle grab fire reload; do
+  python3 "$root/tools/art/gallery.py" "$scratch/assets" "$clip"
+  SDL_VIDEODRIVER=offscreen "$game" --headless --assets "$scratch/assets" --scene scenes/art_held.scene.json \
+    --frames 16 --size 1280x720 --screenshot "$out/hands_$clip.png@15" >/dev/null
+  echo "wrote $out/hands_$clip.png"
+done
 
 # Each monster where the levels put it, seen from a few steps away.
 for shot in "Level Spindra" "Level Crawler" "Daycare Brute" "Daycare Stalker" "Daycare Sleeper" "Daycare Doll" \
