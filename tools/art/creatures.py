@@ -448,6 +448,11 @@ LOOKS = {
 }
 
 
+# The surface of each kind (tools/art/textures.py).
+SKINS = {"spindra": "hide", "crawler": "flesh", "stalker": "hide", "brute": "flesh", "sleeper": "hide",
+         "doll": "porcelain", "runner": "flesh", "chassis": "plate", "chaser": "hide"}
+
+
 def write_json(path, doc):
     import json
     with open(path, "w", encoding="utf-8", newline="\n") as f:
@@ -498,7 +503,8 @@ def main(out_dir):
         rig.write(c.eyes, os.path.join(out_dir, kind + "_eyes.gltf"))
         body, glow, eye = LOOKS[kind]
         write_json(os.path.join(out_dir, kind + ".material.json"),
-                   {"shader": "Standard", "color": list(body) + [1], "emission": list(glow)})
+                   {"shader": "Standard", "color": list(body) + [1], "emission": list(glow),
+                    "mainTexture": "enemies/models/textures/%s.png" % SKINS[kind]})
         write_json(os.path.join(out_dir, kind + "_eyes.material.json"),
                    {"shader": "Unlit", "color": list(eye) + [1], "emission": list(eye)})
         write_json(os.path.join(out_dir, kind + ".controller.json"), controller(kind))

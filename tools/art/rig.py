@@ -65,6 +65,8 @@ def euler(x=0.0, y=0.0, z=0.0):
 
 # --- the model ---------------------------------------------------------------
 
+UV_SCALE = 3.0
+
 
 class Model:
     def __init__(self, name):
@@ -106,8 +108,13 @@ class Model:
         if dot(n, sub(centre, inside)) < 0:
             b, c = c, b
             n = mul(n, -1.0)
+        # Textures are projected along the face's main axis, UV_SCALE repeats a metre.
+        axis = max(range(3), key=lambda i: abs(n[i]))
+        u_axis, v_axis = [i for i in range(3) if i != axis]
+        uv_of = lambda p: (round(p[u_axis] * UV_SCALE, 5), round(p[v_axis] * UV_SCALE, 5))
         # Our front faces wind so that cross(b - a, c - a) points inwards.
-        for p, uv in ((a, (0, 0)), (c, (1, 0)), (b, (0, 1))):
+        for p in (a, c, b):
+            uv = uv_of(p)
             self.positions.append(p)
             self.normals.append(n)
             self.uvs.append(uv)

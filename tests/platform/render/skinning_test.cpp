@@ -82,6 +82,9 @@ TEST(RenderSkinning, TheTipsHalfFollowsItsJointAndTheRootsHalfStays) {
       EXPECT_NEAR(std::fabs(now.x), 1, 0.11f) << "vertex " << v;
     }
   }
+  // Normals turn with their joint: the top cap now faces sideways.
+  for (size_t v = 0; v < rest->vertices.size(); ++v)
+    if (rest->normals[v].y > 0.99f) EXPECT_NEAR(std::fabs(posed->normals[v].x), 1, 1e-3f) << "vertex " << v;
   EXPECT_LT(posed->bounds().max().y, 1.2f);
   // Moving the whole object moves nothing in the mesh: it is posed in the object's own space.
   b.bar->transform()->SetPosition(Vector3(5, 0, 0));
@@ -156,4 +159,24 @@ TEST(RenderSkinning, DamagedSkinsAreLoggedAndTheModelStillLoads) {
   }
   EXPECT_TRUE(tw.Logged("names no rigged model"));
   fs::remove_all(dir);
+}
+
+// Eyes on a child of the body bend with the body's joints and make none of their own.
+TEST(RenderSkinning, ARiggedPartUnderARiggedModelSharesItsJoints) {
+  BarWorld b(false);
+  ASSERT_NE(b.skinned, nullptr);
+  GameObject* part = b.tw.Create("Part", b.bar->transform());
+  part->transform()->SetLocalPosition(Vector3(0, 0, 1));
+  part->AddComponent<MeshFilter>()->mesh = b.skinned->sourceMesh();
+  part->AddComponent<MeshRenderer>();
+  auto* shared = part->AddComponent<SkinnedMesh>();
+  b.tw.Step();
+  EXPECT_EQ(part->transform()->childCount(), 0);
+  EXPECT_EQ(shared->joint(1), b.skinned->joint(1));
+  b.skinned->joint(1)->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+  b.tw.Step();
+  // Posed in the part's own space: the body's bend, seen from one unit behind.
+  const Bounds moved = shared->posedMesh()->bounds();
+  EXPECT_LT(moved.max().y, 1.2f);
+  EXPECT_NEAR(moved.center.z, -1, 0.05f);
 }
