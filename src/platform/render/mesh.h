@@ -67,6 +67,9 @@ class Mesh : public Asset {
   std::shared_ptr<const MeshSkin> skin;
   std::shared_ptr<const std::vector<MeshClip>> clips;
   const MeshClip* FindClip(const std::string& clipName) const;
+  // On a posed copy (SkinnedMesh): the model it bends, so a copy of a posed
+  // object starts again from the rest pose.
+  Ref<Mesh> posedFrom;
 
   static std::unique_ptr<Mesh> LoadAsset(World& world, const std::string& path, std::string& error);
   // The built-in primitive of that name ("cube", …); null for an unknown name.

@@ -10,6 +10,7 @@ bool SkinnedMesh::Bind() {
   if (posed_) return true;
   auto* filter = gameObject()->GetComponent<MeshFilter>();
   Mesh* model = filter ? filter->sharedMesh() : nullptr;
+  if (model && model->posedFrom) model = model->posedFrom.Get();
   if (!model || !model->skin) {
     world().log().Once("skinned-mesh:" + gameObject()->Path(), LogLevel::Warning,
                        "SkinnedMesh on '" + gameObject()->Path() + "': its MeshFilter names no rigged model");
@@ -45,12 +46,17 @@ bool SkinnedMesh::Bind() {
   copy->triangles = model->triangles;
   copy->skin = model->skin;
   copy->clips = model->clips;
+  copy->posedFrom = Ref<Mesh>(model);
   copy->UploadMeshData();
   source_ = Ref<Mesh>(model);
   posed_ = Ref<Mesh>(world().assets().Add(std::move(copy)));
   filter->mesh = posed_;
   Pose();
   return true;
+}
+
+void SkinnedMesh::OnDestroy() {
+  if (Mesh* posed = posed_.Get()) world().assets().Release(posed);
 }
 
 void SkinnedMesh::LateUpdate() {

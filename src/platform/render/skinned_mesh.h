@@ -16,6 +16,7 @@ class SkinnedMesh : public Behaviour {
  public:
   void Awake() override;
   void LateUpdate() override;
+  void OnDestroy() override;  // frees the posed copy
 
   // Bends the posed copy to the joints as they stand now.
   void Pose();

@@ -180,3 +180,28 @@ TEST(RenderSkinning, ARiggedPartUnderARiggedModelSharesItsJoints) {
   EXPECT_LT(moved.max().y, 1.2f);
   EXPECT_NEAR(moved.center.z, -1, 0.05f);
 }
+
+// A copy of a posed monster (a spawner's) bends the model from its rest pose, on joints of its own.
+TEST(RenderSkinning, ACopyOfAPosedObjectStartsFromTheRestPose) {
+  BarWorld b(false);
+  ASSERT_NE(b.skinned, nullptr);
+  b.skinned->joint(1)->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+  b.tw.Step();
+  GameObject* copy = b.tw->Instantiate(b.bar);
+  b.tw.Step();
+  auto* copied = copy->GetComponent<SkinnedMesh>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->sourceMesh(), b.skinned->sourceMesh());
+  EXPECT_NE(copied->joint(1), b.skinned->joint(1));
+  EXPECT_LT(copied->posedMesh()->bounds().max().y, 1.2f);  // the copied joint keeps the bend
+  copied->joint(1)->SetLocalRotation(Quaternion::identity);
+  b.tw.Step();
+  EXPECT_NEAR(copied->posedMesh()->bounds().max().y, 2, 1e-3f);
+  EXPECT_LT(b.skinned->posedMesh()->bounds().max().y, 1.2f);  // the original is its own
+  // A destroyed copy frees its posed mesh (spawned monsters come and go).
+  Ref<Mesh> posed(copied->posedMesh());
+  b.tw->Destroy(copy);
+  b.tw.Step();
+  EXPECT_FALSE(posed);
+  EXPECT_TRUE(b.skinned->posedMesh());
+}
