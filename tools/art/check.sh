@@ -8,13 +8,17 @@ trap 'rm -rf "$scratch"' EXIT
 python3 "$root/tools/art/creatures.py" "$scratch/enemies" >/dev/null
 python3 "$root/tools/art/hands.py" "$scratch/player" >/dev/null
 python3 "$root/tools/art/textures.py" "$scratch/textures" >/dev/null
+python3 "$root/tools/art/props.py" "$scratch/props" >/dev/null
 python3 "$root/tools/art/fixtures.py" "$scratch/fixtures" >/dev/null
 status=0
 for f in "$scratch"/enemies/*; do
   cmp -s "$f" "$root/assets/enemies/models/$(basename "$f")" || { echo "stale: assets/enemies/models/$(basename "$f")"; status=1; }
 done
 for f in "$scratch"/textures/*; do
-  cmp -s "$f" "$root/assets/enemies/models/textures/$(basename "$f")" || { echo "stale: assets/enemies/models/textures/$(basename "$f")"; status=1; }
+  cmp -s "$f" "$root/assets/textures/models/$(basename "$f")" || { echo "stale: assets/textures/models/$(basename "$f")"; status=1; }
+done
+for f in "$scratch"/props/*; do
+  cmp -s "$f" "$root/assets/world/models/$(basename "$f")" || { echo "stale: assets/world/models/$(basename "$f")"; status=1; }
 done
 for f in "$scratch"/player/*; do
   cmp -s "$f" "$root/assets/player/models/$(basename "$f")" || { echo "stale: assets/player/models/$(basename "$f")"; status=1; }

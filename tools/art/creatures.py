@@ -504,7 +504,7 @@ def main(out_dir):
         body, glow, eye = LOOKS[kind]
         write_json(os.path.join(out_dir, kind + ".material.json"),
                    {"shader": "Standard", "color": list(body) + [1], "emission": list(glow),
-                    "mainTexture": "enemies/models/textures/%s.png" % SKINS[kind]})
+                    "mainTexture": "textures/models/%s.png" % SKINS[kind]})
         write_json(os.path.join(out_dir, kind + "_eyes.material.json"),
                    {"shader": "Unlit", "color": list(eye) + [1], "emission": list(eye)})
         write_json(os.path.join(out_dir, kind + ".controller.json"), controller(kind))

@@ -13,6 +13,31 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import creatures  # noqa: E402
 import hands  # noqa: E402
+import props  # noqa: E402
+
+
+def props_row(assets):
+    """The props side by side under a lamp."""
+    objects = [
+        {"id": 1, "name": "Camera", "tag": "MainCamera", "position": [0, 1.6, -4.2], "rotation": [14, 0, 0],
+         "components": [{"component": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0.03, 0.03, 0.04, 1]}]},
+        {"id": 2, "name": "Lamp", "rotation": [45, -35, 0],
+         "components": [{"component": "Light", "type": "Directional", "intensity": 1.0, "shadows": "Soft"}]},
+        {"id": 3, "name": "Floor", "components": [{"component": "MeshFilter", "mesh": "builtin/plane"},
+                                                   {"component": "MeshRenderer",
+                                                    "materials": [{"color": [0.3, 0.3, 0.3, 1],
+                                                                   "mainTexture": "textures/models/tiles.png"}]}]},
+    ]
+    names = list(props.PROPS)
+    for i, name in enumerate(names):
+        objects.append({"id": 10 + i, "name": name, "position": [(i - (len(names) - 1) / 2) * 1.4, 0, 0],
+                        "rotation": [0, 20, 0], "scale": [2.5, 2.5, 2.5] if name == "keypad" else [1, 1, 1],
+                        "components": [{"component": "MeshFilter", "mesh": "world/models/%s.gltf" % name},
+                                       {"component": "MeshRenderer",
+                                        "materials": ["world/models/%s.material.json" % name]}]})
+    objects[-1 - names[::-1].index("keypad")]["position"][1] = 1.0
+    with open(os.path.join(assets, "scenes", "art_props.scene.json"), "w") as f:
+        json.dump({"objects": objects}, f, indent=1)
 
 
 def held(assets, clip):
@@ -90,3 +115,4 @@ if __name__ == "__main__":
     os.makedirs(os.path.join(sys.argv[1], "scenes"), exist_ok=True)
     main(sys.argv[1], sys.argv[2])
     held(sys.argv[1], sys.argv[2])
+    props_row(sys.argv[1])

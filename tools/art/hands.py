@@ -220,7 +220,7 @@ def main(out_dir):
         rig.write(t.glow, os.path.join(out_dir, name + "_glow.gltf"))
         write_json(os.path.join(out_dir, name + ".material.json"),
                    {"shader": "Standard", "color": list(colour) + [1], "emission": [0, 0, 0],
-                    "mainTexture": "enemies/models/textures/plate.png"})
+                    "mainTexture": "textures/models/plate.png"})
         write_json(os.path.join(out_dir, name + "_glow.material.json"),
                    {"shader": "Unlit", "color": list(glow) + [1], "emission": list(glow)})
         print("%-15s %4d triangles, clips %s" % (name, tris, ", ".join(n for n, _ in t.body.clips)))

@@ -130,7 +130,12 @@ class Model:
 
 
 def rigid(joint_index):
-    return lambda p: ((joint_index, 0, 0, 0), (1.0, 0.0, 0.0, 0.0))
+    return lambda p: ((joint_index or 0, 0, 0, 0), (1.0, 0.0, 0.0, 0.0))
+
+
+def _joint(m, name):
+    """A part's joint index; None (no joint) on an unrigged model."""
+    return None if name is None else m.index(name)
 
 
 def blend(ja, jb, a, b):
@@ -152,7 +157,7 @@ def blend(ja, jb, a, b):
 
 def limb(m, a, b, ra, rb, sides, ja, jb=None, twist=0.0):
     """A tapered prism from a (radius ra) to b (radius rb), bending from ja to jb."""
-    inf = rigid(m.index(ja)) if jb is None else blend(m.index(ja), m.index(jb), a, b)
+    inf = rigid(_joint(m, ja)) if jb is None else blend(m.index(ja), m.index(jb), a, b)
     axis = norm(sub(b, a))
     side = norm(cross(axis, (0.0, 0.0, 1.0) if abs(axis[2]) < 0.9 else (1.0, 0.0, 0.0)))
     up = cross(axis, side)
@@ -176,7 +181,7 @@ def limb(m, a, b, ra, rb, sides, ja, jb=None, twist=0.0):
 
 def blob(m, centre, radii, joint, seg=8, rings=5, squash=None):
     """An ellipsoid (optionally pushed out of shape by squash(dir) -> scale)."""
-    inf = rigid(m.index(joint))
+    inf = rigid(_joint(m, joint))
     pts = []
     for r in range(rings + 1):
         phi = math.pi * r / rings
@@ -197,7 +202,7 @@ def blob(m, centre, radii, joint, seg=8, rings=5, squash=None):
 
 
 def box(m, centre, size, joint):
-    inf = rigid(m.index(joint))
+    inf = rigid(_joint(m, joint))
     hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
     c = [add(centre, (sx * hx, sy * hy, sz * hz)) for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
     for q in ((0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)):
@@ -258,7 +263,10 @@ class _Buffer:
 
 
 def write(model, gltf_path, material_name=None):
-    """Writes model as gltf_path and its .bin beside it."""
+    """Writes model as gltf_path and its .bin beside it (a model without
+    joints is written as a plain, unrigged mesh)."""
+    if not model.joints:
+        return _write_static(model, gltf_path)
     buf = _Buffer()
     FLOAT, UBYTE, USHORT = 5126, 5121, 5123
     pos = buf.add("3f", [_mirror_point(p) for p in model.positions], "VEC3", FLOAT, 34962, minmax=True)
@@ -317,6 +325,31 @@ def write(model, gltf_path, material_name=None):
     }
     if material_name:
         doc["meshes"][0]["extras"] = {"material": material_name}
+    with open(gltf_path, "w", encoding="utf-8", newline="\n") as f:
+        json.dump(doc, f, indent=1, sort_keys=True)
+        f.write("\n")
+    with open(gltf_path.rsplit(".", 1)[0] + ".bin", "wb") as f:
+        f.write(bytes(buf.data))
+
+
+def _write_static(model, gltf_path):
+    buf = _Buffer()
+    FLOAT = 5126
+    pos = buf.add("3f", [_mirror_point(p) for p in model.positions], "VEC3", FLOAT, 34962, minmax=True)
+    nrm = buf.add("3f", [_mirror_point(n) for n in model.normals], "VEC3", FLOAT, 34962)
+    uv = buf.add("2f", model.uvs, "VEC2", FLOAT, 34962)
+    bin_name = gltf_path.rsplit("/", 1)[-1].rsplit(".", 1)[0] + ".bin"
+    doc = {
+        "asset": {"version": "2.0", "generator": "tools/art"},
+        "scene": 0,
+        "scenes": [{"nodes": [0]}],
+        "nodes": [{"name": model.name, "mesh": 0}],
+        "meshes": [{"name": model.name, "primitives": [
+            {"attributes": {"POSITION": pos, "NORMAL": nrm, "TEXCOORD_0": uv}, "mode": 4}]}],
+        "accessors": buf.accessors,
+        "bufferViews": buf.views,
+        "buffers": [{"uri": bin_name, "byteLength": len(buf.data)}],
+    }
     with open(gltf_path, "w", encoding="utf-8", newline="\n") as f:
         json.dump(doc, f, indent=1, sort_keys=True)
         f.write("\n")

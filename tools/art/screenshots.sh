@@ -24,6 +24,9 @@ for clip in idle grab fire reload; do
     --frames 16 --size 1280x720 --screenshot "$out/hands_$clip.png@15" >/dev/null
   echo "wrote $out/hands_$clip.png"
 done
+SDL_VIDEODRIVER=offscreen "$game" --headless --assets "$scratch/assets" --scene scenes/art_props.scene.json \
+  --frames 3 --size 1280x720 --screenshot "$out/props.png@2" >/dev/null
+echo "wrote $out/props.png"
 
 # Each monster where the levels put it, seen from a few steps away.
 for shot in "Level Spindra" "Level Crawler" "Daycare Brute" "Daycare Stalker" "Daycare Sleeper" "Daycare Doll" \

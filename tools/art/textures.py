@@ -1,6 +1,6 @@
 """Procedural surface textures for the models (small tiling PNGs).
 
-    python3 tools/art/textures.py [OUT_DIR]   (default assets/enemies/models/textures)
+    python3 tools/art/textures.py [OUT_DIR]   (default assets/textures/models)
 
 Value noise from an integer hash, so every run writes the same bytes.
 """
@@ -84,7 +84,39 @@ def porcelain(x, y):  # a doll's glaze with fine cracks
     return (v, v * 0.97, v * 0.94)
 
 
-TEXTURES = {"flesh": flesh, "hide": hide, "plate": plate, "porcelain": porcelain}
+def wood(x, y):  # planks with grain and grime at the seams
+    seam = y % 32 in (0, 1)
+    grain = 0.5 + 0.5 * math.sin(x * 0.35 + 8 * fbm(x, y, 9, (32, 16)))
+    v = 0.55 + 0.2 * grain + 0.15 * fbm(x, y, 10) - (0.3 if seam else 0.0)
+    return (v * 0.75, v * 0.55, v * 0.35)
+
+
+def concrete(x, y):  # stained, pitted concrete
+    pit = hash2(x, y, 11) > 0.985
+    stain = max(0.0, fbm(x, y, 12, (64, 32, 16)) - 0.55) * 1.5
+    v = 0.62 + 0.2 * fbm(x, y, 13, (8, 4, 2)) - stain * 0.5 - (0.2 if pit else 0.0)
+    return (v, v * 0.98, v * 0.95)
+
+
+def tiles(x, y):  # small wall tiles, grout gone dark, some cracked
+    grout = x % 16 in (0, 15) or y % 16 in (0, 15)
+    tone = 0.75 + 0.1 * hash2(x // 16, y // 16, 14) + 0.05 * fbm(x, y, 15, (8, 4))
+    dirt = max(0.0, fbm(x, y, 16, (64, 32)) - 0.5)
+    v = (0.3 if grout else tone) - dirt * 0.6
+    return (v * 0.92, v, v * 0.95)
+
+
+def rust(x, y):  # painted steel eaten by rust
+    r = fbm(x, y, 17, (32, 16, 8, 4))
+    if r > 0.52:
+        k = (r - 0.52) * 3
+        return (0.45 + 0.2 * k, 0.22 + 0.05 * k, 0.1)
+    v = 0.45 + 0.1 * fbm(x, y, 18, (8, 4))
+    return (v * 0.8, v * 0.85, v * 0.8)
+
+
+TEXTURES = {"flesh": flesh, "hide": hide, "plate": plate, "porcelain": porcelain, "wood": wood,
+            "concrete": concrete, "tiles": tiles, "rust": rust}
 
 
 def main(out_dir):
@@ -94,4 +126,4 @@ def main(out_dir):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "assets/enemies/models/textures")
+    main(sys.argv[1] if len(sys.argv) > 1 else "assets/textures/models")
