@@ -677,6 +677,11 @@ const MeshClip* Mesh::FindClip(const std::string& clipName) const {
   return nullptr;
 }
 
+void Mesh::VerticesMoved(const Bounds& newBounds) {
+  bounds_ = newBounds;
+  ++version_;
+}
+
 void Mesh::RecalculateBounds() {
   if (vertices.empty()) {
     bounds_ = Bounds();

@@ -81,6 +81,9 @@ class Mesh : public Asset {
   // Call after changing the arrays: checks indices (bad triangles are dropped
   // with a log line), refreshes bounds and marks the GPU copy stale.
   void UploadMeshData();
+  // After moving vertices (and normals) in place, same count and triangles:
+  // takes the new bounds and marks the GPU copy stale, skipping the checks.
+  void VerticesMoved(const Bounds& newBounds);
   int vertexCount() const { return static_cast<int>(vertices.size()); }
   uint64_t version() const { return version_; }
   uint32_t sortId() const { return sortId_; }

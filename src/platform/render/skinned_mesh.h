@@ -2,7 +2,8 @@
 // Poses a rigged model. On an object whose MeshFilter names a glTF model
 // with a skin, it gives each joint a child object (found by the joint's path
 // if one is there already, so copies of a posed object reuse theirs), and
-// every LateUpdate bends a copy of the mesh to where those joints stand.
+// every LateUpdate bends a copy of the mesh to where those joints stand
+// (every second or fourth frame once it is 15 or 30 units from the camera).
 // Animator clips from the model ("model.gltf#walk") move the joint objects;
 // the renderer then draws the posed copy like any mesh, shadows included.
 
@@ -30,5 +31,10 @@ class SkinnedMesh : public Behaviour {
   Ref<Mesh> source_;
   Ref<Mesh> posed_;
   std::vector<Ref<Transform>> joints_;
-  std::vector<Matrix4x4> palette_;
+  std::vector<Matrix4x4> palette_, posed_palette_;
+  std::vector<Matrix4x4> poses_;  // each joint in this object's space, as last posed
+  Ref<SkinnedMesh> owner_;        // whose joints a shared part bends with
+  std::vector<int> ownerJoint_;   // each joint's index in the owner's skeleton
+  bool shared_ = false;           // the joints are a parent model's
+  uint32_t sortSeed_ = 0;         // staggers the frames far models pose in
 };
