@@ -205,3 +205,19 @@ TEST(RenderSkinning, ACopyOfAPosedObjectStartsFromTheRestPose) {
   EXPECT_FALSE(posed);
   EXPECT_TRUE(b.skinned->posedMesh());
 }
+
+// Far from the camera a model poses on one frame in four, and catches up within them.
+TEST(RenderSkinning, AFarModelPosesLessOften) {
+  BarWorld b(false);
+  ASSERT_NE(b.skinned, nullptr);
+  b.bar->transform()->SetPosition(Vector3(0, 0, 60));
+  Transform* tip = b.skinned->joint(1);
+  int poses = 0;
+  for (int f = 0; f < 8; ++f) {
+    tip->SetLocalRotation(Quaternion::Euler(0, 0, 10.0f * (f + 1)));
+    const uint64_t before = b.skinned->posedMesh()->version();
+    b.tw.Step();
+    poses += b.skinned->posedMesh()->version() != before;
+  }
+  EXPECT_EQ(poses, 2);
+}
