@@ -1,5 +1,7 @@
 #include "enemies/chasers.h"
 
+#include "enemies/monster_catch.h"
+#include "enemies/scene_refs.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -39,7 +41,9 @@ void SpindraAI::Start() { animator = GetComponent<Animator>(); }
 
 void SpindraAI::Update() {
   if (isAttacking) return;
-  const Vector3 to = player->position() - transform()->position();
+  Transform* p = Needed(*this, player, "player");
+  if (!p) return;
+  const Vector3 to = p->position() - transform()->position();
   if (to.Magnitude() <= attackDistance) {
     if (Animator* a = animator.Get()) a->SetTrigger("Attack");
     isAttacking = true;
@@ -52,13 +56,16 @@ void SpindraAI::Update() {
 void SpindraAI::RestartLevel() {
   if (isLevelRestarting) return;
   isLevelRestarting = true;
+  if (HandOverCatch(world())) return;
   scenes().LoadScene(levelToRestart);
 }
 
 // --- The translating chasers -------------------------------------------------------
 
 void EN::Update() {
-  const Vector3 to = player->position() - transform()->position();
+  Transform* p = Needed(*this, player, "player");
+  if (!p) return;
+  const Vector3 to = p->position() - transform()->position();
   const float d = to.Magnitude();
   if (!isChasing) {
     if (d < detectionRange) isChasing = true;
@@ -71,7 +78,9 @@ void EN::Update() {
 void bollo::Start() { audioSource = GetComponent<AudioSource>(); }
 
 void bollo::Update() {
-  const Vector3 to = player->position() - transform()->position();
+  Transform* p = Needed(*this, player, "player");
+  if (!p) return;
+  const Vector3 to = p->position() - transform()->position();
   LocalStep(transform(), to.Normalized() * movementSpeed * time().deltaTime);
   AudioSource* s = audioSource.Get();
   if (s && !s->isPlaying()) {
@@ -81,7 +90,7 @@ void bollo::Update() {
 }
 
 void BOLLO::Update() {
-  Transform* t = target.Get();
+  Transform* t = Needed(*this, target, "target");
   if (!t) return;
   const float d = (t->position() - transform()->position()).Magnitude();
   if (d < attackRange) {
@@ -96,7 +105,9 @@ void BOLLO::Update() {
 }
 
 void PRO::Update() {
-  const Vector3 h = Flat(target->position() - transform()->position());
+  Transform* t = Needed(*this, target, "target");
+  if (!t) return;
+  const Vector3 h = Flat(t->position() - transform()->position());
   if (h.Magnitude() <= minDistance) return;
   transform()->SetPosition(transform()->position() + h.Normalized() * movementSpeed * time().deltaTime);
   transform()->SetRotation(
@@ -111,7 +122,7 @@ void boolo::Start() {
 }
 
 void boolo::Update() {
-  Transform* t = target.Get();
+  Transform* t = Needed(*this, target, "target");
   NavMeshAgent* a = agent.Get();
   // An agent that has not set off has nothing remaining, which is never above its
   // stopping distance: this monster waits until something else moves it. Kept as built.
@@ -137,7 +148,7 @@ void zorv::Update() {
   NavMeshAgent* a = agent.Get();
   if (!a) return;
   if (isPlayerDetected) {
-    a->SetDestination(player->position());
+    if (Transform* p = Needed(*this, player, "player")) a->SetDestination(p->position());
     return;
   }
   for (Collider* c : physics().OverlapSphere(transform()->position(), detectionRadius))
@@ -160,7 +171,9 @@ void zorv::Update() {
 void ChasePlayer::Start() { rb = GetComponent<Rigidbody>(); }
 
 void ChasePlayer::Update() {
-  rb->AddForce((target->position() - transform()->position()).Normalized() * speed, ForceMode::Force);
+  Transform* t = Needed(*this, target, "target");
+  Rigidbody* body = Needed(*this, rb, "rigid body");
+  if (t && body) body->AddForce((t->position() - transform()->position()).Normalized() * speed, ForceMode::Force);
 }
 
 void ChasePlayer::OnTriggerEnter(Collider* other) {
@@ -172,25 +185,32 @@ void ChasePlayer::OnTriggerEnter(Collider* other) {
 void EnemyMovement::Start() { agent = GetComponent<NavMeshAgent>(); }
 
 void EnemyMovement::Update() {
-  Transform* t = target.Get();
+  Transform* t = Needed(*this, target, "target");
   NavMeshAgent* a = agent.Get();
   if (t && a) a->SetDestination(t->position());
 }
 
 void IAenemy::Update() {
-  IA->speed = Velocidad;
-  IA->SetDestination(objetivo->position());
+  NavMeshAgent* a = Needed(*this, IA, "IA");
+  Transform* t = Needed(*this, objetivo, "objetivo");
+  if (!a || !t) return;
+  a->speed = Velocidad;
+  a->SetDestination(t->position());
 }
 
 void online::Update() {
-  IA->speed = Velocidad;
-  IA->SetDestination(Objetivo->position());
+  NavMeshAgent* a = Needed(*this, IA, "IA");
+  Transform* t = Needed(*this, Objetivo, "Objetivo");
+  if (!a || !t) return;
+  a->speed = Velocidad;
+  a->SetDestination(t->position());
 }
 
 // --- Contact and proximity helpers -------------------------------------------------
 
 void EnemyCollision::OnCollisionEnter(const Collision& collision) {
-  if (collision.gameObject && collision.gameObject->CompareTag("Enemy")) scenes().LoadScene(sceneToRestart);
+  if (!collision.gameObject || !collision.gameObject->CompareTag("Enemy")) return;
+  if (!HandOverCatch(world())) scenes().LoadScene(sceneToRestart);
 }
 
 void EnemyCollisionHandler::OnCollisionEnter(const Collision& collision) {
@@ -201,6 +221,7 @@ void EnemyCollisionHandler::OnCollisionEnter(const Collision& collision) {
 }
 
 void EnemyCollisionHandler::ChangeScene() {
+  if (HandOverLevelEnd(world())) return;
   const int next = scenes().GetActiveScene().buildIndex + 1;
   // The last scene of the build (or one outside the build) has no next one.
   if (scenes().GetActiveScene().buildIndex >= 0 && next < scenes().sceneCountInBuildSettings())
@@ -209,7 +230,8 @@ void EnemyCollisionHandler::ChangeScene() {
 
 void EnemyProximityHandler::Update() {
   if (isActivated) return;
-  if ((player->position() - transform()->position()).Magnitude() > activationDistance) return;
+  Transform* p = Needed(*this, player, "player");
+  if (!p || (p->position() - transform()->position()).Magnitude() > activationDistance) return;
   if (GameObject* o = objectToActivate.Get()) o->SetActive(true);
   isActivated = true;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "enemies/scene_refs.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -62,7 +63,7 @@ bool SimpleZombieAI::PlayerInSight() {
 }
 
 void SimpleZombieAI::SteerTowards(const Vector3& p) {
-  Rigidbody* body = attractor.Get();
+  Rigidbody* body = Needed(*this, attractor, "attractor");
   if (!body) return;
   targetPosition = p;
   attractorPosition = body->transform()->position();
@@ -110,6 +111,7 @@ void EnemyAiTutorial::Start() {
 }
 
 void EnemyAiTutorial::Update() {
+  if (!Needed(*this, agent, "agent")) return;
   const Vector3 at = transform()->position();
   playerInSightRange = !physics().OverlapSphere(at, sightRange, whatIsPlayer).empty();
   playerInAttackRange = !physics().OverlapSphere(at, attackRange, whatIsPlayer).empty();
@@ -177,20 +179,23 @@ void Enemy::Update() {
     Death();
     return;
   }
-  distance = Distance(transform(), target.Get() ? target.Get() : transform());
+  Transform* player = Needed(*this, target, "target");
+  if (!player) return;
+  distance = Distance(transform(), player);
   NavMeshAgent* a = agent.Get();
   if (a && (transform()->position() - a->pathEndPosition()).SqrMagnitude() < 1e-10f) TargetUpdate();
   if (distance > 8) {
     Move();
     if (targets.empty()) {
-      log().Warning(Path() + ": Enemy has no patrol targets; it waits");
+      log().Once(Str("enemy-no-targets:", GetInstanceID()), LogLevel::Warning,
+                 Path() + ": Enemy has no patrol targets; it waits");
       return;
     }
     if (i < 0 || i >= static_cast<int>(targets.size())) i = 0;
     if (a && targets[i].Get()) a->SetDestination(targets[i]->position());
   } else if (distance > 1.6f) {
     Move();
-    if (a) a->SetDestination(target->position());
+    if (a) a->SetDestination(player->position());
   } else {
     Attack();
   }
@@ -250,8 +255,13 @@ void Enemy::Death() {
 void EnemyAI::Start() { anim = GetComponent<Animator>(); }
 
 void EnemyAI::Update() {
-  if (Distance(transform(), target.Get()) > attackRange) {
-    transform()->LookAt(target.Get());
+  Transform* t = Needed(*this, target, "target");
+  if (!t) return;
+  if (Distance(transform(), t) > attackRange) {
+    // It turns to face the target only about the vertical: facing the
+    // target's middle would tilt its walk off the ground.
+    const Vector3 at = t->position();
+    transform()->LookAt(Vector3(at.x, transform()->position().y, at.z));
     transform()->SetPosition(transform()->position() + transform()->forward() * moveSpeed * time().deltaTime);
     isMoving = true;
   } else {
@@ -275,7 +285,7 @@ Routine EnemyAI::AttackRoutine() {
 // --- Escapespa, lookedin, Patrullador, SoundDetected --------------------------------
 
 void Escapespa::Update() {
-  Transform* p = player.Get();
+  Transform* p = Needed(*this, player, "player");
   isRunning = false;
   if (!p || Distance(transform(), p) >= visionRange) return;
   RaycastHit hit;
@@ -291,7 +301,7 @@ void Escapespa::Update() {
 void lookedin::Start() { animator = GetComponent<Animator>(); }
 
 void lookedin::Update() {
-  Transform* p = player.Get();
+  Transform* p = Needed(*this, player, "player");
   if (!p) return;
   const Vector3 to = p->position() - transform()->position();
   if (Vector3::Angle(transform()->forward(), to) > fieldOfView / 2) return;
@@ -302,21 +312,28 @@ void lookedin::Update() {
   if (Animator* a = animator.Get()) a->SetBool("IsLookingAtPlayer", true);
 }
 
-void Patrullador::Start() { siguientePunto = puntoDePatrulla->position(); }
+void Patrullador::Start() {
+  if (Transform* point = Needed(*this, puntoDePatrulla, "puntoDePatrulla")) siguientePunto = point->position();
+}
 
 void Patrullador::Update() {
+  Transform* point = Needed(*this, puntoDePatrulla, "puntoDePatrulla");
+  if (!point) return;
   if ((transform()->position() - siguientePunto).Magnitude() >= distanciaUmbral) {
     float f = std::clamp(velocidad * time().deltaTime, 0.0f, 1.0f);
     transform()->SetPosition(Vector3::Lerp(transform()->position(), siguientePunto, f));
   } else {
-    siguientePunto = puntoDePatrulla->position();
+    siguientePunto = point->position();
   }
 }
 
 void SoundDetected::Start() { sfx = GetComponent<AudioSource>(); }
 
 void SoundDetected::Update() {
-  distantion = Distance(obj1.Get(), obj2.Get());
+  Transform* a = Needed(*this, obj1, "obj1");
+  Transform* b = Needed(*this, obj2, "obj2");
+  if (!a || !b) return;
+  distantion = Distance(a, b);
   AudioSource* s = sfx.Get();
   if (distantion <= 10 && s && !s->isPlaying()) s->Play();
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "enemies/kestra/health_and_damage.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -18,6 +19,16 @@ Component* EnemyBrainAbove(GameObject* go) {
     if (Component* c = t->gameObject()->GetComponent("Enemy")) return c;
   return nullptr;
 }
+
+Target* TargetAbove(GameObject* go) {
+  for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    if (auto* target = t->gameObject()->GetComponent<Target>()) return target;
+  return nullptr;
+}
+
+// What one pistol round takes off a target board.
+constexpr float kShotDamage = 25;
+constexpr float kShotRange = 10;
 
 }  // namespace
 
@@ -36,11 +47,12 @@ void Gun::Update() {
   if (quantityPatron >= 1) {
     if (mySource && myClip) mySource->PlayOneShot(myClip);
     quantityPatron -= 1;
-    if (physics().Raycast(transform()->position(), transform()->forward(), hit, 10) && hit.collider &&
-        hit.collider->CompareTag("Enemy")) {
-      // Something tagged as an enemy without a brain to kill is just scenery.
-      if (Component* brain = EnemyBrainAbove(hit.collider->gameObject())) world().CallOperation(brain, "Death", {});
-    }
+    // A round passes through trigger volumes (senses, pick-ups, zones): only
+    // something solid stops it.
+    if (physics().Raycast(transform()->position(), transform()->forward(), hit, kShotRange, kDefaultRaycastLayers,
+                          QueryTriggerInteraction::Ignore) &&
+        hit.collider)
+      Strike(hit.collider->gameObject());
     if (quantityPatron > 0) {
       ShowCount();
       return;
@@ -48,6 +60,36 @@ void Gun::Update() {
   }
   if (mySource && myClip1) mySource->PlayOneShot(myClip1);
   ShowCount();
+}
+
+void Gun::Strike(GameObject* struck) {
+  if (struck->CompareTag("Enemy")) {
+    // The patrolling walker dies of one round; a rig's body loses its rig's
+    // damage value. Something tagged as an enemy with neither is just scenery.
+    if (Component* brain = EnemyBrainAbove(struck))
+      world().CallOperation(brain, "Death", {});
+    else
+      Tarnel::Kestra::HealthAndDamage::HitRigBody(struck);
+    return;
+  }
+  if (Target* target = TargetAbove(struck)) target->TakeDamage(kShotDamage);
+}
+
+void Gun::AddCartridges(int count) {
+  quantityPatron += count;
+  ShowCount();
+}
+
+void EnemyDrop::OnTriggerEnter(Collider* other) {
+  if (taken_ || !other) return;
+  // Whatever part of the player walked in, the gun rides somewhere on it.
+  GameObject* root = other->transform()->root()->gameObject();
+  if (!root->CompareTag("Player")) return;
+  taken_ = true;
+  if (cartridges > 0)
+    if (Gun* gun = root->GetComponentInChildren<Gun>(true)) gun->AddCartridges(cartridges);
+  if (AudioClip* clip = pickupSound.Get()) AudioSource::PlayClipAtPoint(world(), clip, transform()->position());
+  Destroy(gameObject());
 }
 
 void Target::TakeDamage(float amount) {
@@ -98,10 +140,14 @@ void RegisterGunAndTargets(Registry& r) {
       .Field("myClip1", &Gun::myClip1)
       .RunTime("mySource", &Gun::mySource)
       .Field("quantityPatron", &Gun::quantityPatron)
-      .Field("patronCounter", &Gun::patronCounter);
+      .Field("patronCounter", &Gun::patronCounter)
+      .Op("AddCartridges", &Gun::AddCartridges);
   r.Class<Target, Behaviour>("Target").Field("health", &Target::health).Op("TakeDamage", &Target::TakeDamage);
   r.Class<TargetTrigger, Behaviour>("TargetTrigger")
       .Field("enemy", &TargetTrigger::enemy)
       .Field("target", &TargetTrigger::target);
   r.Class<TakeDamage, Behaviour>("TakeDamage");
+  r.Class<EnemyDrop, Behaviour>("EnemyDrop")
+      .Field("cartridges", &EnemyDrop::cartridges)
+      .Field("pickupSound", &EnemyDrop::pickupSound);
 }

@@ -5,6 +5,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/math/mathf.h"
 #include "platform/math/random.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/reflect/registration.h"
@@ -16,8 +17,18 @@ Transform* LookUpPlayer(Animator* animator) {
   return p ? p->transform() : nullptr;
 }
 
+// The player looked up on entry, or null (said once per monster) when nothing
+// carries the tag: the monster then never starts or ends a chase by distance.
+Transform* ThePlayer(Animator* animator, const Ref<Transform>& player) {
+  if (Transform* p = player.Get()) return p;
+  animator->log().Once(Str("state-brain-player:", animator->GetInstanceID()), LogLevel::Warning,
+                       animator->Path() + ": no object is tagged \"Player\"; the monster chases no one");
+  return nullptr;
+}
+
 float DistanceTo(Animator* animator, const Ref<Transform>& player) {
-  return (player->position() - animator->transform()->position()).Magnitude();
+  Transform* p = ThePlayer(animator, player);
+  return p ? (p->position() - animator->transform()->position()).Magnitude() : Mathf::Infinity;
 }
 
 }  // namespace
@@ -71,7 +82,9 @@ void ChaseBehaviour::OnStateEnter(Animator* animator, const AnimatorStateInfo&, 
 }
 
 void ChaseBehaviour::OnStateUpdate(Animator* animator, const AnimatorStateInfo&, int) {
-  agent->SetDestination(player->position());
+  Transform* p = ThePlayer(animator, player);
+  if (!p) return;
+  if (NavMeshAgent* a = agent.Get()) a->SetDestination(p->position());
   if (DistanceTo(animator, player) > 10) animator->SetBool("Chase", false);
 }
 
@@ -87,7 +100,9 @@ void AttackBehaviour::OnStateEnter(Animator* animator, const AnimatorStateInfo&,
 }
 
 void AttackBehaviour::OnStateUpdate(Animator* animator, const AnimatorStateInfo&, int) {
-  animator->transform()->LookAt(player->position());
+  Transform* p = ThePlayer(animator, player);
+  if (!p) return;
+  animator->transform()->LookAt(p->position());
   const float d = DistanceTo(animator, player);
   if (d > 3) animator->SetBool("isAttacking", false);
   if (d > 15) animator->SetBool("isChasing", false);

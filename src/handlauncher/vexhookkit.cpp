@@ -257,7 +257,7 @@ void RegisterVexhookkit(Registry& r) {
       .Field("GreenGlow", &Vexhookkit::GreenGlow)
       .Field("normalgreen", &Vexhookkit::normalgreen)
       .Field("greenhandmeshrenderer", &Vexhookkit::greenhandmeshrenderer)
-      .Field("FlareProjectile", &Vexhookkit::FlareProjectile)
+      .Field("FlareProjectile", &Vexhookkit::FlareProjectile, ObjectTemplate())
       .Field("FlareHandOut", &Vexhookkit::FlareHandOut)
       .Field("Barrel", &Vexhookkit::Barrel)
       .Field("FlareForce", &Vexhookkit::FlareForce)

@@ -1,5 +1,6 @@
 #include "menus/title_menu_classes.h"
 
+#include "menus/campaign_menus.h"
 #include "menus/gui_things_menu.h"
 #include "menus/main_menu_controller.h"
 #include "menus/main_menu_new.h"
@@ -14,4 +15,5 @@ void RegisterTitleMenuClasses(Registry& r) {
   RegisterMainMenuController(r);
   RegisterGUIThingsMenu(r);
   RegisterSmallMenus(r);
+  RegisterCampaignMenus(r);
 }

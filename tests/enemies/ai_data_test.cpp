@@ -24,6 +24,11 @@ TEST_F(EnemyTest, ARigHuntsTheObjectNamedPlayerBeforeOneMerelyTaggedSo) {
   // The controller marks the player it hunts.
   EXPECT_NE(Find("Player/playerLookAt"), nullptr);
   EXPECT_EQ(Find("Decoy/playerLookAt"), nullptr);
+
+  // With nothing named so, the tagged one is hunted.
+  tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
+  ASSERT_TRUE(Load(Scene(Floor(), decoy, Rig(100, {{"enemyBehavior", "Standing"}}, {}, {0, 1, 0}))));
+  EXPECT_EQ(Find("Rig100")->GetComponent<AIData>()->player.Get(), Find("Decoy"));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "enemy_test.h"
 #include "platform/audio/audio_source.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/light.h"
 #include "platform/ui/graphic.h"
 
 namespace {
@@ -16,6 +19,9 @@ class Chasis : public EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     ASSERT_TRUE(tw->LoadSceneFile("chasis"));
+    // The enemy package on its own: the campaign's death and retry stay out of the way.
+    tw->world().Destroy(Find("LevelDirector"));
+    tw->Step();
   }
   EnemyAI* Guard() { return Find("HallGuard/Enemy")->GetComponent<EnemyAI>(); }
   void Walk(bool down) { tw->Key(KeyCode::W, down); }
@@ -51,6 +57,9 @@ TEST_F(Chasis, AWalkIntoTheGuardsViewIsAChaseShotsInStepsAndBlindnessAfterDeath)
   }
   EXPECT_GT(drops, 3);
   EXPECT_GT(Vector3::Distance(post, Guard()->transform()->position()), 0.5f);  // it came for the player
+  // ... and stopped at its attack distance, past the pillars, not in the player's face.
+  const float attackFrom = FieldOf(Guard(), "distanceToAttackFrom").get<float>();
+  EXPECT_GE(Guard()->getDistanceToPlayer(), attackFrom - 1) << "attack distance " << attackFrom;
   ASSERT_TRUE(died);
   EXPECT_FALSE(Guard()->playerDetected);
 
@@ -88,7 +97,7 @@ TEST_F(Chasis, EachEnemySpeaksThroughItsOwnPositionedSourceAtTheRigsVolume) {
   }
 }
 
-TEST_F(Chasis, AKilledPatrolDropsItsItemsWhichFadeAfterThreeSeconds) {
+TEST_F(Chasis, AKilledPatrolDropsAmmunitionAndACardThatWaitToBePickedUp) {
   tw->Step(2);
   EnemyAI* patrol = Find("BayProwler/Enemy")->GetComponent<EnemyAI>();
   const Vector3 fell = patrol->transform()->position();
@@ -100,8 +109,15 @@ TEST_F(Chasis, AKilledPatrolDropsItsItemsWhichFadeAfterThreeSeconds) {
     if (go->CompareTag("Item") && !go->isTemplate()) drops.push_back(go);
   ASSERT_EQ(drops.size(), 2u);  // the ammunition and the card
   for (const auto& d : drops) EXPECT_LT(Vector3::Distance(d->transform()->position(), fell), 1e-3f);
-  tw->StepSeconds(3.1);
+  tw->StepSeconds(5);
+  for (const auto& d : drops) EXPECT_TRUE(d);
+
+  Find("Player")->transform()->SetPosition(Vector3(fell.x, 1, fell.z));
+  tw->Step(5);
   for (const auto& d : drops) EXPECT_FALSE(d);
+  EXPECT_EQ(Find("HUD/Cartridges")->GetComponent<Text>()->text, "10");
+  EXPECT_EQ(SoundCount("audio/reload.wav"), 1);
+  EXPECT_EQ(SoundCount("audio/pickup_chime.wav"), 1);
 }
 
 TEST_F(Chasis, ThePistolShowsItsCartridgesOnTheHud) {
@@ -117,6 +133,56 @@ TEST_F(Chasis, ThePistolShowsItsCartridgesOnTheHud) {
   EXPECT_EQ(count->text, "0");
   EXPECT_EQ(SoundCount("audio/gunshot.wav"), 5);
   EXPECT_EQ(SoundCount("audio/empty_click.wav"), 2);
+}
+
+TEST_F(Chasis, ThePistolBreaksTheTargetsAndBringsTheGuardDownIntoACorpseThatNoLongerBlocksOrGlows) {
+  tw->Step(3);
+  Transform* player = Find("Player")->transform();
+  Transform* pistol = Find("Player/Head/Main Camera/Pistol")->transform();
+  auto press = [&] {
+    tw->MouseButton(0, true);
+    tw->Step();
+    tw->MouseButton(0, false);
+    tw->Step();
+  };
+  // Point-blank at the guard: its own 100 go in steps of the rig's 25.
+  player->SetRotation(Quaternion::identity);
+  player->SetPosition(Vector3(0, 1, 3.2f));
+  tw->Step();
+  for (int i = 0; i < 3; ++i) press();
+  EXPECT_FLOAT_EQ(Guard()->currentEnemyHealth, 25);
+  press();
+  press();  // the fifth round meets no one: the corpse takes no more hits
+  tw->Step(60);
+  ASSERT_TRUE(Guard()->killed());
+  EXPECT_FLOAT_EQ(Guard()->currentEnemyHealth, 0);
+
+  GameObject* body = Find("HallGuard/Enemy");
+  for (Collider* c : body->GetComponents<Collider>()) EXPECT_FALSE(c->enabled());
+  EXPECT_FALSE(Find("HallGuard/Enemy/Eyes")->GetComponent<Light>()->enabled());
+  RaycastHit hit;
+  const bool blocked = world().Get<Physics>()->Raycast(Vector3(0, 1, 3.2f), Vector3::forward, hit, 6);
+  EXPECT_FALSE(blocked && hit.gameObject() == body);
+  const int hits = tw->LogCount("Bullet Hit Enemy");
+  tw->Key(KeyCode::LeftControl, true);
+  tw->StepSeconds(0.5);
+  tw->Key(KeyCode::LeftControl, false);
+  tw->Step(20);
+  EXPECT_EQ(tw->LogCount("Bullet Hit Enemy"), hits);
+
+  // Turned round to the board behind the spawn point, the muzzle in line with it.
+  Find("Player/Head/Main Camera/Pistol")->GetComponent<Gun>()->AddCartridges(2);
+  player->SetRotation(Quaternion::Euler(0, 180, 0));
+  player->SetPosition(Vector3(0, 1, -17));
+  tw->Step();
+  Ref<GameObject> board = Find("Target1");
+  const Vector3 at = board->transform()->position();
+  player->SetPosition(player->position() + Vector3(at.x - pistol->position().x, 0, 0));
+  tw->Step();
+  press();
+  EXPECT_TRUE(board);
+  press();
+  EXPECT_FALSE(board);
 }
 
 TEST_F(Chasis, ThePatrolsWalkTheirRoundsAndTheHudFlashesOnAHit) {

@@ -104,6 +104,21 @@ TEST_F(ControllerTest, ChasesToTheAttackDistanceAndShootsEveryEightTenthsToOnePo
   }
 }
 
+TEST_F(ControllerTest, StopsAtItsAttackDistanceWithOrWithoutAPillarBesideItsWay) {
+  for (bool pillar : {false, true}) {
+    SCOPED_TRACE(pillar ? "pillar" : "open floor");
+    tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
+    Json data = {{"enemyBehavior", "Standing"}, {"canHear", false}, {"minAttackDistance", 6}, {"maxAttackDistance", 6}};
+    std::vector<Json> objects = Scene(Floor(), Player({0, 1.5f, 11}), Rig(100, data, {}, {0, 1, 0}));
+    if (pillar) objects.push_back(Box(2, "Pillar", {1.6f, 1, 5}, {1, 2, 1}));
+    ASSERT_TRUE(Load(objects));
+    tw->Step(60 * 6);
+    ASSERT_TRUE(AI(100)->playerDetected);
+    EXPECT_GE(Distance(100), 5.0f);
+    EXPECT_LE(Distance(100), 6.2f);
+  }
+}
+
 TEST_F(ControllerTest, GivesUpWhenThePathToThePlayerPassesSixteen) {
   ASSERT_TRUE(LoadStandoff({{"walkSpeed", 1.8}}));
   tw->Step(2);
@@ -140,7 +155,8 @@ TEST_F(ControllerTest, GoesBlindForTenSecondsAfterThePlayersDeath) {
 TEST_F(ControllerTest, AResetSendsAPatrollerStraightOnToItsNextWaypointAndAGuardBackToItsPost) {
   ASSERT_TRUE(Load(Scene(Floor(), Player({0, 1.5f, 9}),
                          Rig(100, {{"canHear", false}, {"maxPatrolWaitTime", 1}}, {{-6, 0, -6}, {6, 0, -6}}, {0, 1, 0}),
-                         Rig(200, {{"canHear", false}, {"enemyBehavior", "Standing"}}, {}, {3, 1, 0}))));
+                         Rig(200, {{"canHear", false}, {"enemyBehavior", "Standing"}, {"triggerType", "Bool"}}, {},
+                             {3, 1, 0}, 0, "enemies/anim/enemy_bool.controller.json"))));
   tw->Step(2);
   EXPECT_FLOAT_EQ(Agent(100)->angularSpeed, 360);
   EXPECT_FALSE(Agent(100)->autoBraking);
@@ -156,6 +172,11 @@ TEST_F(ControllerTest, AResetSendsAPatrollerStraightOnToItsNextWaypointAndAGuard
   EXPECT_EQ(AI(100)->nextWaypoint(), 1 - next);
   EXPECT_NEAR(Agent(200)->destination().x, 3, 0.3f);
   EXPECT_NEAR(Agent(200)->destination().z, 0, 0.3f);
+  // The guard walks home, and looks it.
+  auto* guard = Find("Rig200/Body")->GetComponent<Animator>();
+  EXPECT_TRUE(guard->GetBool("isWalkingBool"));
+  EXPECT_FALSE(guard->GetBool("isShootingBool"));
+  EXPECT_FALSE(guard->GetBool("isRunningBool"));
 }
 
 TEST_F(ControllerTest, WithoutAPlayerHealthTheFirstRigGoesBlindOnceAndRestoresTheHealth) {
@@ -189,7 +210,9 @@ TEST_F(ControllerTest, AlertSoundsOncePerDetectionEpisode) {
 TEST_F(ControllerTest, DeathRemovesTheRigAndDropsItemsThatExpireAfterTheLastWrittenDelay) {
   Json standing = {{"enemyBehavior", "Standing"}, {"canHear", false}};
   Json dying = standing;
-  dying["deathSpawnItems"] = {"enemies/prefabs/dropped_ammo.prefab.json", nullptr};
+  // Ammunition to pick up, an empty entry, and something that is no pick-up.
+  dying["deathSpawnItems"] = {"enemies/prefabs/dropped_ammo.prefab.json", nullptr,
+                              "enemies/prefabs/bullet.prefab.json"};
   dying["enemyDeathSound"] = "audio/monster_scream.wav";
   dying["delayBeforeDestroy"] = 2;
   Json other = standing;
@@ -202,11 +225,14 @@ TEST_F(ControllerTest, DeathRemovesTheRigAndDropsItemsThatExpireAfterTheLastWrit
   for (int i = 0; i < 4; ++i) AI(100)->enemyTakeDamage();  // 4 x 25
   tw->Step(2);
   EXPECT_EQ(Find("Rig100"), nullptr);
-  Ref<GameObject> item;
-  for (GameObject* go : world().AllObjects())
-    if (go->name.rfind("DroppedAmmo", 0) == 0) item = go;
+  Ref<GameObject> ammo, item;
+  for (GameObject* go : world().AllObjects()) {
+    if (go->name.rfind("DroppedAmmo", 0) == 0) ammo = go;
+    if (go->name.rfind("Bullet", 0) == 0 && !go->isTemplate()) item = go;
+  }
+  ASSERT_TRUE(ammo);
   ASSERT_TRUE(item);
-  EXPECT_NEAR((item->transform()->position() - fell).Magnitude(), 0, 1e-3f);
+  EXPECT_NEAR((ammo->transform()->position() - fell).Magnitude(), 0, 1e-3f);
   // The scream plays apart from the removed rig and carries on.
   EXPECT_EQ(SoundCount("audio/monster_scream.wav"), 1);
   bool screaming = false;
@@ -219,6 +245,9 @@ TEST_F(ControllerTest, DeathRemovesTheRigAndDropsItemsThatExpireAfterTheLastWrit
   EXPECT_TRUE(item);
   tw->StepSeconds(0.4);
   EXPECT_FALSE(item);
+  // The pick-up waits for the player.
+  tw->StepSeconds(5);
+  EXPECT_TRUE(ammo);
 }
 
 TEST_F(ControllerTest, KilledWithADeathAnimationItLiesStillSilentAndBlind) {

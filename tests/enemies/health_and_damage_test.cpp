@@ -20,7 +20,7 @@ using Tarnel::Kestra::HealthAndDamage::PlayerBullet;
 class HealthTest : public EnemyTest {
  protected:
   // A player with a health bar, a flash image and a death cry.
-  bool LoadPlayer(int managers = 1) {
+  bool LoadPlayer(int managers = 1, bool withCry = true) {
     std::vector<Json> objects = {
         {{"id", 60}, {"name", "HUD"}, {"rect", Json::object()}, {"components", {{{"component", "Canvas"}}}}},
         {{"id", 61},
@@ -39,7 +39,7 @@ class HealthTest : public EnemyTest {
                                       {"startingHealth", 100 + 20 * i},
                                       {"healthSlider", {{"ref", 62}}},
                                       {"damageImage", {{"ref", 61}}},
-                                      {"deathAudio", "audio/monster_scream.wav"}});
+                                      {"deathAudio", withCry ? Json("audio/monster_scream.wav") : Json()}});
     player["components"][1]["clip"] = "audio/hurt_grunt.wav";
     objects.push_back(player);
     return Load(objects);
@@ -82,6 +82,15 @@ TEST_F(HealthTest, HealthReachingExactlyZeroIsDeathAndTheCryComesOnlyOnce) {
   Hit(100);  // a second death: the hurt step now plays the death clip, nothing more
   EXPECT_EQ(SoundCount("audio/monster_scream.wav"), 2);
   EXPECT_EQ(SoundCount("audio/hurt_grunt.wav"), 2);
+}
+
+TEST_F(HealthTest, WithoutADeathCryThePlayerTakesHitsInSilence) {
+  ASSERT_TRUE(LoadPlayer(1, false));
+  tw->Step();
+  Hit(40);
+  Hit(60);
+  EXPECT_FLOAT_EQ(PlayerHealth(), 0);
+  EXPECT_EQ(SoundCount("audio/hurt_grunt.wav"), 0);
 }
 
 TEST_F(HealthTest, ASecondPlayerHealthManagerResetsTheSharedHealthToItsOwnStart) {
@@ -139,13 +148,15 @@ class BulletTest : public EnemyTest {
 };
 
 TEST_F(BulletTest, HoldingTheKeyFiresABulletEachFrameThatIgnoresTheShooterAndExpires) {
-  ASSERT_TRUE(Load(Scene(Floor(), Shooter())));
+  ASSERT_TRUE(Load(Scene(Floor(), Shooter(), Box(2, "Wall", {0, 1.5f, 6}, {4, 3, 0.5f}))));
   tw->Step();
   tw->Key(KeyCode::LeftControl, true);
   tw->Step(60);
   tw->Key(KeyCode::LeftControl, false);
   tw->Step();
   EXPECT_EQ(Bullets(), 60);
+  // The aiming ray rested on the wall all along: said once for the press, not each frame.
+  EXPECT_EQ(tw->LogCount("Has hit of tag: "), 1);
   Collider* shooter = Find("Shooter")->GetComponent<Collider>();
   for (GameObject* go : world().AllObjects()) {
     if (go->GetComponent<PlayerBullet>()) {
@@ -154,6 +165,30 @@ TEST_F(BulletTest, HoldingTheKeyFiresABulletEachFrameThatIgnoresTheShooterAndExp
   }
   tw->StepSeconds(3);
   EXPECT_EQ(Bullets(), 0);
+}
+
+TEST_F(BulletTest, EachPressReportsWhereItAimsAndAShooterWithoutAMuzzleOnlySaysSo) {
+  ASSERT_TRUE(Load(Scene(Floor(), Shooter(), Box(2, "Wall", {0, 1.5f, 6}, {4, 3, 0.5f}))));
+  tw->Step();
+  for (int press = 0; press < 2; ++press) {
+    tw->Key(KeyCode::LeftControl, true);
+    tw->Step(5);
+    tw->Key(KeyCode::LeftControl, false);
+    tw->Step();
+  }
+  EXPECT_EQ(tw->LogCount("Has hit of tag: "), 2);
+
+  // No "BulletSpawnPos" under the shooter: nothing to fire from, said once, no crash.
+  tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
+  std::vector<Json> shooter = Shooter();
+  shooter.pop_back();
+  ASSERT_TRUE(Load(Scene(Floor(), shooter)));
+  tw->Step();
+  tw->Key(KeyCode::LeftControl, true);
+  tw->Step(30);
+  EXPECT_EQ(Bullets(), 0);
+  EXPECT_EQ(tw->LogCount("PlayerAttack needs a child named \"BulletSpawnPos\""), 1);
+  EXPECT_EQ(tw->LogCount("has no 'spawnPoint'"), 1);
 }
 
 TEST_F(BulletTest, ABulletHurtsOnlyATaggedBodyOfARig) {
@@ -261,6 +296,53 @@ TEST_F(EnemyTest, TargetsBreakAtZeroAndATriggerWithoutABrainOnlySaysSo) {
   tw->StepSeconds(1.5);  // the ball falls into the trigger meanwhile
   EXPECT_EQ(Find("Board"), nullptr);
   EXPECT_TRUE(tw->Logged("TargetTrigger has no Enemy"));
+  EXPECT_EQ(Find("Handover"), nullptr);
+}
+
+TEST_F(EnemyTest, TheGunReachesTenUnitsAndPassesThroughTriggerVolumes) {
+  for (float d : {9.9f, 10.1f}) {
+    SCOPED_TRACE(d);
+    tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
+    // The board's face stands d ahead of the muzzle, behind a trigger volume.
+    ASSERT_TRUE(Load({{{"id", 1}, {"name", "Gun"}, {"components", {{{"component", "Gun"}}}}},
+                      {{"id", 2},
+                       {"name", "Zone"},
+                       {"position", {0, 0, 2}},
+                       {"components", {{{"component", "BoxCollider"}, {"isTrigger", true}}}}},
+                      {{"id", 3},
+                       {"name", "Board"},
+                       {"position", {0, 0, d + 0.05f}},
+                       {"scale", {1, 1, 0.1f}},
+                       {"components", {{{"component", "BoxCollider"}}, {{"component", "Target"}, {"health", 50}}}}}}));
+    tw->Step();
+    tw->MouseButton(0, true);
+    tw->Step();
+    tw->MouseButton(0, false);
+    tw->Step();
+    EXPECT_FLOAT_EQ(Find("Board")->GetComponent<Target>()->health, d < 10 ? 25 : 50);
+  }
+}
+
+TEST_F(EnemyTest, ATargetTriggerHandsItsTargetToThePatrollerOnceAndGoes) {
+  ASSERT_TRUE(Load({{{"id", 1},
+                     {"name", "Walker"},
+                     {"position", {30, 0, 0}},
+                     {"components", {{{"component", "Enemy"}, {"targets", Json::array({{{"ref", 4}}})}}}}},
+                    {{"id", 2},
+                     {"name", "Handover"},
+                     {"components",
+                      {{{"component", "BoxCollider"}, {"isTrigger", true}, {"size", {4, 4, 4}}},
+                       {{"component", "TargetTrigger"}, {"enemy", {{"ref", 1}}}, {"target", {{"ref", 5}}}}}}},
+                    {{"id", 3},
+                     {"name", "Ball"},
+                     {"position", {0, 4, 0}},
+                     {"components", {{{"component", "Rigidbody"}}, {{"component", "SphereCollider"}}}}},
+                    {{"id", 4}, {"name", "Post"}, {"position", {20, 0, 0}}},
+                    {{"id", 5}, {"name", "NewPost"}, {"position", {-20, 0, 0}}}}));
+  tw->StepSeconds(1.5);  // the ball falls into the trigger
+  const Json targets = FieldOf(Find("Walker")->GetComponent("Enemy"), "targets");
+  ASSERT_EQ(targets.size(), 2u) << targets.dump();
+  EXPECT_NE(targets[0], targets[1]);
   EXPECT_EQ(Find("Handover"), nullptr);
 }
 

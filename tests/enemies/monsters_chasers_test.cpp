@@ -167,6 +167,30 @@ TEST_F(Chasers, ZorvOnceItSensedThePlayerChasesForGood) {
   EXPECT_LT(Vector3::Distance(Get<NavMeshAgent>("Monster")->destination(), {30, 1, 30}), 1.5f);
 }
 
+TEST_F(Chasers, ZorvGoesOnlyWhereItCanArriveAndPicksItsNextPointOnlyOnArriving) {
+  // Its point: first out on an island it cannot reach, then on its own floor.
+  ASSERT_TRUE(Load({Floor(), Box(2, "Island", {60, -0.5f, 0}, {8, 1, 8}), Obj(20, "Point", {60, 0, 0}),
+                    Obj(10, "Monster", {0, 1, 0},
+                        Json::array({Agent(), {{"component", "zorv"}, {"target", Ref(20)}, {"detectionRadius", 2}}})),
+                    Target({-30, 1, -30})}));
+  auto* agent = Get<NavMeshAgent>("Monster");
+  tw->StepSeconds(2);
+  EXPECT_FALSE(agent->hasPath());
+  const Vector3 at = T("Monster")->position();
+  EXPECT_LT(Vector3(at.x, 0, at.z).Magnitude(), 0.05f);  // it has not set off for the island's edge
+
+  T("Point")->SetPosition({12, 0, 0});
+  tw->StepSeconds(1);
+  ASSERT_TRUE(agent->hasPath());
+  // Moved while it walks: it keeps to the point it set out for until it gets there.
+  T("Point")->SetPosition({0, 0, 12});
+  tw->StepSeconds(1);
+  EXPECT_NEAR(agent->destination().x, 12, 0.3f);
+  tw->StepSeconds(5);
+  EXPECT_NEAR(agent->destination().z, 12, 0.3f);
+  EXPECT_NEAR(agent->destination().x, 0, 0.3f);
+}
+
 TEST_F(Chasers, ProximityHandlerSwitchesOnOnce) {
   ASSERT_TRUE(Load(
       {Obj(10, "Sensor", {0, 0, 0},

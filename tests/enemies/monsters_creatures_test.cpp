@@ -86,6 +86,22 @@ TEST_F(Creatures, EnemyBodyPartsStayRigidUntilItDiesThenFallAsARagdoll) {
   EXPECT_LT(T("Enemy/Torso/Head")->position().y, headY - 0.5f);
 }
 
+TEST_F(Creatures, EnemyThatStruckSetsOffAgainWhenThePlayerBacksAway) {
+  for (const char* type : {"walking", "runner"}) {
+    SCOPED_TRACE(type);
+    ASSERT_TRUE(Patroller(1.5f, type));
+    tw->Step(2);
+    auto* agent = Get<NavMeshAgent>("Enemy");
+    EXPECT_FALSE(agent->enabled());  // striking, it stands
+    T("Player")->SetPosition({5, 1, 0});
+    tw->Step(2);
+    EXPECT_TRUE(agent->enabled());
+    const Vector3 from = T("Enemy")->position();
+    tw->StepSeconds(1);
+    EXPECT_GT(Vector3::Distance(from, T("Enemy")->position()), 0.2f);
+  }
+}
+
 TEST_F(Creatures, EnemyBornDeadDiesInItsFirstFrameAndOneWithoutTargetsWaits) {
   ASSERT_TRUE(Patroller(30, "walking", 0));
   tw->Step();
@@ -269,6 +285,59 @@ TEST_F(Creatures, WalkerAttacksAtExactlyItsRangeAndWalksBeyondIt) {
   tw->StepSeconds(1.2);  // the strike begun in reach ends on its own
   EXPECT_FALSE(anim->GetBool("isAttacking"));
   EXPECT_GT(T("Walker")->position().x, 0.1f);
+}
+
+TEST_F(Creatures, WalkerKeepsToTheGroundWhileItFacesATallerTarget) {
+  // The target's middle stands above the walker's feet; walking at it must not lift it.
+  ASSERT_TRUE(Load({Obj(10, "Walker", {0, 0, 0}, Json::array({{{"component", "EnemyAI"}, {"target", Ref(50)}}})),
+                    Target({0, 1.5f, 20})}));
+  tw->StepSeconds(3);
+  const Vector3 at = T("Walker")->position();
+  EXPECT_FLOAT_EQ(at.y, 0);
+  EXPECT_NEAR(at.z, 9, 0.2f);  // 3 s at 3 units a second, straight on
+  EXPECT_NEAR(T("Walker")->forward().y, 0, 1e-4f);
+}
+
+// A level that leaves a link unset, or removes what it pointed at, gets one
+// line per creature and a creature that waits, never a crash.
+TEST_F(Creatures, CreaturesMissingASceneLinkSayWhichOnceAndWait) {
+  struct Case {
+    const char* component;
+    Json fields;
+    const char* field;
+  } cases[] = {
+      {"SoundDetected", {{"obj1", Ref(10)}, {"obj2", Ref(50)}}, "obj2"},
+      {"EnemyAI", {{"target", Ref(50)}}, "target"},
+      {"Patrullador", {{"puntoDePatrulla", Ref(50)}}, "puntoDePatrulla"},
+      {"Enemy", {{"target", Ref(50)}, {"targets", Json::array({Ref(50)})}}, "target"},
+      {"Escapespa", {{"player", Ref(50)}}, "player"},
+      {"SpindraAI", {{"player", Ref(50)}}, "player"},
+      {"EN", {{"player", Ref(50)}}, "player"},
+      {"PRO", {{"target", Ref(50)}}, "target"},
+      {"IAenemy", {{"objetivo", Ref(50)}}, "IA"},
+      {"EnemyProximityHandler", {{"player", Ref(50)}}, "player"},
+      {"BOLLO", {{"target", Ref(50)}}, "target"},
+      {"EnemyMovement", {{"target", Ref(50)}}, "target"},
+  };
+  for (const Case& c : cases) {
+    for (bool removedLater : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.component << (removedLater ? ", target removed" : ", never set"));
+      tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);
+      Json component = c.fields;
+      component["component"] = c.component;
+      if (!removedLater) component.erase(c.field);
+      ASSERT_TRUE(Load({Floor(), Obj(10, "Creature", {0, 0, 0}, Json::array({component})), Target({0, 0, 8})}));
+      tw->Step(2);
+      if (removedLater) world().Destroy(Find("Player"));
+      tw->Step();
+      const Vector3 stood = T("Creature")->position();
+      tw->Step(30);
+      const std::string line = std::string(c.component) + " has no '" + c.field + "'";
+      EXPECT_EQ(tw->LogCount(line), 1);
+      EXPECT_FALSE(tw->Logged("MissingReferenceError"));
+      EXPECT_EQ(T("Creature")->position(), stood);
+    }
+  }
 }
 
 TEST_F(Creatures, ProximitySoundPlaysFromTenUnitsIn) {

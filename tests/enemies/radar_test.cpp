@@ -90,6 +90,24 @@ TEST_F(RadarTest, DetectionLatchesAndTheSeenListClearsOnRealTime) {
   EXPECT_FALSE(AI(100)->playerDetected);
 }
 
+TEST_F(RadarTest, ARadarSwitchedOffWhileClearingStillForgetsWhatItSaw) {
+  ASSERT_TRUE(LoadGuard(
+      {0, 1.5f, 6}, {{"canHear", false}, {"sightDistance", 20}, {"minAttackDistance", 2}, {"maxAttackDistance", 2}}));
+  tw->time().timeScale = 0;  // the guard stays put; the clearing runs on real time
+  tw->Step(2);
+  ASSERT_FALSE(Radar(100)->seen().empty());
+  // Off in the middle of its clearing; the controller switches it on again.
+  AI(100)->radar()->SetActive(false);
+  tw->Step(2);
+  ASSERT_TRUE(AI(100)->radar()->activeSelf());
+  Find("Player")->transform()->SetPosition(Vector3(0, 1.5f, -6));
+  tw->Step(40);
+  EXPECT_TRUE(Radar(100)->seen().empty());
+  AI(100)->setPlayerNotDetected();
+  tw->Step(5);
+  EXPECT_FALSE(AI(100)->playerDetected);  // it does not see a player who has left
+}
+
 TEST_F(RadarTest, HearsAPlayingPlayerSoundLouderThanTheThreshold) {
   struct Case {
     float volume;

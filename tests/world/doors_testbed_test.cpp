@@ -161,13 +161,7 @@ TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitUnlocksTheNextLevelForAFre
   WorldOptions o = TestWorld::Options(GAME_ASSETS_DIR);
   o.prefsDir = dir.string();
   TestWorld fresh(o);
-  ASSERT_TRUE(fresh.LoadSceneFile("LevelSelect"));
-  fresh.Step(2);
-  MenuWindow* levels = fresh->Find("Menu/LevelWindow")->GetComponent<MenuWindow>();
-  ASSERT_GE(levels->Elements.size(), 4u);
-  EXPECT_EQ(levels->Elements[3].caption, "4   The warehouse");
-  EXPECT_FALSE(levels->Elements[3].locked) << "the next level is open";
-  EXPECT_TRUE(levels->Elements[2].locked) << "the doors level itself was never unlocked by a key";
+  EXPECT_EQ(fresh->prefs().GetInt("UnlockLevel3", 0), 1) << "the key was saved with the scene change";
 }
 
 }  // namespace

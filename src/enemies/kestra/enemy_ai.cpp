@@ -1,11 +1,14 @@
 #include "enemies/kestra/enemy_ai.h"
 
+#include "enemies/gun_and_targets.h"
 #include "enemies/kestra/enemy_radar.h"
 #include "enemies/kestra/health_and_damage.h"
 #include "enemies/kestra/primitives.h"
+#include "enemies/scene_refs.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/registration.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace Tarnel::Kestra::Enemy {
@@ -133,6 +136,8 @@ void EnemyAI::Start() {
 }
 
 void EnemyAI::Update() {
+  // A player removed from the level leaves nothing to hunt.
+  if (!Needed(*this, player, "player")) return;
   // Kept as the rig has always done it: the radar's local rotation takes the
   // rig root's world rotation, so it turns with the body on top of that.
   if (GameObject* r = sightObject.Get()) r->transform()->SetLocalRotation(info->transform()->rotation());
@@ -310,6 +315,7 @@ void EnemyAI::KillEnemy() {
     agent->SetIsStopped(true);
     agent->SetEnabled(false);
     if (GameObject* r = sightObject.Get()) r->SetActive(false);
+    LayCorpse();
     return;
   }
   GameObject* root = info->gameObject();
@@ -319,7 +325,20 @@ void EnemyAI::KillEnemy() {
     GameObject* original = item.Get();
     if (!original) continue;
     GameObject* copy = Instantiate(original, p, Quaternion::identity);
-    if (copy) copy->AddComponent<TimedDestroy>();
+    // What the player can pick up stays until it is picked up; the rest
+    // (sparks, smoke) goes after the rig's delay.
+    if (copy && !copy->GetComponent<EnemyDrop>()) copy->AddComponent<TimedDestroy>();
+  }
+}
+
+void EnemyAI::LayCorpse() {
+  // The body falls in its animation; its upright collider would stand on as an
+  // invisible wall and keep catching shots.
+  for (Collider* c : GetComponents<Collider>()) c->SetEnabled(false);
+  // Whatever glows on it (eyes: a light and the mesh it lights) goes out.
+  for (Light* light : GetComponentsInChildren<Light>(true)) {
+    light->SetEnabled(false);
+    if (auto* renderer = light->gameObject()->GetComponent<MeshRenderer>()) renderer->SetEnabled(false);
   }
 }
 

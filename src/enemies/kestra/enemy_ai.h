@@ -65,6 +65,7 @@ class EnemyAI : public Behaviour {
   void goToNextPointDirect();
   int RandomOtherWaypoint() const;
   void KillEnemy();
+  void LayCorpse();
   void Play(Action action);
   void MakeRadar();
   void MarkPlayer();

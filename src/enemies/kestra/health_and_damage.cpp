@@ -1,6 +1,8 @@
 #include "enemies/kestra/health_and_damage.h"
 
 #include "enemies/kestra/ai_data.h"
+#include "enemies/kestra/enemy_ai.h"
+#include "enemies/scene_refs.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -82,34 +84,56 @@ void PlayerAttack::Awake() {
 }
 
 void PlayerAttack::Update() {
-  if (!input().GetKey(shootKey)) return;
+  if (!input().GetKey(shootKey)) {
+    aimed_ = false;
+    return;
+  }
+  Rigidbody* prefab = Needed(*this, bulletPrefab, "bulletPrefab");
+  GameObject* spawn = Needed(*this, spawnPoint, "spawnPoint");
+  if (!prefab || !spawn) return;
   GameObject* bullet =
-      Instantiate(bulletPrefab->gameObject(), spawnPoint->transform()->position(), spawnPoint->transform()->rotation());
+      Instantiate(prefab->gameObject(), spawn->transform()->position(), spawn->transform()->rotation());
   if (!bullet) return;
   if (!bullet->GetComponent<PlayerBullet>()) bullet->AddComponent<PlayerBullet>();
   if (auto* body = bullet->GetComponent<Rigidbody>()) body->SetVelocity(transform()->forward() * 100);
   Collider* own = transform()->root()->gameObject()->GetComponent<Collider>();
   Collider* shot = bullet->GetComponent<Collider>();
   if (own && shot) physics().IgnoreCollision(shot, own);
-  if (physics().Raycast(transform()->position(), transform()->forward(), hit, bulletRange))
-    log().Info("Has hit of tag: " + hit.gameObject()->tag);
+  // Said once per press and again whenever the ray comes to rest on another
+  // tag, not once a frame for as long as the key is held.
+  if (physics().Raycast(transform()->position(), transform()->forward(), hit, bulletRange)) {
+    const std::string& tag = hit.gameObject()->tag;
+    if (!aimed_ || tag != lastHitTag_) log().Info("Has hit of tag: " + tag);
+    lastHitTag_ = tag;
+    aimed_ = true;
+  }
 }
 
 // --- bullets -------------------------------------------------------------------
 
 void PlayerBullet::Awake() { Destroy(gameObject(), 3); }
 
-void PlayerBullet::OnCollisionEnter(const Collision& collision) {
-  GameObject* touched = collision.gameObject;
-  if (!touched || enemyTag.empty() || !touched->CompareTag(enemyTag)) return;
-  log().Info("Bullet Hit Enemy");
-  Transform* parent = touched->transform()->parent();
-  info = parent ? parent->gameObject()->GetComponent<Enemy::AIData>() : nullptr;
-  if (!info) return;
-  if (auto* health = touched->GetComponent<EnemyHealthManager>()) health->TakeDamage(info->enemyTakeDamageValue);
+bool IsCorpse(GameObject* body) {
+  auto* ai = body ? body->GetComponent<Enemy::EnemyAI>() : nullptr;
+  return ai && ai->killed();
+}
+
+Enemy::AIData* HitRigBody(GameObject* body) {
+  Transform* parent = body ? body->transform()->parent() : nullptr;
+  auto* rig = parent ? parent->gameObject()->GetComponent<Enemy::AIData>() : nullptr;
+  if (!rig || IsCorpse(body)) return rig;
+  if (auto* health = body->GetComponent<EnemyHealthManager>()) health->TakeDamage(rig->enemyTakeDamageValue);
   // The controller keeps its own health; the hit reaches it too, so a shot
   // enemy can die. No receiver is required.
-  touched->SendMessage("enemyTakeDamage");
+  body->SendMessage("enemyTakeDamage");
+  return rig;
+}
+
+void PlayerBullet::OnCollisionEnter(const Collision& collision) {
+  GameObject* touched = collision.gameObject;
+  if (!touched || enemyTag.empty() || !touched->CompareTag(enemyTag) || IsCorpse(touched)) return;
+  log().Info("Bullet Hit Enemy");
+  info = HitRigBody(touched);
 }
 
 }  // namespace Tarnel::Kestra::HealthAndDamage

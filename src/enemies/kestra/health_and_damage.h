@@ -117,7 +117,17 @@ class PlayerAttack : public Behaviour {
   friend void ::RegisterHealthAndDamage(Registry& r);
   RaycastHit hit;
   Ref<GameObject> enemyObj;
+  std::string lastHitTag_;  // the aiming ray's report goes out when what it rests on changes
+  bool aimed_ = false;
 };
+
+// True when `body` is an enemy body that has died: it takes no more hits.
+bool IsCorpse(GameObject* body);
+
+// A shot that lands on the body of a rig: the body's health manager and its
+// controller both lose the rig's enemyTakeDamageValue. Returns the rig settings,
+// or null when the body has no rig around it (then nothing is hurt).
+Enemy::AIData* HitRigBody(GameObject* body);
 
 class PlayerBullet : public Behaviour {
  public:

@@ -28,7 +28,7 @@ std::string GameUsage() {
   return "usage: game [--headless] [--scene NAME|INDEX|PATH] [--frames N] [--dt SECONDS] [--seed N]\n"
          "            [--input FILE] [--record FILE] [--screenshot FILE[@FRAME]] [--dump FILE[@FRAME]]\n"
          "            [--prefs-dir DIR] [--assets DIR] [--log FILE] [--size WxH] [--fullscreen]\n"
-         "            [--mouse-touch] [--fps] [--list-classes] [--validate] [--help]\n";
+         "            [--mouse-touch] [--fps] [--verbose] [--list-classes] [--validate] [--help]\n";
 }
 
 std::string GameHelp(const std::vector<std::string>& scenes) {
@@ -59,6 +59,7 @@ std::string GameHelp(const std::vector<std::string>& scenes) {
        "  --mouse-touch          the mouse acts as touch 0 (to try the on-screen buttons on a desktop).\n"
        "  --fps                  shows a frame counter: frame time, frames a second, and the shares of the\n"
        "                         frame's work spent in logic, physics, navigation and rendering (F1 too).\n"
+       "  --verbose              also echoes debug lines (behaviours' own traces); GAME_VERBOSE=1 does too.\n"
        "  --list-classes         prints every registered class with its fields and operations as JSON.\n"
        "  --validate             checks every scene, prefab and asset file under the assets folder, one\n"
        "                         line per problem and a summary; exits non-zero on any problem.\n"
@@ -123,6 +124,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
       o.mouseAsTouch = true;
     } else if (a == "--fps") {
       o.frameCounter = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
     } else if (a == "--frames") {

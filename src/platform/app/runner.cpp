@@ -158,6 +158,7 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
   w.screenHeight = o.height;
   auto world = MakeWorld(w);
   world->input().mouseAsTouch = o.mouseAsTouch;
+  if (o.verbose) world->log().verbose = true;
   if (GuiSystem* gui = world->Get<GuiSystem>()) {
     gui->showFrameCounter = o.frameCounter;
     gui->frameShareOf = [](const WorldSystem& s) {
@@ -352,7 +353,7 @@ namespace {
 int ProblemsLogged(const Log& log) {
   int n = 0;
   for (const auto& l : log.lines())
-    if (l.level != LogLevel::Info) ++n;
+    if (l.level == LogLevel::Warning || l.level == LogLevel::Error) ++n;
   return n;
 }
 

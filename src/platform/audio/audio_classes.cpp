@@ -5,6 +5,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/captions.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registration.h"
 
@@ -58,4 +59,5 @@ void RegisterAudioClasses(Registry& r) {
             [](AudioListener& l, const Arg& a) { AudioListener::SetPause(l.world(), reflect_detail::ArgToBool(a)); });
 
   r.System<AudioSystem>("Audio", 800);
+  RegisterCaptions(r);
 }

@@ -28,6 +28,7 @@ class AudioSystem : public WorldSystem {
   ~AudioSystem() override;
 
   void Render() override;
+  void SceneLoaded() override;
   void Pause(bool paused) override;
   nlohmann::json Dump() const override;
 
@@ -36,6 +37,7 @@ class AudioSystem : public WorldSystem {
     std::string source;  // object path
     std::string clip;    // asset path (or the clip's name for generated clips)
     float volumeScale = 1;
+    float gain = 1;  // what the listener gets: volumes, mixer groups and saved levels
     bool oneShot = false;
   };
   const std::vector<StartedSound>& sounds() const { return sounds_; }
@@ -58,10 +60,15 @@ class AudioSystem : public WorldSystem {
   void ReleaseVoice(int device);
   void AddTemporary(GameObject* go, AudioSource* s);
   int sourceCount() const { return static_cast<int>(sources_.size()); }
+  const std::vector<AudioSource*>& sources() const { return sources_; }
+  // A voice's gain through the source's volume and the mix, before the listener's.
+  float MixGain(const AudioSource& s, const AudioVoice& v);
+  // The same with the listener's volume: what is heard.
+  float HeardGain(const AudioSource& s, const AudioVoice& v);
 
  private:
   void SyncDevice();
-  void SyncVoice(AudioSource& s, AudioVoice& v, double now, float baseGain);
+  void SyncVoice(AudioSource& s, AudioVoice& v, double now);
   int StealVoice(int priority);
 
   std::unique_ptr<AlDevice> device_;

@@ -1,6 +1,8 @@
 #pragma once
-// The debug log: three levels, every line kept for the state dump and for
+// The debug log: four levels, every line kept for the state dump and for
 // tests, echoed to standard error as "[info] …", "[warning] …", "[error] …".
+// Debug lines (a behaviour's own trace) are echoed only when verbose is on
+// (the --verbose option, or GAME_VERBOSE in the environment).
 
 #include <charconv>
 #include <functional>
@@ -11,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 const char* LogLevelName(LogLevel level);
 
@@ -56,7 +58,10 @@ class Log {
   bool echo = true;                          // copy lines to stderr
   std::function<void(const LogLine&)> sink;  // e.g. the --log file
   int frame = 0;                             // stamped on each line
+  bool verbose = VerboseByDefault();         // echo debug lines too
+  static bool VerboseByDefault();
 
+  void Debug(std::string text) { Write(LogLevel::Debug, std::move(text)); }
   void Info(std::string text) { Write(LogLevel::Info, std::move(text)); }
   void Warning(std::string text) { Write(LogLevel::Warning, std::move(text)); }
   void Error(std::string text) { Write(LogLevel::Error, std::move(text)); }
@@ -70,8 +75,16 @@ class Log {
   int Count(std::string_view fragment) const;
   void Clear() { lines_.clear(); }
 
+  // While held (the state dump reading the game) nothing is written and no
+  // Once key is spent, so reading changes nothing; attempts are only counted.
+  void Hold() { ++held_; }
+  void Release() { --held_; }
+  int refusedWhileHeld() const { return refusedWhileHeld_; }
+
  private:
   std::vector<LogLine> lines_;
   std::set<std::string> onceKeys_;
   std::vector<std::pair<std::string, int>> suppressed_;
+  int held_ = 0;
+  int refusedWhileHeld_ = 0;
 };

@@ -34,7 +34,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
 }
 
 Vector3 NavMeshAgent::destination() const {
-  return hasPath_ ? destination_ : (crowdIndex_ >= 0 ? nextPosition() : destination_);
+  return hasPath_ || arrived_ ? destination_ : (crowdIndex_ >= 0 ? nextPosition() : destination_);
 }
 
 void NavMeshAgent::SetIsStopped(bool value) {

@@ -47,7 +47,9 @@ class NavMeshAgent : public Behaviour {
   // Paths are found when asked, so one is never pending.
   bool pathPending() const { return false; }
   bool hasPath() const;
-  // Along the path from the agent to its end; 0 without a path.
+  // Along the path from the agent to its end; 0 without a path. An agent
+  // that comes within its stopping distance has arrived: its path is done
+  // (hasPath false, remainingDistance 0, the path ends where it stands).
   float remainingDistance() const;
   NavMeshPathStatus pathStatus() const;
   Vector3 pathEndPosition() const;

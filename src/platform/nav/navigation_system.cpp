@@ -350,9 +350,13 @@ bool NavigationSystem::SetDestination(NavMeshAgent* a, const Vector3& target) {
   a->destination_ = V(end);
   a->arrived_ = false;
   ++a->pathVersion_;
-  // The corners still lead to the old end until the crowd's next update; left
-  // there, the arrival test would read them and stop the agent for good.
-  ag->ncorners = 0;
+  // The corners are found again for the new end at once: stale ones would
+  // stop the agent short, and none at all would hide the end from the arrival
+  // test on a floor of many polygons (a chaser sets its destination every frame).
+  auto refreshCorners = [&] {
+    ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
+                                            DT_CROWDAGENT_MAX_CORNERS, q, filter);
+  };
   // A target that moved a little (a chased player) slides the end of the
   // current path along the surface instead of searching again.
   if (a->hasPath_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0) {
@@ -361,6 +365,9 @@ bool NavigationSystem::SetDestination(NavMeshAgent* a, const Vector3& target) {
     if (dtVdist2DSqr(got, end) < 1e-4f && std::fabs(got[1] - end[1]) < 0.5f) {
       ag->targetRef = ag->corridor.getLastPoly();
       dtVcopy(ag->targetPos, got);
+      refreshCorners();
+      float left = 0;
+      if (WithinStoppingDistance(a, left)) Arrive(a);
       return true;
     }
   }
@@ -369,7 +376,10 @@ bool NavigationSystem::SetDestination(NavMeshAgent* a, const Vector3& target) {
   int npolys = 0;
   dtStatus st =
       q->findPath(ag->corridor.getFirstPoly(), endRef, ag->npos, end, filter, polys, &npolys, NavMesh::kMaxPathPolys);
-  if (dtStatusFailed(st) || npolys == 0) return false;
+  if (dtStatusFailed(st) || npolys == 0) {
+    ag->ncorners = 0;
+    return false;
+  }
   float goal[3];
   dtVcopy(goal, end);
   bool partial = polys[npolys - 1] != endRef;
@@ -384,7 +394,12 @@ bool NavigationSystem::SetDestination(NavMeshAgent* a, const Vector3& target) {
   ag->targetPathqRef = DT_PATHQ_INVALID;
   ag->targetReplan = false;
   ag->targetReplanTime = 0;
+  refreshCorners();
   a->hasPath_ = true;
+  // A new end already within reach (a chased target that barely moved) is
+  // reached at once.
+  float left = 0;
+  if (WithinStoppingDistance(a, left)) Arrive(a);
   return true;
 }
 
@@ -430,6 +445,24 @@ float NavigationSystem::DistanceToEnd(const NavMeshAgent* a, bool& endVisible) c
   return d;
 }
 
+void NavigationSystem::Arrive(NavMeshAgent* a) {
+  // An agent brakes towards its stopping distance and would never quite get
+  // there: within a hair of it, it has arrived and is done with its path. So
+  // remainingDistance is 0 (within any stopping distance), and the path ends
+  // where the agent stands, for game code that waits for either.
+  a->arrived_ = true;
+  a->hasPath_ = false;
+  ++a->pathVersion_;
+}
+
+bool NavigationSystem::WithinStoppingDistance(const NavMeshAgent* a, float& left) const {
+  bool endVisible = false;
+  const float toEnd = DistanceToEnd(a, endVisible);
+  // Far ends are not braked for: the brake only runs once the end is in sight.
+  left = endVisible ? toEnd - a->stoppingDistance : 0;
+  return endVisible && left <= kArriveEpsilon;
+}
+
 void NavigationSystem::Advance(float dt) {
   if (!crowd_ || liveAgents_ == 0) return;
   CompactAgents();
@@ -453,16 +486,12 @@ void NavigationSystem::Advance(float dt) {
     if (a->isStopped_ || a->arrived_ || !a->hasPath_) {
       maxSpeed = 0;
     } else {
-      bool endVisible = false;
-      float toEnd = DistanceToEnd(a, endVisible);
-      if (endVisible) {
-        float left = toEnd - a->stoppingDistance;
-        if (left <= kArriveEpsilon) {
-          a->arrived_ = true;
-          maxSpeed = 0;
-        } else if (a->autoBraking && a->acceleration > 0) {
-          maxSpeed = std::min(maxSpeed, std::sqrt(2 * a->acceleration * left));
-        }
+      float left = 0;
+      if (WithinStoppingDistance(a, left)) {
+        Arrive(a);
+        maxSpeed = 0;
+      } else if (left > 0 && a->autoBraking && a->acceleration > 0) {
+        maxSpeed = std::min(maxSpeed, std::sqrt(2 * a->acceleration * left));
       }
     }
     SyncParams(a, maxSpeed, false);

@@ -59,6 +59,10 @@ class NavigationSystem : public WorldSystem {
   void SyncParams(NavMeshAgent* agent, float maxSpeed, bool force);
   int FilterSlot(int areaMask);
   float DistanceToEnd(const NavMeshAgent* agent, bool& endVisible) const;
+  // True when the end is in sight and no further than the stopping distance;
+  // left is what remains beyond the stopping distance.
+  bool WithinStoppingDistance(const NavMeshAgent* agent, float& left) const;
+  void Arrive(NavMeshAgent* agent);
   void WriteTransform(NavMeshAgent* agent, float dt);
 
   NavMesh mesh_;

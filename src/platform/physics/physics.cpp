@@ -581,7 +581,20 @@ void PhysicsImpl::Step(float dt) {
   DispatchContacts();
 }
 
+bool PhysicsImpl::CarriesDynamicBody(const BodyRec& carrier) {
+  // Worked out once per push, and only when a kinematic body has moved.
+  if (carriersFound != pushes) {
+    carriersFound = pushes;
+    carriers.clear();
+    for (const BodyRec& b : bodies)
+      if (b.rb && !b.rb->isKinematic_)
+        for (const Transform* t = b.transform->parent(); t; t = t->parent()) carriers.insert(t);
+  }
+  return carriers.count(carrier.transform) > 0;
+}
+
 void PhysicsImpl::PushTransforms() {
+  ++pushes;
   if (anyDirty) {
     anyDirty = false;
     for (size_t s = 0; s < colliders.size(); ++s)
@@ -667,10 +680,14 @@ void PhysicsImpl::PushTransforms() {
       btTransform pose = BodyWorldTransform(b);
       body->setWorldTransform(pose);
       // A kinematic body keeps its previous pose as the interpolation pose, so
-      // Bullet derives the velocity it pushes others with.
+      // Bullet derives the velocity it pushes others with; but a dynamic body
+      // below it in the hierarchy (a player riding a lift as its child) has
+      // already been carried by the move, and a push as well would bounce it.
       if (!rb->isKinematic_) {
         body->setInterpolationWorldTransform(pose);
         body->activate(true);
+      } else if (CarriesDynamicBody(b)) {
+        body->setInterpolationWorldTransform(pose);
       }
       for (int s : b.triggers) PlaceOwnObject(colliders[s]);
     }

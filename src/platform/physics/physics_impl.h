@@ -242,6 +242,11 @@ struct PhysicsImpl {
 
   // The step.
   void Step(float dt);
+  // A dynamic body sits below this one in the hierarchy, so the move carries it.
+  bool CarriesDynamicBody(const BodyRec& carrier);
+  std::unordered_set<const Transform*> carriers;  // ancestors of dynamic bodies, as of carriersFound
+  uint64_t pushes = 0;                            // PushTransforms calls so far
+  uint64_t carriersFound = 0;                     // the push the carriers were found in
   void PushTransforms();
   void WriteBack();
   void GatherContacts();

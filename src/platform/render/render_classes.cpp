@@ -66,7 +66,9 @@ void RegisterRenderClasses(Registry& r) {
       .Field("materials", &RendererBase::materials)
       .Field("shadowCastingMode", &RendererBase::shadowCastingMode)
       .Field("receiveShadows", &RendererBase::receiveShadows);
-  r.Class<SkinnedMesh, Behaviour>("SkinnedMesh").ReadOnly("jointCount", &SkinnedMesh::jointCount);
+  r.Class<SkinnedMesh, Behaviour>("SkinnedMesh")
+      .Field("upright", &SkinnedMesh::upright)
+      .ReadOnly("jointCount", &SkinnedMesh::jointCount);
   r.Class<MeshRenderer, RendererBase>("MeshRenderer").ReadOnly("materialNames", &MeshRenderer::materialNames);
 
   r.Class<Light, Behaviour>("Light")

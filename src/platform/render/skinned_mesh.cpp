@@ -84,8 +84,27 @@ int PoseInterval(float distance) {
 }
 }  // namespace
 
+void SkinnedMesh::StandUpright() {
+  Transform* parent = transform()->parent();
+  if (!parent) return;
+  if (!uprightReady_) {
+    uprightReady_ = true;
+    const Vector3 s = parent->lossyScale();
+    const Vector3 local = transform()->localPosition();
+    uprightOffset_ = Vector3(local.x * s.x, local.y * s.y, local.z * s.z);
+    facing_ = Quaternion::Euler(0, transform()->rotation().eulerAngles().y, 0);
+    lastPosition_ = parent->position();
+  }
+  Vector3 moved = parent->position() - lastPosition_;
+  moved.y = 0;
+  if (moved.SqrMagnitude() > 1e-6f) facing_ = Quaternion::LookRotation(moved.Normalized());
+  lastPosition_ = parent->position();
+  transform()->SetPositionAndRotation(parent->position() + uprightOffset_, facing_);
+}
+
 void SkinnedMesh::LateUpdate() {
   if (!Bind()) return;
+  if (upright) StandUpright();
   if (Camera* cam = MainCamera(world())) {
     const float d = Vector3::Distance(cam->transform()->position(), transform()->position());
     const int every = PoseInterval(d);

@@ -15,6 +15,10 @@
 
 class SkinnedMesh : public Behaviour {
  public:
+  // Stands upright under a parent that rolls (a ball with a body of its own),
+  // at its offset below the parent's centre, facing the way it travels.
+  bool upright = false;
+
   void Awake() override;
   void LateUpdate() override;
   void OnDestroy() override;  // frees the posed copy
@@ -37,4 +41,8 @@ class SkinnedMesh : public Behaviour {
   std::vector<int> ownerJoint_;   // each joint's index in the owner's skeleton
   bool shared_ = false;           // the joints are a parent model's
   uint32_t sortSeed_ = 0;         // staggers the frames far models pose in
+  void StandUpright();
+  Vector3 uprightOffset_, lastPosition_;
+  Quaternion facing_ = Quaternion::identity;
+  bool uprightReady_ = false;
 };

@@ -59,6 +59,26 @@ TEST_F(GameCli, FrameCountsOutsideTheirRangeAreRefused) {
   }
 }
 
+TEST_F(GameCli, DebugTracesAreDumpedButEchoedOnlyWhenVerbose) {
+  const fs::path input = dir / "call.json";
+  std::ofstream(input) << R"([{"frame": 2, "call": {"object": "ProgressDevice", "component": "TestComplete",
+                              "method": "CompleteProgress"}}])";
+  const std::string trace = "<color=red>complete hand progress</color>";
+  for (const char* verbose : {"", " --verbose"}) {
+    SCOPED_TRACE(verbose);
+    const fs::path dump = dir / "out.json";
+    GameRun r = Game("--headless " + assets + " --scene duct --frames 4 --input " + input.string() + " --dump " +
+                     dump.string() + verbose);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("[debug] " + trace) != std::string::npos, *verbose != 0) << r.output;
+    std::ifstream f(dump);
+    const nlohmann::json d = nlohmann::json::parse(f, nullptr, false);
+    bool dumped = false;
+    for (const auto& l : d["log"]) dumped = dumped || (l["text"] == trace && l["level"] == "debug");
+    EXPECT_TRUE(dumped);
+  }
+}
+
 TEST_F(GameCli, HelpExplainsOptionsControlsScriptsAndScenes) {
   GameRun r = Game("--help " + assets);
   ASSERT_EQ(r.status, 0);

@@ -140,6 +140,67 @@ TEST_F(Navigation, AnAgentThatArrivedSetsOffForItsNextDestination) {
   }
 }
 
+// The rules walkers are written against, "when remaining <= stopping, go on"
+// and "when standing at the end of the path, go on". Each must fire, on a
+// floor cut up by a wall, for stopping distances small and large.
+TEST_F(Navigation, AWalkerThatGoesOnOnceItArrivesPatrolsForMinutes) {
+  Build();
+  const Vector3 posts[] = {Vector3(-8, 0, -5), Vector3(7, 0, 5)};
+  const std::function<bool(NavMeshAgent*)> rules[] = {
+      [](NavMeshAgent* a) { return a->remainingDistance() <= a->stoppingDistance; },
+      [](NavMeshAgent* a) { return (a->transform()->position() - a->pathEndPosition()).SqrMagnitude() < 1e-10f; }};
+  for (int rule = 0; rule < 2; ++rule)
+    for (float stopping : {0.0f, 0.3f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "rule " << rule << ", stopping " << stopping);
+      for (bool braking : {true, false}) {
+        SCOPED_TRACE(braking);
+        NavMeshAgent* a = Agent(posts[0], stopping);
+        a->autoBraking = braking;
+        int next = 1, legs = 0;
+        ASSERT_TRUE(a->SetDestination(posts[next]));
+        for (int i = 0; i < 60 * 120; ++i) {
+          if (rules[rule](a)) {
+            ++legs;
+            next = 1 - next;
+            a->SetDestination(posts[next]);
+          }
+          tw->Step();
+        }
+        // About 20 m a leg round the wall at 3.5 m/s: a dozen legs in two minutes.
+        EXPECT_GE(legs, 8);
+        tw->world().Destroy(a->gameObject());
+        tw->Step();
+      }
+    }
+}
+
+// A chaser sets its destination every frame; with a pillar beside its way the
+// floor is many polygons, and it must still stop at its stopping distance.
+TEST_F(Navigation, AChaserStopsAtItsStoppingDistanceWithAPillarBesideItsWay) {
+  NavSource s;
+  s.AddBox(Vector3(0, -0.5f, 0), Vector3(30, 1, 30));
+  s.AddBox(Vector3(3, 1, 2), Vector3(1, 2, 1));
+  Build(s);
+  const Vector3 player(0, 0, 10);
+  for (bool braking : {true, false}) {
+    SCOPED_TRACE(braking);
+    NavMeshAgent* a = Agent(Vector3(0, 0, -10), 6);
+    a->autoBraking = braking;
+    for (int i = 0; i < 60 * 12; ++i) {
+      a->SetDestination(player);
+      tw->Step();
+    }
+    const float d = Vector3::Distance(a->transform()->position(), player);
+    EXPECT_LE(d, 6.1f);
+    EXPECT_GE(d, 5.0f);
+    // Asked again, as a chaser does each frame, it stays within reach.
+    a->SetDestination(player);
+    EXPECT_LE(a->remainingDistance(), a->stoppingDistance);
+    tw->world().Destroy(a->gameObject());
+    tw->Step();
+  }
+}
+
 TEST_F(Navigation, SamplePositionFindsTheSurfaceOnlyWithinReach) {
   Build();
   struct Case {

@@ -221,3 +221,19 @@ TEST(RenderSkinning, AFarModelPosesLessOften) {
   }
   EXPECT_EQ(poses, 2);
 }
+
+// Under a rolling ball an upright model keeps standing below its centre, facing the way it rolls.
+TEST(RenderSkinning, AnUprightModelStandsUnderARollingParent) {
+  BarWorld b(false);
+  GameObject* ball = b.tw.Create("Ball");
+  ball->transform()->SetPosition(Vector3(3, 0.6f, 0));
+  b.bar->transform()->SetParent(ball->transform(), false);
+  b.bar->transform()->SetLocalPosition(Vector3(0, -0.6f, 0));
+  b.skinned->upright = true;
+  b.tw.Step();
+  ball->transform()->SetPositionAndRotation(Vector3(4, 0.6f, 0), Quaternion::Euler(90, 0, 35));
+  b.tw.Step();
+  EXPECT_LT(Vector3::Distance(b.bar->transform()->position(), Vector3(4, 0, 0)), 1e-3f);
+  EXPECT_LT(Vector3::Angle(b.bar->transform()->up(), Vector3(0, 1, 0)), 0.1f);
+  EXPECT_LT(Vector3::Angle(b.bar->transform()->forward(), Vector3(1, 0, 0)), 0.1f);
+}
