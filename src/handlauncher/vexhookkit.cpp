@@ -12,6 +12,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/reflect/registration.h"
 #include "platform/scene/project_settings.h"
+#include "player/haptics.h"
 
 void Vexhookkit::Awake() {
   const ProjectSettings& project = world().project();
@@ -80,6 +81,7 @@ void Vexhookkit::HandleGrabInput(Transform* hand, Ref<GameObject>& grabbedObject
     // A press alternates between shooting and letting go.
     if (!grabbedObject) {
       TryGrab(hand, grabbedObject);
+      if (grabbedObject) Buzz(*this, 0.4f, 0.12f);
       delayDrag = 0.45f;
     } else {
       ReleaseObject(hand, grabbedObject, retractParent, cableRenderer, cableHolder);

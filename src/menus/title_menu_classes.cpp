@@ -2,6 +2,7 @@
 
 #include "menus/campaign_menus.h"
 #include "menus/gui_things_menu.h"
+#include "menus/key_bindings.h"
 #include "menus/main_menu_controller.h"
 #include "menus/main_menu_new.h"
 #include "menus/small_menus.h"
@@ -16,4 +17,5 @@ void RegisterTitleMenuClasses(Registry& r) {
   RegisterGUIThingsMenu(r);
   RegisterSmallMenus(r);
   RegisterCampaignMenus(r);
+  RegisterKeyBindings(r);
 }

@@ -11,11 +11,23 @@
 #include "platform/render/render_settings.h"
 
 void SaveNoticeSystem::BeginFrame() {
-  // The preferences store reports its trouble to the log; read what came since last time.
-  const auto& lines = world_.log().lines();
-  if (seenLines_ > lines.size()) seenLines_ = 0;  // the log was cleared
-  for (; seenLines_ < lines.size(); ++seenLines_) {
-    const LogLine& line = lines[seenLines_];
+  // The preferences store reports its trouble to the log; read what came since last
+  // time. The log keeps only its recent lines, so count what was written, not places.
+  const Log& log = world_.log();
+  const auto& lines = log.lines();
+  long long written = 0;
+  for (LogLevel level : {LogLevel::Info, LogLevel::Warning, LogLevel::Error, LogLevel::Debug})
+    written += log.Written(level);
+  if (written < seenWritten_) seenWritten_ = 0;  // the log was cleared
+  const long long fresh = std::min<long long>(written - seenWritten_, static_cast<long long>(lines.size()));
+  seenWritten_ = written;
+  for (size_t i = lines.size() - static_cast<size_t>(fresh); i < lines.size(); ++i) {
+    const LogLine& line = lines[i];
+    if (line.level == LogLevel::Error && line.text.starts_with("the preferences folder ") &&
+        line.text.find("cannot be used") != std::string::npos) {
+      Tell(kCannotSave, toldCannotSave_);
+      continue;
+    }
     if (line.level != LogLevel::Warning || line.text.find("prefs.json") == std::string::npos) continue;
     if (line.text.starts_with("cannot save "))
       Tell(kCannotSave, toldCannotSave_);

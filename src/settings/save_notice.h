@@ -30,7 +30,7 @@ class SaveNoticeSystem : public WorldSystem {
  private:
   void Tell(const char* text, bool& told);
 
-  size_t seenLines_ = 0;
+  long long seenWritten_ = 0;  // log lines written when it last looked
   bool toldCannotSave_ = false;
   bool toldReset_ = false;
   std::string notice_;

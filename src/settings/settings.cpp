@@ -5,6 +5,7 @@
 #include "platform/audio/captions.h"
 #include "platform/audio/game_mix.h"
 #include "platform/core/world.h"
+#include "platform/engine/application.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registration.h"
 #include "platform/scene/scene_manager.h"
@@ -164,11 +165,17 @@ void Settings::LoadSettings(int currentResolutionIndex) {
     if (p.HasKey(kQualityKey)) SetQuality(p.GetInt(kQualityKey));
   }
   if (Dropdown* r = resolutionDropdown.Get()) {
-    const int before = r->value();
-    r->SetValue(p.HasKey(kResolutionKey) ? p.GetInt(kResolutionKey) : currentResolutionIndex);
-    if (r->value() == before) SetResolution(r->value());
+    if (p.HasKey(kResolutionKey)) {
+      const int before = r->value();
+      r->SetValue(p.GetInt(kResolutionKey));
+      if (r->value() == before) SetResolution(r->value());
+    } else {
+      // Until the player picks one, the window keeps the size it was opened at.
+      r->SetValueWithoutNotify(currentResolutionIndex);
+    }
   }
-  SetFullscreen(p.HasKey(kFullscreenKey) ? p.GetInt(kFullscreenKey) != 0 : true);
+  // A phone plays full screen from the start; a desktop window only once asked to.
+  SetFullscreen(p.HasKey(kFullscreenKey) ? p.GetInt(kFullscreenKey) != 0 : ApplicationOf(world()).isMobilePlatform());
   ShowFullscreenOnToggles();
   if (Slider* s = volumeSlider.Get()) {
     const float before = s->value();

@@ -6,6 +6,7 @@
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/registration.h"
+#include "player/haptics.h"
 
 namespace {
 bool IsPlayer(const Collider* c) { return c && c->CompareTag("Player"); }
@@ -15,6 +16,7 @@ constexpr double kScareAdHold = 3;  // seconds after a scare before an ad may sh
 void ScreamerActive::OnTriggerStay(Collider* other) {
   if (!IsPlayer(other)) return;
   AdHoldOf(world()).HoldFor(this, kScareAdHold);
+  if (!monstr->activeSelf()) Buzz(*this, 1.0f, 0.5f);
   monstr->SetActive(true);
 }
 

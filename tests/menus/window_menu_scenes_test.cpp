@@ -104,6 +104,36 @@ TEST_P(PauseMenuTest, OptionsAndTheLevelListFromThePause) {
   EXPECT_EQ(time().timeScale, 1);  // the level list's menu runs the game again
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PauseMenuTest, ::testing::Values("SampleScene", "PlayerTestbed"));
+// Escape (or the phone's back button, or the pad's B) inside the options goes back
+// to the pause window rather than opening a second pause on top; once more resumes.
+TEST_P(PauseMenuTest, BackInsideTheOptionsReturnsToThePause) {
+  Load(GetParam());
+  MenuWindow* pause = WindowOn("PauseMenu/Pause");
+  MenuWindow* options = WindowOn("PauseMenu/Options");
+  for (bool pad : {false, true}) {
+    Escape();
+    Click(At(pause, "Options"));
+    tw->Step(3);
+    ASSERT_TRUE(options->enabled());
+    if (pad) {
+      input().QueueJoystickButton(1, true);
+      tw->Step();
+      input().QueueJoystickButton(1, false);
+      tw->Step(2);
+    } else {
+      Escape();
+    }
+    EXPECT_FALSE(options->enabled()) << (pad ? "B" : "Escape");
+    EXPECT_TRUE(pause->enabled());
+    EXPECT_EQ(time().timeScale, 0);
+    Escape();
+    EXPECT_FALSE(pause->enabled());
+    EXPECT_EQ(time().timeScale, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PauseMenuTest,
+                         ::testing::Values("SampleScene", "PlayerTestbed", "Level", "Daycare", "DoorsTestbed", "chasis",
+                                           "Warehouse", "duct"));
 
 }  // namespace

@@ -44,12 +44,13 @@ TEST_F(SaveNotice, ASaveThatCannotBeWrittenIsToldOnceInPlainWords) {
   // A folder that cannot be made: where the game's folder should be, a file stands
   // (what a full or read-only card gives the game as well: a failed write).
   std::ofstream(dir / "blocked") << "x";
+  // The folder is found unusable when the game starts, and play goes on in memory.
   Start(dir / "blocked" / "prefs");
-  EXPECT_EQ(Notice(), "");
-  tw->world().prefs().SetInt("UnlockLevel2", 1);
-  EXPECT_FALSE(tw->world().prefs().Save());
-  tw->Step();
   EXPECT_EQ(Notice(), SaveNoticeSystem::kCannotSave);
+  tw->world().prefs().SetInt("UnlockLevel2", 1);
+  tw->world().prefs().Save();
+  tw->Step();
+  EXPECT_FALSE(fs::exists(dir / "blocked" / "prefs" / "prefs.json"));
   EXPECT_EQ(Notice().find("prefs.json"), std::string::npos) << "no file names for the player";
   tw->StepSeconds(SaveNoticeSystem::kShownSeconds + 0.5);
   EXPECT_EQ(Notice(), "") << "it goes after a few seconds";
@@ -57,6 +58,18 @@ TEST_F(SaveNotice, ASaveThatCannotBeWrittenIsToldOnceInPlainWords) {
   tw->world().prefs().Save();
   tw->Step();
   EXPECT_EQ(Notice(), "") << "and is not repeated at every save";
+}
+
+// A folder that worked at the start and fails later (a full card): where the file
+// goes, a folder now stands, so the write cannot land.
+TEST_F(SaveNotice, ASaveThatFailsLaterIsToldToo) {
+  Start(dir / "prefs");
+  EXPECT_EQ(Notice(), "");
+  fs::create_directories(dir / "prefs" / "prefs.json" / "in-the-way");
+  tw->world().prefs().SetInt("UnlockLevel2", 1);
+  EXPECT_FALSE(tw->world().prefs().Save());
+  tw->Step();
+  EXPECT_EQ(Notice(), SaveNoticeSystem::kCannotSave);
 }
 
 TEST_F(SaveNotice, ADamagedFileSetAsideIsTold) {

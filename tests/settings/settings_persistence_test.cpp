@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/game_mix.h"
+#include "platform/engine/application.h"
 #include "settings_test.h"
 
 namespace {
@@ -67,12 +68,27 @@ TEST_F(SettingsPersistence, FirstStartPutsTheDefaultsIntoTheEngine) {
   ASSERT_EQ(resolutionList()->options().size(), 3u);
   EXPECT_EQ(resolutionList()->options()[1].text, "1280x720 60Hz");
   EXPECT_EQ(screen().width(), 1280);
-  EXPECT_TRUE(screen().fullScreen());
+  EXPECT_FALSE(screen().fullScreen()) << "a desktop window goes full screen only when asked";
   EXPECT_EQ(volumeSlider()->value(), 0);
   EXPECT_EQ(MixerVolume(), 0);
   // Effects are audible from the first run on.
   EXPECT_EQ(prefs().GetFloat("SFXVolume", -1), 1);
   EXPECT_FALSE(prefs().HasKey("VolumePreference"));  // nothing saved by itself
+}
+
+TEST_F(SettingsPersistence, FirstStartKeepsTheWindowSizeAndAPhoneGoesFullScreen) {
+  // A window opened at a size that is no display mode keeps it until the player picks one.
+  screen().SetDisplayModes({{800, 600, 60}, {1920, 1080, 60}}, {1920, 1080, 60});
+  screen().SetSize(1170, 540);
+  LoadPage();
+  EXPECT_EQ(screen().width(), 1170);
+  EXPECT_EQ(screen().height(), 540);
+  EXPECT_FALSE(screen().fullScreen());
+
+  NewWorld();
+  ApplicationOf(tw->world()).SetIsMobilePlatform(true);
+  LoadPage();
+  EXPECT_TRUE(screen().fullScreen());
 }
 
 TEST_F(SettingsPersistence, TheLastModeOfTheCurrentSizeIsChosen) {
@@ -213,6 +229,7 @@ TEST_F(SettingsPersistence, AWiredControlIsNotWiredTwice) {
 
 TEST_F(SettingsPersistence, AMissingControlOnlyLosesItsOwnPart) {
   prefs().SetInt("QualitySettingPreference", 8);
+  prefs().SetInt("FullscreenPreference", 1);
   ASSERT_TRUE(tw->LoadSceneJson(R"({"objects": [{"id": 1, "name": "Options",
       "components": [{"component": "Settings", "audioMixer": "audio/game.mixer.json"}]}]})"));
   tw->Step();

@@ -95,6 +95,7 @@ void AudioSystem::VoiceStarted(const AudioSource& s, const AudioVoice& v) {
   e.volumeScale = v.volumeScale;
   e.gain = HeardGain(s, v);
   e.oneShot = v.oneShot;
+  if (sounds_.size() >= kKeptSounds) sounds_.pop_front();
   sounds_.push_back(std::move(e));
 }
 

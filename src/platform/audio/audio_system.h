@@ -8,6 +8,7 @@
 // rule still holds.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -40,7 +41,9 @@ class AudioSystem : public WorldSystem {
     float gain = 1;  // what the listener gets: volumes, mixer groups and saved levels
     bool oneShot = false;
   };
-  const std::vector<StartedSound>& sounds() const { return sounds_; }
+  // The most recent sounds started, oldest first (a long session keeps only these).
+  static constexpr size_t kKeptSounds = 4000;
+  const std::deque<StartedSound>& sounds() const { return sounds_; }
 
   // True when OpenAL is open and mixing (a window, or a loopback device).
   bool hasDevice() const { return device_ != nullptr; }
@@ -79,7 +82,7 @@ class AudioSystem : public WorldSystem {
     Ref<AudioSource> source;
   };
   std::vector<Temporary> temporaries_;
-  std::vector<StartedSound> sounds_;
+  std::deque<StartedSound> sounds_;
   bool warnedNoListener_ = false;
   bool warnedVoices_ = false;
 };

@@ -38,6 +38,11 @@ void Log::Write(LogLevel level, std::string text) {
   const bool shown = level != LogLevel::Debug || verbose;
   if (echo && shown) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
   if (sink && shown) sink(line);
+  ++written_[static_cast<size_t>(level)];
+  if (lines_.size() >= kKeptLines) {
+    lines_.pop_front();
+    ++dropped_;
+  }
   lines_.push_back(std::move(line));
 }
 
@@ -50,19 +55,13 @@ bool Log::Once(const std::string& key, LogLevel level, std::string text) {
     Write(level, std::move(text));
     return true;
   }
-  for (auto& [k, n] : suppressed_)
-    if (k == key) {
-      ++n;
-      return false;
-    }
-  suppressed_.emplace_back(key, 1);
+  ++suppressed_[key];
   return false;
 }
 
 int Log::SuppressedCount(const std::string& key) const {
-  for (auto& [k, n] : suppressed_)
-    if (k == key) return n;
-  return 0;
+  auto it = suppressed_.find(key);
+  return it == suppressed_.end() ? 0 : it->second;
 }
 
 bool Log::Contains(std::string_view fragment) const { return Count(fragment) > 0; }

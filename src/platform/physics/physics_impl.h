@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -159,6 +160,9 @@ struct PhysicsImpl {
   std::vector<int> freeColliders;
   BodyBlocks bodyBlocks;  // before the bodies, so it outlives them
   std::vector<BodyRec> bodies;
+  // Body slots by the object that holds them, so a collider finds its body without
+  // walking every component of every object above it.
+  std::unordered_multimap<const GameObject*, int> bodiesByOwner;
   std::vector<BodyStep> bodySteps;  // by body slot
   std::vector<int> freeBodies;
   std::vector<JointRec> joints;

@@ -105,6 +105,7 @@ Json DumpWorld(World& world) {
   for (const auto& l : world.log().lines())
     log.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}, {"frame", l.frame}});
   d["log"] = std::move(log);
+  if (world.log().dropped() > 0) d["logDropped"] = world.log().dropped();  // older lines than these
   d["sounds"] = Json::array();
   d["quit"] = world.quitRequested();
   for (const auto& sys : world.systems()) {
