@@ -25,7 +25,8 @@ def main(assets, scene, monster, distance=3.5):
     doc = json.load(open(path))
     objects = {o["id"]: o for o in doc["objects"] if "id" in o}
     target = next(o for o in doc["objects"] if o.get("name") == monster and "components" in o)
-    player = next(o for o in doc["objects"] if o.get("tag") == "Player" and o.get("parent") is None)
+    player = next(o for o in doc["objects"] if o.get("parent") is None and
+                  (o.get("tag") == "Player" or "player/prefabs/player" in o.get("prefab", "")))
     mx, _, mz = world_position(objects, target)
     px, py, pz = world_position(objects, player)
     dx, dz = mx - px, mz - pz
