@@ -3,8 +3,10 @@
 // fired), each in its own process so its memory is its own. Per frame: the
 // time spent in physics, animation, navigation and rendering (timed by
 // markers the world runs on either side of each system) and the rest, which
-// is game logic; then peak resident memory and load time. Printed against a
-// phone's budget.
+// is game logic; then peak resident memory and load time; then the art's
+// weight: the most triangles and draw calls of any frame (shadow maps
+// included) and the rigged models posed each frame. Printed against a
+// phone's budget (docs/engine.md, "Art budget").
 //
 // Then the render pass: each scene drawn off-screen on the GLES3 device at a
 // phone's 1170 x 540, on its default quality level, the same walk, each frame
@@ -32,6 +34,7 @@
 #include "game/register_all.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh.h"
 #include "platform/testing/test_world.h"
 
 namespace {
@@ -39,6 +42,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 600;
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+// What one level may draw in a frame on a phone.
+constexpr long long kTriangleBudget = 150000;
+constexpr int kDrawCallBudget = 250;
+constexpr int kSkinnedBudget = 12;
 
 enum Part { kPhysics, kAnimation, kNavigation, kRender, kParts };
 struct Marks {
@@ -110,6 +117,9 @@ void RunLevel(const std::string& scene) {
     return;
   }
   double total = 0, worst = 0;
+  long long peakTriangles = 0;
+  int peakDrawCalls = 0;
+  Renderer* renderer = tw->Get<Renderer>();
   for (int f = 0; f < kFrames; ++f) {
     Walk(tw, f);
     auto s = Clock::now();
@@ -117,7 +127,12 @@ void RunLevel(const std::string& scene) {
     double ms = Ms(Clock::now() - s);
     total += ms;
     worst = std::max(worst, ms);
+    if (renderer) {
+      peakTriangles = std::max(peakTriangles, renderer->stats().triangles);
+      peakDrawCalls = std::max(peakDrawCalls, renderer->stats().drawCalls);
+    }
   }
+  const int skinned = static_cast<int>(tw->FindObjectsOfType<SkinnedMesh>().size());
   double part[kParts];
   for (int p = 0; p < kParts; ++p) part[p] = gMarks.spent[p] / kFrames;
   double frame = total / kFrames;
@@ -133,6 +148,11 @@ void RunLevel(const std::string& scene) {
       scene.c_str(), frame, worst, logic, part[kPhysics], part[kNavigation], part[kAnimation], part[kRender],
       100 * simulation / kFrameBudgetMs, simulation <= 0.1 * kFrameBudgetMs ? "ok" : "OVER", rssMb,
       rssMb < 256 ? "ok" : "OVER", loadMs, loadMs < 1000 ? "ok" : "OVER");
+  std::printf(
+      "%-16s art: triangles %lld (budget %lld) %s | draw calls %d (budget %d) %s | rigged models %d (budget %d) %s\n",
+      scene.c_str(), peakTriangles, kTriangleBudget, peakTriangles <= kTriangleBudget ? "ok" : "OVER", peakDrawCalls,
+      kDrawCallBudget, peakDrawCalls <= kDrawCallBudget ? "ok" : "OVER", skinned, kSkinnedBudget,
+      skinned <= kSkinnedBudget ? "ok" : "OVER");
   std::fflush(stdout);
 }
 

@@ -121,7 +121,19 @@ void TextureReducer::ReduceTextureSize() {
   copy->SetPixels32(source->GetPixels32(0));
   copy->Apply();
   // The renderer's own material, so other objects keep the shared texture.
-  if (Material* own = renderer->material()) own->mainTexture = copy;
+  if (Material* own = renderer->material()) {
+    own->mainTexture = copy;
+    ownMaterial_ = own;
+  }
+  if (Texture2D* old = copy_.Get()) world().assets().Release(old);
+  copy_ = copy;
+}
+
+void TextureReducer::OnDestroy() {
+  // Both were made at run time for this object alone; a scene loaded a
+  // thousand times must not keep a thousand copies.
+  if (Material* own = ownMaterial_.Get()) world().assets().Release(own);
+  if (Texture2D* copy = copy_.Get()) world().assets().Release(copy);
 }
 
 void MobileMapOptimization::Start() { OptimizeMapForMobile(); }

@@ -50,7 +50,14 @@ class TextureReducer : public Behaviour {
   int newTextureSize = 256;
 
   void Start() override;
+  void OnDestroy() override;
   void ReduceTextureSize();
+
+ private:
+  // What the reduction made for this object, freed with it: the picture and the
+  // renderer's own material that shows it.
+  Ref<Texture2D> copy_;
+  Ref<Material> ownMaterial_;
 };
 
 // Over the active scene: static renderers only cast shadows, static colliders

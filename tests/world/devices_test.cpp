@@ -44,6 +44,8 @@ const std::vector<std::string> kRooms = {"Devices", "Devices2"};
 const std::set<std::string> kCannotStandAlone = {
     // Put up by the game itself over whatever scene is open.
     "SaveNoticeOverlay",
+    // The player rig adds it to the player's body when the level starts.
+    "PlayerHaptics",
     // Bases that the placed behaviours derive from.
     "SceneChanger",
     "TriggerVolume",

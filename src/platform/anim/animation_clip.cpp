@@ -5,14 +5,17 @@
 #include <cstring>
 
 #include "platform/anim/anim_files.h"
+#include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/math/quaternion.h"
 #include "platform/reflect/registry.h"
+#include "platform/render/mesh.h"
+#include "platform/render/skinned_mesh.h"
 
 using Json = nlohmann::json;
 
-void ClipCurve::Evaluate(float t, float out[3]) const {
+void ClipCurve::Evaluate(float t, float out[4]) const {
   int w = Width();
   if (keys.empty()) return;
   // A clip time gone bad (NaN from a runaway speed) holds the first key.
@@ -38,6 +41,12 @@ void ClipCurve::Evaluate(float t, float out[3]) const {
   }
   float span = b.time - a.time;
   float u = span > 0 ? (t - a.time) / span : 1;
+  if (property == CurveProperty::LocalQuaternion) {
+    Quaternion q = Quaternion::Slerp(Quaternion(a.value[0], a.value[1], a.value[2], a.value[3]),
+                                     Quaternion(b.value[0], b.value[1], b.value[2], b.value[3]), u);
+    out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
+    return;
+  }
   for (int i = 0; i < w; ++i) out[i] = a.value[i] + (b.value[i] - a.value[i]) * u;
 }
 
@@ -67,6 +76,8 @@ bool ReadValue(const Json& v, int width, float out[3]) {
 }  // namespace
 
 std::unique_ptr<AnimationClip> AnimationClip::LoadAsset(World& world, const std::string& path, std::string& error) {
+  if (size_t hash = path.find('#'); hash != std::string::npos)
+    return FromModel(world, path.substr(0, hash), path.substr(hash + 1), error);
   Json j;
   if (!world.assets().reader().ReadJson(path, j, error)) return nullptr;
   return FromJson(world, j, path, error);
@@ -163,7 +174,49 @@ std::unique_ptr<AnimationClip> AnimationClip::FromJson(World& world, const Json&
   return clip;
 }
 
+std::unique_ptr<AnimationClip> AnimationClip::FromModel(World& world, const std::string& modelPath,
+                                                        const std::string& clipName, std::string& error) {
+  Mesh* model = world.assets().Load<Mesh>(modelPath);
+  if (!model) {
+    error = "the model " + modelPath + " did not load";
+    return nullptr;
+  }
+  const MeshClip* source = model->FindClip(clipName);
+  if (!model->skin || !source) {
+    std::string names;
+    if (model->clips)
+      for (const MeshClip& c : *model->clips) names += (names.empty() ? "" : ", ") + c.name;
+    error = modelPath + " has no rigged animation \"" + clipName + "\"" +
+            (names.empty() ? std::string(" (it has none)") : " (it has " + names + ")");
+    return nullptr;
+  }
+  auto clip = std::make_unique<AnimationClip>();
+  clip->name = clipName;
+  clip->length = source->length > 0 ? source->length : 1;
+  clip->loop = source->loop;
+  for (const MeshClip::Track& track : source->tracks) {
+    if (track.joint < 0 || track.joint >= static_cast<int>(model->skin->joints.size())) continue;
+    ClipCurve curve;
+    curve.path = model->skin->joints[track.joint].path;
+    curve.constant = track.step;
+    curve.onSkeleton = true;
+    curve.property = track.channel == MeshClip::Channel::Rotation      ? CurveProperty::LocalQuaternion
+                     : track.channel == MeshClip::Channel::Translation ? CurveProperty::LocalPosition
+                                                                       : CurveProperty::LocalScale;
+    const size_t width = curve.Width();
+    for (size_t k = 0; k < track.times.size() && (k + 1) * width <= track.values.size(); ++k) {
+      ClipKey key;
+      key.time = track.times[k];
+      std::copy(track.values.begin() + k * width, track.values.begin() + (k + 1) * width, key.value);
+      curve.keys.push_back(key);
+    }
+    if (!curve.keys.empty()) clip->curves.push_back(std::move(curve));
+  }
+  return clip;
+}
+
 std::string AnimationClip::ClipName() const {
+  if (path.find('#') != std::string::npos) return path.substr(path.find('#') + 1);
   std::string n = path.substr(path.find_last_of('/') + 1);
   for (const char* suffix : {".anim.json", ".json"})
     if (n.size() > std::strlen(suffix) && n.compare(n.size() - std::strlen(suffix), std::string::npos, suffix) == 0)
@@ -203,6 +256,10 @@ void BlendSamples(std::vector<CurveSample>& a, const std::vector<CurveSample>& b
     const ClipCurve& c = *sb.curve;
     if (c.property == CurveProperty::Active) {
       if (t >= 0.5f) it->value[0] = sb.value[0];
+    } else if (c.property == CurveProperty::LocalQuaternion) {
+      Quaternion q = Quaternion::Slerp(Quaternion(it->value[0], it->value[1], it->value[2], it->value[3]),
+                                       Quaternion(sb.value[0], sb.value[1], sb.value[2], sb.value[3]), t);
+      it->value[0] = q.x, it->value[1] = q.y, it->value[2] = q.z, it->value[3] = q.w;
     } else if (c.property == CurveProperty::LocalRotation) {
       Quaternion q = Quaternion::Slerp(Quaternion::Euler(it->value[0], it->value[1], it->value[2]),
                                        Quaternion::Euler(sb.value[0], sb.value[1], sb.value[2]), t);
@@ -217,9 +274,24 @@ void BlendSamples(std::vector<CurveSample>& a, const std::vector<CurveSample>& b
 }
 
 void ApplySamples(World& world, GameObject* root, const std::vector<CurveSample>& samples) {
+  Transform* skeleton = nullptr;
+  bool skeletonLooked = false;
   for (const CurveSample& s : samples) {
     const ClipCurve& c = *s.curve;
-    Transform* t = c.path.empty() ? root->transform() : root->transform()->Find(c.path);
+    Transform* base = root->transform();
+    if (c.onSkeleton) {
+      if (!skeletonLooked) {
+        skeletonLooked = true;
+        auto* rigged = root->GetComponentInChildren<SkinnedMesh>();
+        skeleton = rigged ? rigged->transform() : nullptr;
+        if (!skeleton)
+          world.log().Once("anim-skeleton:" + root->Path(), LogLevel::Warning,
+                           "Animation: '" + root->Path() + "' plays a model's clip but has no SkinnedMesh to pose");
+      }
+      if (!skeleton) continue;
+      base = skeleton;
+    }
+    Transform* t = c.path.empty() ? base : base->Find(c.path);
     if (!t) {
       world.log().Once("anim-path:" + root->Path() + "/" + c.path, LogLevel::Warning,
                        "Animation: '" + root->Path() + "' has no child '" + c.path + "' to animate");
@@ -238,6 +310,11 @@ void ApplySamples(World& world, GameObject* root, const std::vector<CurveSample>
       case CurveProperty::LocalScale:
         if (t->localScale() != v) t->SetLocalScale(v);
         break;
+      case CurveProperty::LocalQuaternion: {
+        Quaternion q = Quaternion(s.value[0], s.value[1], s.value[2], s.value[3]).Normalized();
+        if (Quaternion::Dot(q, t->localRotation()) < 0.9999999f) t->SetLocalRotation(q);
+        break;
+      }
       case CurveProperty::Active: {
         bool on = s.value[0] > 0.5f;
         if (t->gameObject()->activeSelf() != on) t->gameObject()->SetActive(on);

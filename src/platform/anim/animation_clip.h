@@ -10,6 +10,11 @@
 //               {"path": "", "component": "Light", "property": "intensity",
 //                "interpolation": "constant", "keys": [{"time": 0, "value": 1}]}],
 //    "events": [{"time": 0.5, "function": "PlaySound", "arg": "creak"}]}
+//
+// A rigged model's own animations load as clips too: "path/model.gltf#walk"
+// is the model's animation named "walk", its curves on the joint objects
+// that SkinnedMesh makes (rotations as quaternions). The animator may sit on
+// the rigged object or on any parent of it.
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -22,11 +27,11 @@
 class GameObject;
 class World;
 
-enum class CurveProperty { LocalPosition, LocalRotation, LocalScale, Active, ComponentFloat };
+enum class CurveProperty { LocalPosition, LocalRotation, LocalScale, Active, ComponentFloat, LocalQuaternion };
 
 struct ClipKey {
   float time = 0;
-  float value[3] = {0, 0, 0};
+  float value[4] = {0, 0, 0, 0};
 };
 
 struct ClipCurve {
@@ -35,9 +40,15 @@ struct ClipCurve {
   std::string field;      // for ComponentFloat
   CurveProperty property = CurveProperty::LocalPosition;
   bool constant = false;  // step instead of linear between keys
+  // A model's joint: path is under the animated object's rigged model (the
+  // object itself, or the first child with a SkinnedMesh).
+  bool onSkeleton = false;
   std::vector<ClipKey> keys;
-  int Width() const { return property == CurveProperty::Active || property == CurveProperty::ComponentFloat ? 1 : 3; }
-  void Evaluate(float time, float out[3]) const;
+  int Width() const {
+    if (property == CurveProperty::Active || property == CurveProperty::ComponentFloat) return 1;
+    return property == CurveProperty::LocalQuaternion ? 4 : 3;
+  }
+  void Evaluate(float time, float out[4]) const;
 };
 
 struct ClipEvent {
@@ -49,7 +60,7 @@ struct ClipEvent {
 // One evaluated curve, ready to blend with others and to apply.
 struct CurveSample {
   const ClipCurve* curve = nullptr;
-  float value[3] = {0, 0, 0};
+  float value[4] = {0, 0, 0, 0};
 };
 
 class AnimationClip : public Asset {
@@ -60,6 +71,9 @@ class AnimationClip : public Asset {
   std::vector<ClipEvent> events;  // sorted by time
 
   static std::unique_ptr<AnimationClip> LoadAsset(World& world, const std::string& path, std::string& error);
+  // The animation of that name in a rigged model (see above).
+  static std::unique_ptr<AnimationClip> FromModel(World& world, const std::string& modelPath,
+                                                  const std::string& clipName, std::string& error);
   // Problems are logged with the file and the path inside it; what is sound still loads.
   static std::unique_ptr<AnimationClip> FromJson(World& world, const nlohmann::json& j, const std::string& file,
                                                  std::string& error);

@@ -1,5 +1,6 @@
 #include "platform/render/mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -268,7 +269,64 @@ struct AccessorView {
   }
 };
 
-void AppendPrimitive(Mesh& out, const tinygltf::Model& model, const tinygltf::Primitive& prim, const Matrix4x4& world) {
+// Our axes are glTF's with z mirrored: S * m * S with S = diag(1, 1, -1, 1).
+Matrix4x4 MirrorZ(Matrix4x4 m) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if ((r == 2) != (c == 2)) m(r, c) = -m(r, c);
+  return m;
+}
+Quaternion MirrorZ(const Quaternion& q) { return Quaternion(-q.x, -q.y, q.z, q.w); }
+
+// What the loader gathers of a rigged model on its way through the nodes.
+struct SkinBuild {
+  int skin = -1;  // the glTF skin the mesh is bound to (the first one met)
+  std::vector<std::array<uint8_t, 4>> joints;
+  std::vector<std::array<float, 4>> weights;
+  bool badIndex = false, badAccessor = false;
+};
+
+// Reads a skinned primitive's JOINTS_0/WEIGHTS_0 for its vertices; a vertex
+// whose influences are unusable follows the first joint.
+void AppendSkinWeights(SkinBuild& sb, const tinygltf::Model& model, const tinygltf::Primitive& prim, size_t count,
+                       int skin) {
+  const size_t jointCount = skin >= 0 ? model.skins[skin].joints.size() : 0;
+  AccessorView j, w;
+  bool usable = skin >= 0 && skin == sb.skin && prim.attributes.count("JOINTS_0") &&
+                prim.attributes.count("WEIGHTS_0") && j.Open(model, prim.attributes.at("JOINTS_0"), 4) &&
+                w.Open(model, prim.attributes.at("WEIGHTS_0"), 4) && j.count == count && w.count == count;
+  if (skin >= 0 && skin == sb.skin && !usable) sb.badAccessor = true;
+  for (size_t i = 0; i < count; ++i) {
+    std::array<uint8_t, 4> ji{0, 0, 0, 0};
+    std::array<float, 4> wi{1, 0, 0, 0};
+    if (usable) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) {
+        float jf = j.Get(i, k), wf = w.Get(i, k);
+        if (!std::isfinite(wf) || wf < 0) wf = 0;
+        if (!(jf >= 0 && jf < static_cast<float>(jointCount))) {
+          if (wf > 0) sb.badIndex = true;
+          jf = 0;
+          wf = 0;
+        }
+        ji[k] = static_cast<uint8_t>(jf);
+        wi[k] = wf;
+        sum += wf;
+      }
+      if (sum > 0) {
+        for (float& v : wi) v /= sum;
+      } else {
+        ji = {0, 0, 0, 0};
+        wi = {1, 0, 0, 0};
+      }
+    }
+    sb.joints.push_back(ji);
+    sb.weights.push_back(wi);
+  }
+}
+
+void AppendPrimitive(Mesh& out, const tinygltf::Model& model, const tinygltf::Primitive& prim, const Matrix4x4& world,
+                     SkinBuild* sb = nullptr, int skin = -1) {
   if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return;
   auto pos = prim.attributes.find("POSITION");
   if (pos == prim.attributes.end()) return;
@@ -288,6 +346,7 @@ void AppendPrimitive(Mesh& out, const tinygltf::Model& model, const tinygltf::Pr
     out.normals.push_back(Vector3(nn.x, nn.y, -nn.z));
     out.uv.push_back(hasT ? Vector2(t.Get(i, 0), 1.0f - t.Get(i, 1)) : Vector2(0, 0));
   }
+  if (sb) AppendSkinWeights(*sb, model, prim, p.count, skin);
   if (prim.indices >= 0) {
     AccessorView idx;
     if (!idx.Open(model, prim.indices, 1)) return;
@@ -303,15 +362,197 @@ void AppendPrimitive(Mesh& out, const tinygltf::Model& model, const tinygltf::Pr
 // Nodes form a tree: each is visited once, so a node listed as its own
 // child, in a loop or under two parents adds nothing more.
 void AppendNode(Mesh& out, const tinygltf::Model& model, int nodeIndex, const Matrix4x4& parent, int depth,
-                std::vector<bool>& visited) {
+                std::vector<bool>& visited, SkinBuild& sb) {
   if (nodeIndex < 0 || nodeIndex >= static_cast<int>(model.nodes.size()) || depth > 64) return;
   if (visited[nodeIndex]) return;
   visited[nodeIndex] = true;
   const auto& node = model.nodes[nodeIndex];
   Matrix4x4 world = parent * NodeMatrix(node);
-  if (node.mesh >= 0 && node.mesh < static_cast<int>(model.meshes.size()))
-    for (const auto& prim : model.meshes[node.mesh].primitives) AppendPrimitive(out, model, prim, world);
-  for (int child : node.children) AppendNode(out, model, child, world, depth + 1, visited);
+  if (node.mesh >= 0 && node.mesh < static_cast<int>(model.meshes.size())) {
+    int skin = node.skin >= 0 && node.skin < static_cast<int>(model.skins.size()) ? node.skin : -1;
+    if (skin >= 0 && sb.skin < 0) {
+      sb.skin = skin;
+      // Vertices met before the first skinned mesh follow the first joint.
+      sb.joints.assign(out.vertices.size(), {0, 0, 0, 0});
+      sb.weights.assign(out.vertices.size(), {1, 0, 0, 0});
+    }
+    // A skinned mesh sits in its skeleton's space: its node's own placement does not apply.
+    const Matrix4x4& placed = skin >= 0 ? Matrix4x4::identity : world;
+    for (const auto& prim : model.meshes[node.mesh].primitives)
+      AppendPrimitive(out, model, prim, placed, sb.skin >= 0 ? &sb : nullptr, skin);
+  }
+  for (int child : node.children) AppendNode(out, model, child, world, depth + 1, visited, sb);
+}
+
+// The skeleton of the skin the mesh is bound to, parent-first, in our axes.
+// Null (with the reason) when it cannot drive the mesh.
+std::shared_ptr<MeshSkin> BuildSkin(const tinygltf::Model& model, SkinBuild& sb, std::vector<int>& nodeToJoint,
+                                    std::string& problem) {
+  const auto& skin = model.skins[sb.skin];
+  const size_t n = skin.joints.size();
+  if (n == 0 || n > static_cast<size_t>(MeshSkin::kMaxJoints)) {
+    problem =
+        "a skin needs 1 to " + std::to_string(MeshSkin::kMaxJoints) + " joints, this one has " + std::to_string(n);
+    return nullptr;
+  }
+  std::vector<int> parentNode(model.nodes.size(), -1);
+  for (size_t i = 0; i < model.nodes.size(); ++i)
+    for (int c : model.nodes[i].children)
+      if (c >= 0 && c < static_cast<int>(model.nodes.size()) && parentNode[c] < 0) parentNode[c] = static_cast<int>(i);
+  std::vector<int> fileJointOfNode(model.nodes.size(), -1);
+  for (size_t k = 0; k < n; ++k) {
+    int node = skin.joints[k];
+    if (node < 0 || node >= static_cast<int>(model.nodes.size()) || fileJointOfNode[node] >= 0) {
+      problem = "joint " + std::to_string(k) + " names no node, or one already listed";
+      return nullptr;
+    }
+    fileJointOfNode[node] = static_cast<int>(k);
+  }
+  // Each joint's parent is its nearest ancestor that is a joint too; the
+  // walk is bounded so a looped node tree ends.
+  std::vector<int> parent(n, -1), depth(n, 0);
+  for (size_t k = 0; k < n; ++k) {
+    int node = parentNode[skin.joints[k]];
+    for (int steps = 0; node >= 0 && steps <= static_cast<int>(model.nodes.size()); ++steps) {
+      if (fileJointOfNode[node] >= 0) {
+        parent[k] = fileJointOfNode[node];
+        break;
+      }
+      node = parentNode[node];
+    }
+  }
+  for (size_t k = 0; k < n; ++k) {
+    int d = 0;
+    for (int p = parent[k]; p >= 0 && d <= static_cast<int>(n); p = parent[p]) ++d;
+    if (d > static_cast<int>(n)) {
+      problem = "the joints form a loop";
+      return nullptr;
+    }
+    depth[k] = d;
+  }
+  std::vector<int> order(n);
+  for (size_t k = 0; k < n; ++k) order[k] = static_cast<int>(k);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return depth[a] < depth[b]; });
+  std::vector<int> newIndex(n);
+  for (size_t k = 0; k < n; ++k) newIndex[order[k]] = static_cast<int>(k);
+
+  AccessorView ibm;
+  bool hasIbm = skin.inverseBindMatrices >= 0;
+  if (hasIbm && (!ibm.Open(model, skin.inverseBindMatrices, 16) || ibm.count < n)) {
+    problem = "its inverse bind matrices are unreadable";
+    return nullptr;
+  }
+  auto out = std::make_shared<MeshSkin>();
+  out->joints.resize(n);
+  nodeToJoint.assign(model.nodes.size(), -1);
+  for (size_t k = 0; k < n; ++k) {
+    MeshSkin::Joint& j = out->joints[newIndex[k]];
+    const auto& node = model.nodes[skin.joints[k]];
+    j.name = node.name.empty() ? "joint" + std::to_string(k) : node.name;
+    for (char& c : j.name)
+      if (c == '/') c = '_';
+    j.parent = parent[k] >= 0 ? newIndex[parent[k]] : -1;
+    Matrix4x4 local = MirrorZ(NodeMatrix(node));
+    j.position = Vector3(local.m[12], local.m[13], local.m[14]);
+    if (node.matrix.size() != 16) {
+      if (node.rotation.size() == 4)
+        j.rotation = MirrorZ(Quaternion(FileFloat(node.rotation[0]), FileFloat(node.rotation[1]),
+                                        FileFloat(node.rotation[2]), FileFloat(node.rotation[3])))
+                         .Normalized();
+      if (node.scale.size() == 3)
+        j.scale = Vector3(FileFloat(node.scale[0]), FileFloat(node.scale[1]), FileFloat(node.scale[2]));
+    }
+    if (hasIbm) {
+      Matrix4x4 m;
+      for (int i = 0; i < 16; ++i) m.m[i] = ibm.Get(k, i);
+      j.inverseBind = MirrorZ(m);
+    }
+    nodeToJoint[skin.joints[k]] = newIndex[k];
+  }
+  // Paths: parents come first, so theirs are ready; a repeated path gets a suffix.
+  std::vector<std::string> seen;
+  for (auto& j : out->joints) {
+    j.path = j.parent >= 0 ? out->joints[j.parent].path + "/" + j.name : j.name;
+    if (std::find(seen.begin(), seen.end(), j.path) != seen.end()) {
+      j.name += "_" + std::to_string(&j - out->joints.data());
+      j.path = j.parent >= 0 ? out->joints[j.parent].path + "/" + j.name : j.name;
+    }
+    seen.push_back(j.path);
+  }
+  out->vertexJoints = std::move(sb.joints);
+  out->vertexWeights = std::move(sb.weights);
+  for (auto& vj : out->vertexJoints)
+    for (uint8_t& v : vj) v = static_cast<uint8_t>(newIndex[v]);
+  return out;
+}
+
+// The model's animations as clips of the skeleton's joints. Channels on
+// other nodes, or of morph weights, are left out.
+std::shared_ptr<std::vector<MeshClip>> BuildClips(const tinygltf::Model& model, const std::vector<int>& nodeToJoint,
+                                                  Log& log, const std::string& path) {
+  auto clips = std::make_shared<std::vector<MeshClip>>();
+  for (size_t a = 0; a < model.animations.size(); ++a) {
+    const auto& anim = model.animations[a];
+    MeshClip clip;
+    clip.name = anim.name.empty() ? "clip" + std::to_string(a) : anim.name;
+    if (anim.extras.IsObject() && anim.extras.Has("loop") && anim.extras.Get("loop").IsBool())
+      clip.loop = anim.extras.Get("loop").Get<bool>();
+    for (const auto& ch : anim.channels) {
+      int node = ch.target_node;
+      if (node < 0 || node >= static_cast<int>(nodeToJoint.size()) || nodeToJoint[node] < 0) continue;
+      MeshClip::Track track;
+      track.joint = nodeToJoint[node];
+      int width = 3;
+      if (ch.target_path == "translation")
+        track.channel = MeshClip::Channel::Translation;
+      else if (ch.target_path == "rotation")
+        track.channel = MeshClip::Channel::Rotation, width = 4;
+      else if (ch.target_path == "scale")
+        track.channel = MeshClip::Channel::Scale;
+      else
+        continue;
+      if (ch.sampler < 0 || ch.sampler >= static_cast<int>(anim.samplers.size())) {
+        log.Warning(path + ": animation \"" + clip.name + "\": a channel names no sampler");
+        continue;
+      }
+      const auto& sampler = anim.samplers[ch.sampler];
+      AccessorView in, outv;
+      if (!in.Open(model, sampler.input, 1) || !outv.Open(model, sampler.output, width)) {
+        log.Warning(path + ": animation \"" + clip.name + "\": a sampler's keys are unreadable");
+        continue;
+      }
+      // Cubic splines keep their values (the middle of each triple) and play linearly.
+      bool cubic = sampler.interpolation == "CUBICSPLINE";
+      track.step = sampler.interpolation == "STEP";
+      size_t keys = in.count, perKey = cubic ? 3 : 1;
+      if (outv.count < keys * perKey) {
+        log.Warning(path + ": animation \"" + clip.name + "\": fewer values than key times");
+        continue;
+      }
+      float last = -1;
+      bool ordered = true;
+      for (size_t k = 0; k < keys; ++k) {
+        float t = in.Get(k, 0);
+        if (!std::isfinite(t) || t < last) ordered = false;
+        last = t;
+        track.times.push_back(t);
+        size_t at = k * perKey + (cubic ? 1 : 0);
+        float v[4];
+        for (int c = 0; c < width; ++c) v[c] = FileFloat(outv.Get(at, c));
+        if (track.channel == MeshClip::Channel::Translation) v[2] = -v[2];
+        if (track.channel == MeshClip::Channel::Rotation) v[0] = -v[0], v[1] = -v[1];
+        track.values.insert(track.values.end(), v, v + width);
+      }
+      if (!ordered) {
+        log.Warning(path + ": animation \"" + clip.name + "\": key times must rise");
+        continue;
+      }
+      clip.length = std::max(clip.length, last);
+      clip.tracks.push_back(std::move(track));
+    }
+    clips->push_back(std::move(clip));
+  }
+  return clips;
 }
 
 // The JSON of a model, text or the first chunk of a binary one.
@@ -392,9 +633,10 @@ std::unique_ptr<Mesh> Mesh::LoadAsset(World& world, const std::string& path, std
   m->name = path;
   int scene =
       model.defaultScene >= 0 && model.defaultScene < static_cast<int>(model.scenes.size()) ? model.defaultScene : 0;
+  SkinBuild sb;
   if (!model.scenes.empty()) {
     std::vector<bool> visited(model.nodes.size(), false);
-    for (int node : model.scenes[scene].nodes) AppendNode(*m, model, node, Matrix4x4::identity, 0, visited);
+    for (int node : model.scenes[scene].nodes) AppendNode(*m, model, node, Matrix4x4::identity, 0, visited, sb);
   } else {
     for (size_t i = 0; i < model.meshes.size(); ++i)
       for (const auto& prim : model.meshes[i].primitives) AppendPrimitive(*m, model, prim, Matrix4x4::identity);
@@ -405,11 +647,40 @@ std::unique_ptr<Mesh> Mesh::LoadAsset(World& world, const std::string& path, std
   }
   // Mirroring z turns glTF's counter-clockwise front faces into ours, so the
   // winding stays as it is. Indices may still point past the vertices.
+  if (sb.skin >= 0) {
+    Log& log = world.log();
+    if (sb.badAccessor)
+      log.Warning(path +
+                  ": a skinned mesh lacks readable JOINTS_0/WEIGHTS_0 of its vertex count; those vertices "
+                  "follow the first joint");
+    if (sb.badIndex) log.Warning(path + ": a vertex names a joint the skin does not have; that weight is dropped");
+    std::string problem;
+    std::vector<int> nodeToJoint;
+    if (sb.joints.size() != m->vertices.size()) {
+      problem = "the skin weights do not match the vertices";
+    } else if (auto skin = BuildSkin(model, sb, nodeToJoint, problem)) {
+      m->skin = std::move(skin);
+      m->clips = BuildClips(model, nodeToJoint, log, path);
+    }
+    if (!problem.empty()) log.Warning(path + ": skin left out (" + problem + "); the model draws unrigged");
+  }
   bool missingNormals = false;
   for (const Vector3& n : m->normals) missingNormals = missingNormals || n.SqrMagnitude() < 0.5f;
   m->UploadMeshData();
   if (missingNormals) m->RecalculateNormals();
   return m;
+}
+
+const MeshClip* Mesh::FindClip(const std::string& clipName) const {
+  if (!clips) return nullptr;
+  for (const MeshClip& c : *clips)
+    if (c.name == clipName) return &c;
+  return nullptr;
+}
+
+void Mesh::VerticesMoved(const Bounds& newBounds) {
+  bounds_ = newBounds;
+  ++version_;
 }
 
 void Mesh::RecalculateBounds() {

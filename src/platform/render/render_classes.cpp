@@ -9,6 +9,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh.h"
 #include "platform/render/texture.h"
 
 void RegisterRenderClasses(Registry& r) {
@@ -65,6 +66,9 @@ void RegisterRenderClasses(Registry& r) {
       .Field("materials", &RendererBase::materials)
       .Field("shadowCastingMode", &RendererBase::shadowCastingMode)
       .Field("receiveShadows", &RendererBase::receiveShadows);
+  r.Class<SkinnedMesh, Behaviour>("SkinnedMesh")
+      .Field("upright", &SkinnedMesh::upright)
+      .ReadOnly("jointCount", &SkinnedMesh::jointCount);
   r.Class<MeshRenderer, RendererBase>("MeshRenderer").ReadOnly("materialNames", &MeshRenderer::materialNames);
 
   r.Class<Light, Behaviour>("Light")
