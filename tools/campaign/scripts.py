@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the scripted playthroughs of playthroughs/ (the game's --input format,
+"""Writes the scripted playthroughs of playthroughs/, one a level for keyboard and
+mouse, touch and gamepad (the game's --input format,
 1280x720, origin bottom left). Each was worked out by playing the level and
 trimmed to the moves that matter; the timings leave room for every seed."""
 import json
@@ -155,6 +156,16 @@ class Player:
         self.script.add(frame + k + m, joystickAxis=2, value=0)
         return k + m + 1
 
+    def hand(self, side, start, end):
+        # holds a hand out: the mouse buttons and the triggers, 0 and 4 the left
+        s, start, end = self.script, start + self.shift, end + self.shift
+        if self.kind == "keyboard":
+            s.add(start, mouseButton=side, down=True)
+            s.add(end, mouseButton=side, down=False)
+        else:
+            s.add(start, joystickAxis=4 + side, value=1)
+            s.add(end, joystickAxis=4 + side, value=0)
+
     def write(self, level):
         self.script.write(f"{level}.{self.kind}.input.json")
 
@@ -219,6 +230,37 @@ def day_care(p):
     p.walk(305, 505)  # north to the back door
 
 
+# The same duct by keys and by pad: the rig walks its body at 4 m/s and turns it
+# by the degree, where the duct's own stick walks 2.46 m/s and its look turns
+# 8/60 of a degree a pixel.
+DUCT_WALK = 2.4612 / 4
+DUCT_DEGREES_PER_PIXEL = 8 / 60
+LEFT, RIGHT = 0, 1
+
+
+def duct_by_rig(p):
+    def walk(start, end):
+        p.walk(start, start + round((end - start) * DUCT_WALK))
+
+    def turn(frame, pixels):
+        p.turn(frame, pixels * DUCT_DEGREES_PER_PIXEL)
+
+    walk(5, 280)  # to the edge of the gap
+    p.hand(RIGHT, 290, 345)  # the right hand flings the player across
+    turn(360, 600)  # to the hand slot on the right wall
+    p.hand(RIGHT, 372, 1700)  # rest the hand there until the door opens
+    turn(1730, -720)  # to the opened door
+    walk(1740, 2110)
+    turn(2120, -1073)  # to the hanging sheet
+    p.hand(LEFT, 2140, 2200)
+    turn(2210, 1163)  # to the scanner plate
+    p.hand(LEFT, 2240, 2580)  # let go once through: the faster walk would stretch the rope
+    turn(2290, 274)  # through the scanner door, the hand still on the plate
+    walk(2300, 2410)
+    turn(2415, -247)
+    walk(2425, 2900)  # over the trap and on to the hatch
+
+
 RIG_LEVELS = {"SampleScene": yard, "Level": hall, "chasis": chassis_bay, "Daycare": day_care}
 
 
@@ -229,3 +271,7 @@ if __name__ == "__main__":
             moves(player)
             player.write(level)
     duct()
+    for kind in ("keyboard", "gamepad"):
+        player = Player(kind)
+        duct_by_rig(player)
+        player.write("duct")
