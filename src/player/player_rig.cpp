@@ -260,10 +260,10 @@ void PlayerRig::OnGUI() {
     const InputDevice device = input().lastDevice();
     std::string hint;
     if (device == InputDevice::Gamepad) {
-      hint = "[" + InputBindings::PadName(input().bindings().Get(InputAction::Use).padButton) + "] ";
+      hint = Str("[", InputBindings::PadName(input().bindings().Get(InputAction::Use).padButton), "] ");
       std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return std::toupper(c); });
     } else if (!touchShown) {
-      hint = "[" + KeyCodeName(input().bindings().Get(InputAction::Use).key) + "] ";
+      hint = Str("[", KeyCodeName(input().bindings().Get(InputAction::Use).key), "] ");
     }
     const float boxWidth = std::min(560.0f, width * 0.45f);
     const float boxHeight = std::max(40.0f, height * 0.075f);

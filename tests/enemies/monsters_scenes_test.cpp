@@ -112,7 +112,7 @@ TEST_F(MonsterLevels, DaycareStalkerAndSleeperKeepOnPatrollingForMinutes) {
     const char* path;
     std::vector<Vector3> points;
     int visits = 0, last = -1, still = 0;
-    Vector3 at, rest{1e6f, 0, 1e6f};
+    Vector3 at{}, rest{1e6f, 0, 1e6f};
   } walkers[] = {{"Stalker", {{-12, 0, 12}, {-3, 0, 12}, {-12, 0, 2}, {-3, 0, 3}}},
                  {"Sleeper", {{0, 0, -4}, {6, 0, 0}}}};
   for (int f = 0; f < 60 * 120; ++f) {
