@@ -41,6 +41,12 @@ struct GameRun {
     for (const auto& l : dump["log"]) n += l["text"] == line;
     return n;
   }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> lines;
+    for (const auto& l : dump["log"])
+      if (l["level"] == "error") lines.push_back(l["text"]);
+    return lines;
+  }
   int Pref(const std::string& key) const {
     const auto it = dump["prefs"].find(key);
     return it == dump["prefs"].end() || !it->is_number() ? 0 : it->get<int>();
@@ -80,14 +86,11 @@ class CampaignRun : public ::testing::Test {
   fs::path game, dir;
 };
 
-// The script of a level: keyboard and mouse where the level's player walks
-// by the keys, its on-screen controls where it walks by the stick.
-fs::path ScriptFor(const std::string& level) {
-  for (const char* kind : {"keyboard", "touch"}) {
-    const fs::path p = kPlaythroughs / (level + "." + kind + ".input.json");
-    if (fs::exists(p)) return p;
-  }
-  return {};
+// Every level ships one script for each way a player holds the game.
+const char* const kInputs[] = {"keyboard", "touch", "gamepad"};
+
+fs::path ScriptFor(const std::string& level, const std::string& input) {
+  return kPlaythroughs / (level + "." + input + ".input.json");
 }
 
 int LastFrame(const fs::path& script) {
@@ -98,26 +101,33 @@ int LastFrame(const fs::path& script) {
   return last;
 }
 
-TEST_F(CampaignRun, EveryLevelsPlaythroughFinishesItAndOpensTheNextForAnySeed) {
+TEST_F(CampaignRun, EveryLevelsPlaythroughsFinishItAndOpenTheNextForAnySeed) {
   const auto levels = Campaign();
   ASSERT_GE(levels.size(), 5u);
   for (size_t i = 0; i < levels.size(); ++i) {
     const std::string& level = levels[i];
-    const fs::path script = ScriptFor(level);
-    ASSERT_FALSE(script.empty()) << "no playthrough for " << level;
-    for (int seed : {1, 7, 4242}) {
-      // The completion beat and the next level's first frames follow the script.
-      const GameRun run = Play(level, LastFrame(script) + 300, script, seed);
-      ASSERT_EQ(run.status, 0) << run.output;
-      ASSERT_TRUE(run.dump.is_object()) << run.output;
-      EXPECT_EQ(run.Count("game: level complete " + level), 1) << level << " seed " << seed;
-      EXPECT_EQ(run.Count("game: player died"), 0) << level << " seed " << seed;
-      if (i + 1 < levels.size()) {
-        EXPECT_EQ(run.Pref("UnlockLevel" + std::to_string(i + 2)), 1) << level << " seed " << seed;
-        EXPECT_EQ(run.dump["scene"], levels[i + 1]) << level << " seed " << seed;
-      } else {
-        EXPECT_EQ(run.Count("game: game complete"), 1) << level << " seed " << seed;
-        EXPECT_EQ(run.dump["scene"], "Ending");
+    for (const char* input : kInputs) {
+      const fs::path script = ScriptFor(level, input);
+      if (!fs::exists(script)) {
+        ADD_FAILURE() << "no " << input << " playthrough for " << level;
+        continue;
+      }
+      for (int seed : {1, 7, 4242}) {
+        const std::string what = level + " by " + input + ", seed " + std::to_string(seed);
+        // The completion beat and the next level's first frames follow the script.
+        const GameRun run = Play(level, LastFrame(script) + 300, script, seed);
+        ASSERT_EQ(run.status, 0) << what << "\n" << run.output;
+        ASSERT_TRUE(run.dump.is_object()) << what << "\n" << run.output;
+        EXPECT_EQ(run.Count("game: level complete " + level), 1) << what;
+        EXPECT_EQ(run.Count("game: player died"), 0) << what;
+        EXPECT_EQ(run.Errors(), std::vector<std::string>{}) << what;
+        if (i + 1 < levels.size()) {
+          EXPECT_EQ(run.Pref("UnlockLevel" + std::to_string(i + 2)), 1) << what;
+          EXPECT_EQ(run.dump["scene"], levels[i + 1]) << what;
+        } else {
+          EXPECT_EQ(run.Count("game: game complete"), 1) << what;
+          EXPECT_EQ(run.dump["scene"], "Ending") << what;
+        }
       }
     }
   }
