@@ -100,6 +100,25 @@ bool CaptionSystem::OnPlayer(AudioSource& source) const {
   return false;
 }
 
+bool CaptionSystem::WithinEarshot(AudioSource& source) const {
+  // A sound placed in the world is told only where it carries to the player, faded
+  // with distance as the device fades it (linear to silence at maxDistance, or
+  // inverse distance from minDistance held from maxDistance on). The game's volume
+  // settings do not count: a player who turned the sound down still reads it.
+  AudioSystem* audio = world_.Get<AudioSystem>();
+  AudioListener* l = audio ? audio->activeListener() : nullptr;
+  if (!l || source.spatialBlend <= 0) return true;
+  const float d = Vector3::Distance(l->transform()->position(), source.transform()->position());
+  const float near = std::max(source.minDistance, 0.01f);
+  const float far = std::max(source.maxDistance, near);
+  float fade = 1;
+  if (source.rolloffMode == AudioRolloffMode::Linear)
+    fade = d <= near ? 1.0f : std::max(0.0f, 1 - (d - near) / std::max(far - near, 0.01f));
+  else
+    fade = near / std::clamp(d, near, far);
+  return source.volume * fade >= kAudible;
+}
+
 std::string CaptionSystem::TextFor(const Entry& e, AudioSource& source) {
   if (e.voice) return e.text;
   std::string where;
@@ -122,7 +141,7 @@ void CaptionSystem::Render() {
         const AudioClip* clip = v.clip.Get();
         if (!v.active || !clip || !s->VoicePlaying(v, clock) || clock < v.startTime) return;
         const Entry* e = Find(clip->path.empty() ? clip->name : clip->path);
-        if (!e || (e->notFromPlayer && OnPlayer(*s))) return;
+        if (!e || (e->notFromPlayer && OnPlayer(*s)) || !WithinEarshot(*s)) return;
         const int id = s->GetInstanceID();
         auto it = std::find_if(shown_.begin(), shown_.end(),
                                [&](const Shown& c) { return c.sourceId == id && c.clip == clip; });

@@ -34,7 +34,8 @@ class CaptionSystem : public WorldSystem {
   static constexpr const char* kEnabledKey = "Captions";
   static constexpr const char* kSizeKey = "CaptionSize";
   static constexpr double kMinSeconds = 2;
-  static constexpr int kMaxShown = 3;  // the newest ones; older ones give way
+  static constexpr float kAudible = 0.03f;  // a placed sound fainter than this (-30 dB) at the player is not told
+  static constexpr int kMaxShown = 3;       // the newest ones; older ones give way
 
   explicit CaptionSystem(World& world);
   static CaptionSystem* Of(World& world) { return world.Get<CaptionSystem>(); }
@@ -79,6 +80,7 @@ class CaptionSystem : public WorldSystem {
  private:
   void EnsureOverlay();
   std::string TextFor(const Entry& e, AudioSource& source);
+  bool WithinEarshot(AudioSource& source) const;
   bool OnPlayer(AudioSource& source) const;
 
   bool loaded_ = false;

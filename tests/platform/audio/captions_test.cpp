@@ -77,6 +77,20 @@ TEST_F(Captions, ACaptionStaysWhileItsSoundPlaysAndLongEnoughToReadAShortOne) {
   EXPECT_TRUE(Texts().empty());
 }
 
+// A placed sound is told only where it carries: a growl far down the hall has faded
+// to nothing, one that fades out linearly is gone past its reach, and a flat (2D)
+// sound is told wherever the player is.
+TEST_F(Captions, OnlySoundsThatReachThePlayerAreTold) {
+  Play("audio/monster_growl.wav", {0, 0, -60});
+  AudioSource* linear = Play("audio/monster_scream.wav", {8, 0, 0});
+  linear->rolloffMode = AudioRolloffMode::Linear;
+  linear->maxDistance = 7;
+  AudioSource* flat = Play("audio/door_open.wav", {0, 0, 300});
+  flat->spatialBlend = 0;
+  tw->Step();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"[door opens]"});
+}
+
 TEST_F(Captions, ThePlayersOwnStepsAndUncaptionedSoundsShowNothing) {
   GameObject* player = tw->Create("Player");
   player->tag = "Player";
