@@ -25,7 +25,7 @@ TEST(LevelBeds, EveryLevelStartsItsOwnBed) {
     const char* scene;
     const char* bed;
   } levels[] = {
-      {"SampleScene", "audio/bed_sample_loop.wav"}, {"PlayerTestbed", "audio/bed_sample_loop.wav"},
+      {"SampleScene", "audio/bed_sample_loop.wav"},  {"PlayerTestbed", "audio/bed_sample_loop.wav"},
       {"Warehouse", "audio/bed_warehouse_loop.wav"}, {"duct", "audio/bed_duct_loop.wav"},
       {"chasis", "audio/bed_chasis_loop.wav"},       {"DoorsTestbed", "audio/bed_level_loop.wav"},
       {"Level", "audio/bed_level_loop.wav"},         {"Daycare", "audio/bed_daycare_loop.wav"},

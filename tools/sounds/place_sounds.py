@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Puts the monsters' voices and the chase music into the levels.
+
+Appends a voice object per monster (a 3D AudioSource and a MonsterVoice that
+follows the monster and watches its state) and one ChaseMusic object per level
+with monsters, at the end of each scene's object list, and points a few clip
+fields of existing objects at the new sounds. Objects it added before are
+replaced, so running it again changes nothing.
+
+    python3 tools/sounds/place_sounds.py
+"""
+
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENES = os.path.join(HERE, "..", "..", "assets", "scenes")
+FIRST_ID = 9200  # ids from here on belong to this script
+
+
+def voice(oid, name, monster, kind, idle=True, alert=True, death=True, **watch):
+    mv = {"component": "MonsterVoice", "monster": {"ref": monster}}
+    if idle:
+        mv["idleClip"] = f"audio/voice_{kind}_idle_loop.wav"
+    if alert:
+        mv["alertClip"] = f"audio/voice_{kind}_alert.wav"
+    mv["attackClip"] = f"audio/voice_{kind}_attack.wav"
+    mv["hurtClip"] = f"audio/voice_{kind}_hurt.wav"
+    if death:
+        mv["deathClip"] = f"audio/voice_{kind}_death.wav"
+    for key, value in watch.items():
+        mv[key] = {"ref": value} if key == "player" else value
+    source = {"component": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "minDistance": 2,
+              "maxDistance": 40, "volume": 0.9}
+    return {"id": oid, "name": name, "position": [0, 0, 0], "components": [source, mv]}
+
+
+def chase_music(oid):
+    return {"id": oid, "name": "ChaseMusic", "position": [0, 0, 0], "components": [
+        {"component": "AudioSource", "clip": "audio/music_chase_loop.wav", "playOnAwake": False, "loop": True,
+         "volume": 0, "outputAudioMixerGroup": "audio/game.mixer.json#Music"},
+        {"component": "ChaseMusic", "volume": 0.8, "riseTime": 1.5, "fallTime": 5, "holdTime": 3},
+    ]}
+
+
+# scene -> (objects to add, {(object id, component, field): new clip})
+PLAN = {
+    "Level": ([
+        voice(9200, "SpindraVoice", 40, "spindra", idle=False, attackWhen="isAttacking", player=30, alertRange=10),
+        voice(9201, "CrawlerVoice", 50, "crawler", player=30, alertRange=10),
+        chase_music(9210),
+    ], {(40, "AudioSource", "clip"): "audio/voice_spindra_idle_loop.wav"}),
+    "Daycare": ([
+        voice(9200, "BruteVoice", 45, "brute", alertWhen="isMoving", attackWhen="isAttacking"),
+        voice(9201, "StalkerVoice", 50, "stalker", alertWhen="isFollowing"),
+        voice(9202, "SleeperVoice", 55, "sleeper", healthField="healthPoints", player=20, alertRange=8),
+        voice(9203, "RunnerVoice", 65, "runner", alertWhen="isRunning", chases=False),
+        voice(9204, "DollVoice", 67, "doll", player=20, alertRange=6),
+        chase_music(9210),
+    ], {}),
+    "duct": ([
+        voice(9200, "CrawlerVoice", 210, "crawler", idle=False, player=10, alertRange=10),
+        chase_music(9210),
+    ], {(210, "AudioSource", "clip"): "audio/voice_crawler_idle_loop.wav"}),
+    # The yard's guards call out and die through their own data; their voices add the rest.
+    "chasis": ([
+        voice(9200, "HallGuardVoice", 310, "machine", alert=False, death=False, player=100, alertRange=12),
+        voice(9201, "ChassisPatrolVoice", 330, "machine", alert=False, death=False, player=100, alertRange=12),
+        voice(9202, "BayProwlerVoice", 350, "machine", alert=False, death=False, player=100, alertRange=12),
+        chase_music(9210),
+    ], {(oid, "Tarnel.Kestra.Enemy.AIData", field): f"audio/voice_machine_{call}.wav"
+        for oid in (300, 320, 340) for field, call in (("enemyAlertSound", "alert"), ("enemyDeathSound", "death"))}),
+}
+
+
+def main():
+    for scene, (objects, clips) in PLAN.items():
+        path = os.path.join(SCENES, scene + ".scene.json")
+        with open(path) as f:
+            data = json.load(f)
+        kept = [o for o in data["objects"] if o.get("id", 0) < FIRST_ID or o.get("id", 0) >= FIRST_ID + 100]
+        ids = {o.get("id") for o in kept}
+        for o in objects:
+            assert o["id"] not in ids, f"{scene}: id {o['id']} is taken"
+        for (oid, component, field), clip in clips.items():
+            target = next(o for o in kept if o.get("id") == oid)
+            comp = next(c for c in target["components"] if c["component"] == component)
+            assert field in comp, f"{scene}: {oid} {component} has no {field}"
+            comp[field] = clip
+        data["objects"] = kept + objects
+        with open(path, "w") as f:
+            f.write(json.dumps(data, indent=1) + "\n")
+        print(f"{scene}: {len(objects)} objects, {len(clips)} clips")
+
+
+if __name__ == "__main__":
+    main()
