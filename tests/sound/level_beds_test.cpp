@@ -1,5 +1,6 @@
 // End-to-end: every level, played headless by the game command, starts its own
-// sound bed, a looping stereo bed under everything else.
+// sound bed, a looping stereo bed under everything else, and puts the listener
+// in its rooms' reverb.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,11 +25,12 @@ TEST(LevelBeds, EveryLevelStartsItsOwnBed) {
   const struct {
     const char* scene;
     const char* bed;
+    const char* reverb;
   } levels[] = {
-      {"SampleScene", "audio/bed_sample_loop.wav"},  {"PlayerTestbed", "audio/bed_sample_loop.wav"},
-      {"Warehouse", "audio/bed_warehouse_loop.wav"}, {"duct", "audio/bed_duct_loop.wav"},
-      {"chasis", "audio/bed_chasis_loop.wav"},       {"DoorsTestbed", "audio/bed_level_loop.wav"},
-      {"Level", "audio/bed_level_loop.wav"},         {"Daycare", "audio/bed_daycare_loop.wav"},
+      {"SampleScene", "audio/bed_sample_loop.wav", "Dry"},   {"PlayerTestbed", "audio/bed_sample_loop.wav", "Dry"},
+      {"Warehouse", "audio/bed_warehouse_loop.wav", "Hall"}, {"duct", "audio/bed_duct_loop.wav", "Vent"},
+      {"chasis", "audio/bed_chasis_loop.wav", "Hall"},       {"DoorsTestbed", "audio/bed_level_loop.wav", "Corridor"},
+      {"Level", "audio/bed_level_loop.wav", "Corridor"},     {"Daycare", "audio/bed_daycare_loop.wav", "Hall"},
   };
   for (const auto& level : levels) {
     const fs::path dump = dir / (std::string(level.scene) + ".json");
@@ -42,6 +44,7 @@ TEST(LevelBeds, EveryLevelStartsItsOwnBed) {
     for (const json& s : d["sounds"])
       if (s["clip"] == level.bed && !s["oneShot"].get<bool>()) ++beds;
     EXPECT_EQ(beds, 1) << level.scene << " does not start " << level.bed;
+    EXPECT_EQ(d["reverb"]["preset"], level.reverb) << level.scene;
   }
   fs::remove_all(dir);
 }

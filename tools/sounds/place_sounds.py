@@ -43,12 +43,19 @@ def chase_music(oid):
     ]}
 
 
+def room(oid, name, preset, at=(0, 0, 0), size=(2000, 2000, 2000)):
+    """A reverb zone; the default one of a level covers all of it, and smaller zones inside win."""
+    return {"id": oid, "name": name, "position": list(at), "components": [
+        {"component": "ReverbZone", "preset": preset, "size": list(size)}]}
+
+
 # scene -> (objects to add, {(object id, component, field): new clip})
 PLAN = {
     "Level": ([
         voice(9200, "SpindraVoice", 40, "spindra", idle=False, attackWhen="isAttacking", player=30, alertRange=10),
         voice(9201, "CrawlerVoice", 50, "crawler", player=30, alertRange=10),
         chase_music(9210),
+        room(9220, "Rooms", "Corridor"),
     ], {(40, "AudioSource", "clip"): "audio/voice_spindra_idle_loop.wav"}),
     "Daycare": ([
         voice(9200, "BruteVoice", 45, "brute", alertWhen="isMoving", attackWhen="isAttacking"),
@@ -57,10 +64,12 @@ PLAN = {
         voice(9203, "RunnerVoice", 65, "runner", alertWhen="isRunning", chases=False),
         voice(9204, "DollVoice", 67, "doll", player=20, alertRange=6),
         chase_music(9210),
+        room(9220, "Rooms", "Hall"),
     ], {}),
     "duct": ([
         voice(9200, "CrawlerVoice", 210, "crawler", idle=False, player=10, alertRange=10),
         chase_music(9210),
+        room(9220, "Rooms", "Vent"),
     ], {(210, "AudioSource", "clip"): "audio/voice_crawler_idle_loop.wav"}),
     # The yard's guards call out and die through their own data; their voices add the rest.
     "chasis": ([
@@ -68,8 +77,11 @@ PLAN = {
         voice(9201, "ChassisPatrolVoice", 330, "machine", alert=False, death=False, player=100, alertRange=12),
         voice(9202, "BayProwlerVoice", 350, "machine", alert=False, death=False, player=100, alertRange=12),
         chase_music(9210),
+        room(9220, "Rooms", "Hall"),
     ], {(oid, "Tarnel.Kestra.Enemy.AIData", field): f"audio/voice_machine_{call}.wav"
         for oid in (300, 320, 340) for field, call in (("enemyAlertSound", "alert"), ("enemyDeathSound", "death"))}),
+    "Warehouse": ([room(9220, "Rooms", "Hall")], {}),
+    "DoorsTestbed": ([room(9220, "Rooms", "Corridor")], {}),
 }
 
 

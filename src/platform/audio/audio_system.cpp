@@ -117,6 +117,7 @@ void AudioSystem::Render() {
     }
     temporaries_.erase(keep, temporaries_.end());
   }
+  reverb_.Follow(world_, activeListener(), device_.get());
   if (device_) SyncDevice();
 }
 
@@ -221,5 +222,5 @@ nlohmann::json AudioSystem::Dump() const {
                     {"clip", e.clip},
                     {"volumeScale", e.volumeScale},
                     {"oneShot", e.oneShot}});
-  return {{"sounds", std::move(list)}};
+  return {{"sounds", std::move(list)}, {"reverb", reverb_.Dump()}};
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/reverb_zone.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 
@@ -42,6 +43,7 @@ class AudioSystem : public WorldSystem {
 
   // True when OpenAL is open and mixing (a window, or a loopback device).
   bool hasDevice() const { return device_ != nullptr; }
+  ReverbPreset reverb() const { return reverb_.preset(); }
   // Opens an in-memory device (replacing any other) that mixes only when
   // RenderSamples is called: tests listen to the real mix with it.
   bool OpenLoopback(int frequency, std::string& error);
@@ -75,4 +77,5 @@ class AudioSystem : public WorldSystem {
   std::vector<StartedSound> sounds_;
   bool warnedNoListener_ = false;
   bool warnedVoices_ = false;
+  ReverbFollower reverb_;
 };
