@@ -6,6 +6,7 @@
 #include "platform/reflect/registration.h"
 #include "sound/chase_music.h"
 #include "sound/monster_voice.h"
+#include "sound/scare_sting.h"
 
 void RegisterSoundClasses(Registry& r) {
   if (!r.FirstRun(RegisterSoundClasses)) return;
@@ -31,4 +32,17 @@ void RegisterSoundClasses(Registry& r) {
       .Field("fallTime", &ChaseMusic::fallTime, AtLeast(0))
       .Field("holdTime", &ChaseMusic::holdTime, AtLeast(0))
       .RunTime("level", &ChaseMusic::level_);
+  r.Class<ScareSting, Behaviour>("ScareSting")
+      .Field("monster", &ScareSting::monster)
+      .Field("monsterName", &ScareSting::monsterName)
+      .Field("onGone", &ScareSting::onGone)
+      .Field("sting", &ScareSting::sting)
+      .Field("stingVolume", &ScareSting::stingVolume, AtLeast(0))
+      .Field("intoView", &ScareSting::intoView)
+      .Field("viewDistance", &ScareSting::viewDistance, AtLeast(0))
+      .Field("shakeTime", &ScareSting::shakeTime, AtLeast(0))
+      .Field("shakeSize", &ScareSting::shakeSize, AtLeast(0))
+      .Field("flashTime", &ScareSting::flashTime, AtLeast(0))
+      .Field("flashIntensity", &ScareSting::flashIntensity, AtLeast(0))
+      .RunTime("fired", &ScareSting::fired_);
 }

@@ -49,6 +49,16 @@ def room(oid, name, preset, at=(0, 0, 0), size=(2000, 2000, 2000)):
         {"component": "ReverbZone", "preset": preset, "size": list(size)}]}
 
 
+def scare(oid, name, monster, sting, on_gone=False, into_view=False):
+    """The sting of a scare: a sound from nowhere, the camera jolted, a red flash at the monster."""
+    sting_comp = {"component": "ScareSting", "monster": {"ref": monster}, "sting": f"audio/{sting}.wav",
+                  "onGone": on_gone, "intoView": into_view}
+    return {"id": oid, "name": name, "position": [0, -50, 0], "components": [
+        {"component": "AudioSource", "playOnAwake": False, "spatialBlend": 0},
+        {"component": "Light", "type": "Point", "color": [1, 0.12, 0.08], "intensity": 0, "range": 8},
+        sting_comp]}
+
+
 # scene -> (objects to add, {(object id, component, field): new clip})
 PLAN = {
     "Level": ([
@@ -80,7 +90,14 @@ PLAN = {
         room(9220, "Rooms", "Hall"),
     ], {(oid, "Tarnel.Kestra.Enemy.AIData", field): f"audio/voice_machine_{call}.wav"
         for oid in (300, 320, 340) for field, call in (("enemyAlertSound", "alert"), ("enemyDeathSound", "death"))}),
-    "Warehouse": ([room(9220, "Rooms", "Hall")], {}),
+    "Warehouse": ([
+        room(9220, "Rooms", "Hall"),
+        # The lurker pops up right in front of you; the watcher is gone the moment
+        # you step towards it; the toy turns at its third second.
+        scare(9230, "LurkerSting", 70, "stinger_1", into_view=True),
+        scare(9231, "WatcherSting", 72, "stinger_3", on_gone=True),
+        scare(9232, "ToySting", 74, "stinger_2", on_gone=True),
+    ], {}),
     "DoorsTestbed": ([room(9220, "Rooms", "Corridor")], {}),
 }
 
