@@ -1,8 +1,5 @@
 #include "sound/monster_voice.h"
 
-#include <typeinfo>
-
-#include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -10,6 +7,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "sound/state_probe.h"
 
 void MonsterVoice::Start() {
   source_ = GetComponent<AudioSource>();
@@ -26,20 +24,7 @@ void MonsterVoice::Start() {
 }
 
 std::optional<Json> MonsterVoice::State(const std::string& name) const {
-  GameObject* m = monster.Get();
-  if (!m || name.empty()) return std::nullopt;
-  const Registry& r = world().registry();
-  for (const auto& c : m->components()) {
-    const ClassInfo* info = r.FindByType(typeid(*c));
-    if (!info) continue;
-    const FieldInfo* f = info->FindField(name);
-    if (!f || !f->write) continue;
-    WriteContext ctx;
-    ctx.world = &world();
-    return f->write(info->Self(c.get()), ctx);
-  }
-  if (Animator* a = m->GetComponent<Animator>(); a && a->HasParameter(name)) return Json(a->GetBool(name));
-  return std::nullopt;
+  return ReadState(world(), monster.Get(), name);
 }
 
 bool MonsterVoice::Flag(const std::string& name) {

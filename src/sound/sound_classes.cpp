@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/reflect/registration.h"
 #include "sound/chase_music.h"
+#include "sound/low_health_heartbeat.h"
 #include "sound/monster_voice.h"
 #include "sound/scare_sting.h"
 
@@ -32,6 +33,11 @@ void RegisterSoundClasses(Registry& r) {
       .Field("fallTime", &ChaseMusic::fallTime, AtLeast(0))
       .Field("holdTime", &ChaseMusic::holdTime, AtLeast(0))
       .RunTime("level", &ChaseMusic::level_);
+  r.Class<LowHealthHeartbeat, Behaviour>("LowHealthHeartbeat")
+      .Field("player", &LowHealthHeartbeat::player)
+      .Field("healthField", &LowHealthHeartbeat::healthField)
+      .Field("fullHealth", &LowHealthHeartbeat::fullHealth, AtLeast(0))
+      .Field("below", &LowHealthHeartbeat::below, Range(0, 1).Enforced());
   r.Class<ScareSting, Behaviour>("ScareSting")
       .Field("monster", &ScareSting::monster)
       .Field("monsterName", &ScareSting::monsterName)

@@ -59,6 +59,13 @@ def scare(oid, name, monster, sting, on_gone=False, into_view=False):
         sting_comp]}
 
 
+def heartbeat(oid, player, field="currentHealth", full=100):
+    """The player's heart when their health runs low."""
+    return {"id": oid, "name": "Heartbeat", "position": [0, 0, 0], "components": [
+        {"component": "AudioSource", "clip": "audio/heartbeat_fast.wav", "playOnAwake": False, "loop": True},
+        {"component": "LowHealthHeartbeat", "player": {"ref": player}, "healthField": field, "fullHealth": full}]}
+
+
 # scene -> (objects to add, {(object id, component, field): new clip})
 PLAN = {
     "Level": ([
@@ -88,6 +95,7 @@ PLAN = {
         voice(9202, "BayProwlerVoice", 350, "machine", alert=False, death=False, player=100, alertRange=12),
         chase_music(9210),
         room(9220, "Rooms", "Hall"),
+        heartbeat(9240, 100),
     ], {(oid, "Tarnel.Kestra.Enemy.AIData", field): f"audio/voice_machine_{call}.wav"
         for oid in (300, 320, 340) for field, call in (("enemyAlertSound", "alert"), ("enemyDeathSound", "death"))}),
     "Warehouse": ([
