@@ -90,8 +90,9 @@ TEST_F(MonsterVoiceTest, AlertsByRangeAndRoarsOnAttack) {
 TEST_F(MonsterVoiceTest, HurtWhenHealthFallsDeathAtZeroThenSilent) {
   Target* t = Find("Target")->GetComponent<Target>();
   t->health = 30;
-  tw->Step(2);
-  EXPECT_EQ(Started("TargetVoice").back(), "audio/voice_brute_hurt.wav");
+  tw->Step(5);
+  EXPECT_THAT(Started("TargetVoice"), ElementsAre("audio/voice_brute_idle_loop.wav", "audio/voice_brute_hurt.wav"))
+      << "hurt once per blow, not on every frame at the same health";
   t->health = 0;
   tw->Step(2);
   EXPECT_EQ(Started("TargetVoice").back(), "audio/voice_brute_death.wav");
@@ -110,6 +111,7 @@ TEST_F(MonsterVoiceTest, AMonsterRemovedDiesAndAMissingFlagIsSaidOnce) {
   ASSERT_TRUE(Load({Obj(2, "Thing", {0, 0, 0}), Voice(10, "Voice", 2, "doll", {{"alertWhen", "isWatching"}})}));
   tw->Step(5);
   EXPECT_EQ(tw->LogCount("the monster has no flag 'isWatching'"), 1);
+  EXPECT_THAT(Started("Voice"), ElementsAre("audio/voice_doll_idle_loop.wav")) << "a missing flag is not an alert";
 }
 
 // The chase layer rises while a monster is on to the player, holds a moment

@@ -42,6 +42,9 @@ TEST_F(Reverb, TheListenersZoneSetsThePreset) {
       {{10, 0, 5}, ReverbPreset::Hall, "Hall"},
       {{100, 0, 2.9f}, ReverbPreset::Vent, "Vent"},
       {{100, 0, 3.1f}, ReverbPreset::Dry, nullptr},
+      {{101.1f, 0, 0}, ReverbPreset::Dry, nullptr},
+      {{100, 0.6f, 0}, ReverbPreset::Dry, nullptr},
+      {{99.1f, -0.4f, -2.9f}, ReverbPreset::Vent, "Vent"},
   };
   for (const auto& w : walk) {
     ListenerAt(w.at);
@@ -52,7 +55,7 @@ TEST_F(Reverb, TheListenersZoneSetsThePreset) {
   EXPECT_EQ(tw().LogCount("Reverb: Hall"), 2);
   EXPECT_EQ(tw().LogCount("Reverb: Corridor (Hall/Corridor)"), 1);
   tw().Step(5);
-  EXPECT_EQ(tw().LogCount("Reverb: "), 5) << "a listener standing still changes nothing";
+  EXPECT_EQ(tw().LogCount("Reverb: "), 6) << "a listener standing still changes nothing";
 
   // A zone that goes leaves the listener dry from the next frame.
   ListenerAt({100, 0, 0});
