@@ -26,11 +26,15 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The test suite again under address and undefined-behaviour sanitizers.
+# The test suite again under address and undefined-behaviour sanitizers, checking
+# for leaks too (scripts/lsan.supp names what is not ours); the software GL driver
+# draws on the calling thread, as its worker threads can trip the leak checker's
+# stop at exit.
 sanitize: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON > /dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	@cd build-asan && LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 ctest --output-on-failure -j $(JOBS)
 
 # The libFuzzer targets of fuzz/ under clang with address and undefined-behaviour
 # sanitizers, each run FUZZ_TIME seconds over its seed corpus.

@@ -38,7 +38,7 @@ function(game_tests name dir)
     GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GAME_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets"
     GAME_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" GAME_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;GAME_STRICT_REGISTRY=1")
 endfunction()
 
 function(game_bench name)

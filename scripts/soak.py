@@ -4,8 +4,8 @@ the game's resident memory.
 
 Each scene runs in the sanitizer build of the game (address and undefined-
 behaviour sanitizers), driven by an input script made from the seed: keys held
-and released, mouse motion and buttons, scrolling and touches with several
-fingers, and changes between the scene and another build-list scene, the way
+and released, mouse motion and buttons, scrolling, touches with several
+fingers, gamepad buttons, sticks and triggers, and changes between the scene and another build-list scene, the way
 a level button loads one. Resident memory is sampled while it plays; after the warm-up (the
 first third of the samples) it must stay flat: the mean of the last third may
 not exceed that of the middle third by more than the allowed growth. Any sanitizer report, crash
@@ -25,6 +25,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
+PAD_BUTTONS = ["a", "b", "x", "y", "start", "back", "leftshoulder", "rightshoulder", "dpup", "dpdown",
+               "dpleft", "dpright", "leftstick", "rightstick"]
 KEYS = ["W", "A", "S", "D", "Space", "LeftShift", "LeftControl", "E", "F", "Q", "R", "Tab", "Escape",
         "Return", "Alpha1", "Alpha2", "Alpha3", "UpArrow", "DownArrow", "LeftArrow", "RightArrow"]
 
@@ -40,6 +42,7 @@ def random_script(seed, frames, width, height, scenes=()):
         for part in range(1, 12):
             entries.append({"frame": part * frames // 12, "call": {"scene": other if part % 2 else scenes[0]}})
     held = set()
+    pads = set()
     fingers = {}
     for frame in range(frames):
         if rng.random() < 0.08:
@@ -67,6 +70,15 @@ def random_script(seed, frames, width, height, scenes=()):
             else:
                 del fingers[finger]
                 entries.append({"frame": frame, "touch": {"id": finger, "phase": "ended", "position": pos}})
+        if rng.random() < 0.04:
+            button = rng.choice(PAD_BUTTONS)
+            down = button not in pads
+            (pads.add if down else pads.discard)(button)
+            entries.append({"frame": frame, "joystickButton": button, "down": down})
+        if rng.random() < 0.06:
+            axis = rng.randrange(6)
+            value = rng.uniform(0, 1) if axis >= 4 else rng.uniform(-1, 1)
+            entries.append({"frame": frame, "joystickAxis": axis, "value": round(value, 3)})
     return entries
 
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/ads/ad_hold.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/ads/test_ad_network.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registration.h"
 
@@ -65,6 +67,56 @@ void AdController::Start() {
   s->InitializeSdk();
 }
 
+double AdController::Now() { return time().realtimeSinceStartup; }
+
+void AdController::Update() {
+  if (removed_) return;
+  const double now = Now();
+  for (int slot = 0; slot < 3; ++slot)
+    if (loading_[slot] && now - loadStarted_[slot] >= kLoadTimeout && retry_[slot].attempt) {
+      loading_[slot] = false;
+      LoadFailed(slot, {AdErrorCode::NetworkTimeout, "no answer from the SDK"});
+    }
+  if (!pending_.active || AdsHeld()) return;
+  AdSdk* s = sdk();
+  if (!s) {
+    pending_.active = false;
+    return;
+  }
+  if (!pending_.onlyIfReady || s->IsAdReady(pending_.format, pending_.unit)) {
+    pending_.active = false;
+    s->ShowAd(pending_.format, pending_.unit);
+    return;
+  }
+  pending_.waitLeft -= time().unscaledDeltaTime;
+  if (pending_.waitLeft <= 0) pending_.active = false;
+}
+
+bool AdController::AdsHeld() {
+  AdHold& hold = AdHoldOf(world());
+  return hold.Held() || hold.fullscreenAdShowing();
+}
+
+void AdController::setMidInterAdUnitId(const std::string& adUnit) {
+  const bool changed = adUnit != _adUnitId;
+  _adUnitId = adUnit;
+  // Without this the new unit would only load after the next dismissal, and every show
+  // of it before then would find nothing.
+  AdSdk* s = sdk();
+  if (changed && s && s->GetSdkConfiguration().isSuccessfullyInitialized &&
+      !s->IsAdReady(FullscreenAdFormat::Interstitial, _adUnitId))
+    LoadInterstitial();
+}
+
+void AdController::LoadFailed(int slot, const AdError& error) {
+  Retry& r = retry_[slot];
+  *r.attempt += 1;
+  float delay = static_cast<float>(1 << std::min(6, *r.attempt));
+  log().Info(r.title + " failed to load with error code: " + AdErrorCodeName(error.code));
+  // One retry waits at a time: a second failure before it runs must not start a second chain.
+  if (!IsInvoking(r.operation)) Invoke(r.operation, delay);
+}
+
 void AdController::OnSdkInitialized() {
   log().Info("KELDA SDK Initialized");
   InitializeInterstitialAds();
@@ -79,21 +131,21 @@ void AdController::SubscribeFullscreen(FullscreenAdFormat format, const char* ti
   FullscreenAdEvents& ev = sdk()->Events(format);
   const int slot = FormatSlot(format);
   const std::string t = title;
+  retry_[slot] = {t, retryAttempt, retryOperation};
   ev.OnAdLoadedEvent.Add(
-      [this, t, slot, retryAttempt](const std::string&, const AdInfo&) {
+      [this, t, slot, retryAttempt, format](const std::string& unit, const AdInfo&) {
         loading_[slot] = false;
         log().Info(t + " loaded");
         *retryAttempt = 0;
+        // The unit was switched while this load was in flight: fetch the one now wanted.
+        if (format == FullscreenAdFormat::Interstitial && unit != _adUnitId && !sdk()->IsAdReady(format, _adUnitId))
+          LoadInterstitial();
       },
       this);
   ev.OnAdLoadFailedEvent.Add(
-      [this, t, slot, retryAttempt, op = std::string(retryOperation)](const std::string&, const AdError& error) {
+      [this, slot](const std::string&, const AdError& error) {
         loading_[slot] = false;
-        *retryAttempt += 1;
-        float delay = static_cast<float>(1 << std::min(6, *retryAttempt));
-        log().Info(t + " failed to load with error code: " + AdErrorCodeName(error.code));
-        // One retry waits at a time: a second failure before it runs must not start a second chain.
-        if (!IsInvoking(op)) Invoke(op, delay);
+        LoadFailed(slot, error);
       },
       this);
   ev.OnAdDisplayFailedEvent.Add(
@@ -194,17 +246,32 @@ void AdController::Load(FullscreenAdFormat format, const std::string&) {
   // One load of a format in flight at a time; its result (loaded or failed) frees the slot.
   if (loading_[slot]) return;
   loading_[slot] = true;
+  loadStarted_[slot] = Now();
   const std::string& unit = format == FullscreenAdFormat::Interstitial ? _adUnitId
                             : format == FullscreenAdFormat::Rewarded   ? RewardedAdUnitId
                                                                        : RewardedInterstitialAdUnitId;
   s->LoadAd(format, unit);
 }
 
-void AdController::Show(FullscreenAdFormat format, const std::string& unit, bool onlyIfReady) {
+void AdController::Show(FullscreenAdFormat format, const std::string& unit, bool onlyIfReady, float wait) {
   AdSdk* s = sdk();
   if (!s) return;
-  if (onlyIfReady && !s->IsAdReady(format, unit)) return;
+  const bool ready = s->IsAdReady(format, unit);
+  if (AdsHeld()) {
+    // Kept for when the moment has passed; an ad that is not ready by then is not waited for
+    // unless the caller asked to wait.
+    if (!onlyIfReady || ready || wait > 0) pending_ = {true, format, unit, onlyIfReady, wait};
+    return;
+  }
+  if (onlyIfReady && !ready) {
+    if (wait > 0) pending_ = {true, format, unit, onlyIfReady, wait};
+    return;
+  }
   s->ShowAd(format, unit);
+}
+
+void AdController::ShowInterstitialWhenReady(float seconds) {
+  Show(FullscreenAdFormat::Interstitial, _adUnitId, true, std::max(seconds, 0.001f));
 }
 
 void AdController::LoadInterstitial() { Load(FullscreenAdFormat::Interstitial, ""); }

@@ -5,6 +5,11 @@
 // every SDK event. It lives on the title scene's object that survives scene loads; the
 // ad scheduler picks its interstitial unit and asks it to show. The account key is read
 // from the ads settings file, never from the scene, and is never logged.
+//
+// A load the SDK never answers is given up after kLoadTimeout seconds and retried like a
+// failed one. Switching the interstitial unit starts a load for the new unit, so the next
+// show of it finds an ad. A show asked for while ads are held off (a scare, a death, a
+// code being typed) waits until the hold ends and then shows if the ad is still ready.
 
 #include <string>
 
@@ -27,13 +32,16 @@ class AdController : public Behaviour {
   int rewardedRetryAttempt = 0;
   int rewardedInterstitialRetryAttempt = 0;
 
+  static constexpr float kLoadTimeout = 20;  // seconds of real time without an answer
+
   void Awake() override;
   void Start() override;
+  void Update() override;
 
   // The remembered controller, or the first live one in the loaded scenes.
   static AdController* Instance(World& world);
 
-  void setMidInterAdUnitId(const std::string& adUnit) { _adUnitId = adUnit; }
+  void setMidInterAdUnitId(const std::string& adUnit);
   const std::string& currentInterstitialUnit() const { return _adUnitId; }
 
   void InitializeInterstitialAds();
@@ -44,6 +52,10 @@ class AdController : public Behaviour {
 
   void LoadInterstitial();
   void ShowInterstitial();
+  // Shows an interstitial of the current unit as soon as one is loaded and nothing holds
+  // ads off, waiting up to `seconds` of unheld real time; a later request replaces it.
+  void ShowInterstitialWhenReady(float seconds);
+  bool showPending() const { return pending_.active; }
   void LoadRewardedAd();
   void ShowRewardedAd();
   void LoadRewardedInterstitialAd();
@@ -61,12 +73,28 @@ class AdController : public Behaviour {
   std::string _adUnitId;
   bool subscribed_[6] = {};  // initialised handler, then the five formats
   bool loading_[3] = {};     // a load in flight per full-screen format
-  bool removed_ = false;     // a second controller that took itself away
+  double loadStarted_[3] = {};
+  struct Retry {
+    std::string title;
+    int* attempt = nullptr;
+    std::string operation;
+  } retry_[3];
+  struct PendingShow {
+    bool active = false;
+    FullscreenAdFormat format{};
+    std::string unit;
+    bool onlyIfReady = true;
+    float waitLeft = 0;  // unheld real-time seconds it may still wait for a ready ad
+  } pending_;
+  bool removed_ = false;  // a second controller that took itself away
 
   AdSdk* sdk();
   void OnSdkInitialized();
   void Load(FullscreenAdFormat format, const std::string& unit);
-  void Show(FullscreenAdFormat format, const std::string& unit, bool onlyIfReady);
+  void LoadFailed(int slot, const AdError& error);
+  void Show(FullscreenAdFormat format, const std::string& unit, bool onlyIfReady, float wait = 0);
+  bool AdsHeld();
+  double Now();
   void SubscribeFullscreen(FullscreenAdFormat format, const char* title, int* retryAttempt, const char* retryOperation,
                            bool rewarded);
 };

@@ -12,8 +12,7 @@ AdManager* AdEvents::Scheduler() {
 
 void AdEvents::Start() {
   if (!levelStartOnStart) return;
-  StartPlay();
-  LevelStart();
+  if (AdManager* m = Scheduler()) m->LevelStarted();
 }
 
 void AdEvents::LevelStart() {

@@ -5,10 +5,14 @@
 #include "ads/ad_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/milestones.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/math/random.h"
 #include "platform/reflect/registration.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/project_settings.h"
+#include "platform/scene/scene_manager.h"
 
 namespace {
 struct AdManagerShared {
@@ -46,6 +50,10 @@ void AdManager::Awake() {
   AdManager* current = shared.instance.Get();
   if (!current) {
     shared.instance = this;
+    // Before the new scene's objects start, so a level's own start announcement comes after.
+    scenes().sceneLoaded.push_back([self = Ref<AdManager>(this)](const Scene& scene) {
+      if (AdManager* m = self.Get()) m->SceneChanged(scene);
+    });
   } else if (current != this) {
     removed_ = true;
     world().Destroy(gameObject());
@@ -78,13 +86,66 @@ void AdManager::Start() {
   adController->InitializeRewardedInterstitialAds();
   adController->ShowInterstitial();
   Invoke("firstGameInvoke", 5);
+  SceneChanged(scenes().GetActiveScene());
+  FollowTheGame();
 }
 
 void AdManager::Update() {
+  FollowTheGame();
   if (!useTimedAds || currentGameState != GameState::Playing || !(RunningTime() > lastTimeAdsShown)) return;
   offset = random().Range(adsClamp.x, adsClamp.y);
   lastTimeAdsShown = RunningTime() + offset;
   ShowAndRotate();
+}
+
+bool AdManager::IsLevel(const std::string& sceneName) {
+  const nlohmann::json& campaign = world().project().raw.value("campaign", nlohmann::json());
+  if (campaign.is_array()) {
+    for (const auto& name : campaign)
+      if (name.is_string() && name.get<std::string>() == sceneName) return true;
+    return false;
+  }
+  return world().FindWithTag("Player") || world().Find("Player");
+}
+
+void AdManager::SceneChanged(const Scene& scene) {
+  if (removed_) return;
+  currentGameState = IsLevel(scene.name) ? GameState::Playing : GameState::End;
+}
+
+void AdManager::FollowTheGame() {
+  MilestoneJournal& journal = Milestones(world());
+  if (journal.lastSequence() == lastMilestone_) return;
+  for (const Milestone& m : journal.Since(lastMilestone_)) {
+    lastMilestone_ = m.sequence;
+    switch (m.kind) {
+      case MilestoneKind::LevelStarted:
+        LevelStarted();
+        break;
+      case MilestoneKind::LevelComplete:
+        endPlaying();
+        showLevelWinInter();
+        break;
+      case MilestoneKind::PlayerDied:
+        endPlaying();
+        showLevelLooseInter();
+        break;
+      case MilestoneKind::GameComplete:
+        endPlaying();
+        break;
+      case MilestoneKind::Checkpoint:
+        break;
+    }
+  }
+}
+
+void AdManager::LevelStarted() {
+  startPlay();
+  // The level director and a level's own AdEvents may both announce the start.
+  const int handle = scenes().activeSceneHandle();
+  if (handle == levelStartHandle_) return;
+  levelStartHandle_ = handle;
+  showLevelStartInter();
 }
 
 void AdManager::UseMiddleUnit() {
@@ -101,7 +162,7 @@ void AdManager::ShowAndRotate() {
 void AdManager::ShowLevelUnit(const std::string& unit) {
   adController->setMidInterAdUnitId(unit);
   adController->InitializeRewardedInterstitialAds();
-  adController->ShowInterstitial();
+  adController->ShowInterstitialWhenReady(kLevelAdWait);
 }
 
 void AdManager::showMidInterAd() { ShowAndRotate(); }

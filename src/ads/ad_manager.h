@@ -5,7 +5,15 @@
 // rotator holds the units: middle units picked at random (never the same twice running)
 // and one each for level start, win and loss. Both sit on the ad controller's object in
 // the title scene, so they survive loads with it.
+//
+// The scheduler follows the game by itself: it reads the campaign's milestones (a level
+// started, was completed, the player died) and shows the matching level ad, and it leaves
+// the playing state whenever the active scene is not a level (menus, the ending), so
+// timed ads only ever interrupt play. A level is a scene of the project's "campaign"
+// list, or, in a project without one, a scene with a player in it. Level ads wait a few
+// seconds for their unit to load, since each has a unit of its own.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +23,7 @@
 #include "platform/reflect/enum_names.h"
 
 class AdController;
+struct Scene;
 class Registry;
 
 enum class GameState { Wait = 0, Playing = 1, End = 2 };
@@ -48,6 +57,8 @@ class AdManager : public Behaviour {
   float lastTimeAdsShown = 0;
   GameState currentGameState = GameState::Wait;
 
+  static constexpr float kLevelAdWait = 8;  // seconds a level ad waits for its unit to load
+
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -66,11 +77,19 @@ class AdManager : public Behaviour {
   std::string getLevelWinInterData();
   std::string getLevelLooseInterData();
   void firstGameInvoke();
+  // A level began: play state, and the level-start ad once per load of the level.
+  void LevelStarted();
+  // Whether a scene is one the player plays (see the top of this file).
+  bool IsLevel(const std::string& sceneName);
 
  private:
   friend void RegisterAdManager(Registry& r);
   bool removed_ = false;
+  uint64_t lastMilestone_ = 0;
+  int levelStartHandle_ = -1;  // the scene whose level-start ad was asked for
 
+  void SceneChanged(const Scene& scene);
+  void FollowTheGame();
   float RunningTime() const;
   void ShowAndRotate();
   void ShowLevelUnit(const std::string& unit);

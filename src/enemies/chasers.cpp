@@ -1,5 +1,6 @@
 #include "enemies/chasers.h"
 
+#include "enemies/monster_catch.h"
 #include "enemies/scene_refs.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
@@ -55,6 +56,7 @@ void SpindraAI::Update() {
 void SpindraAI::RestartLevel() {
   if (isLevelRestarting) return;
   isLevelRestarting = true;
+  if (HandOverCatch(world())) return;
   scenes().LoadScene(levelToRestart);
 }
 
@@ -207,7 +209,8 @@ void online::Update() {
 // --- Contact and proximity helpers -------------------------------------------------
 
 void EnemyCollision::OnCollisionEnter(const Collision& collision) {
-  if (collision.gameObject && collision.gameObject->CompareTag("Enemy")) scenes().LoadScene(sceneToRestart);
+  if (!collision.gameObject || !collision.gameObject->CompareTag("Enemy")) return;
+  if (!HandOverCatch(world())) scenes().LoadScene(sceneToRestart);
 }
 
 void EnemyCollisionHandler::OnCollisionEnter(const Collision& collision) {
@@ -218,6 +221,7 @@ void EnemyCollisionHandler::OnCollisionEnter(const Collision& collision) {
 }
 
 void EnemyCollisionHandler::ChangeScene() {
+  if (HandOverLevelEnd(world())) return;
   const int next = scenes().GetActiveScene().buildIndex + 1;
   // The last scene of the build (or one outside the build) has no next one.
   if (scenes().GetActiveScene().buildIndex >= 0 && next < scenes().sceneCountInBuildSettings())

@@ -91,9 +91,9 @@ void ForceBodyOnHand::OnEndTake() {
 
 // --- TestComplete ------------------------------------------------------------------------
 
-void TestComplete::CompleteProgress() { log().Info("<color=red>complete hand progress</color>"); }
-void TestComplete::OnEnterHand() { log().Info("<color=red>Hand enter</color>"); }
-void TestComplete::OnExitHand() { log().Info("<color=red>Hand exit</color>"); }
+void TestComplete::CompleteProgress() { log().Debug("<color=red>complete hand progress</color>"); }
+void TestComplete::OnEnterHand() { log().Debug("<color=red>Hand enter</color>"); }
+void TestComplete::OnExitHand() { log().Debug("<color=red>Hand exit</color>"); }
 
 // --- DoorZT4Demo ---------------------------------------------------------------------------
 

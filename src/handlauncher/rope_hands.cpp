@@ -17,6 +17,7 @@
 #include "platform/render/effects.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectables.h"
+#include "player/haptics.h"
 
 namespace {
 constexpr float kStickDistance = 0.6f;  // a hand this close to its target sticks
@@ -56,6 +57,7 @@ void GrabHands::Update() {
     t->SetRotation(Quaternion::FromToRotation(-t->up(), hitNormal_) * t->rotation());
     if (FreezeDontMove) {
       t->SetPosition(ShotPos);
+      if (!Grabbing) Buzz(*this, 0.4f, 0.12f);
       Grabbing = true;
     } else {
       t->SetPosition(Vector3::Lerp(t->position(), ShotPos, Mathf::Clamp(ShootSpeed * time().deltaTime, 0.0f, 1.0f)));
@@ -155,7 +157,8 @@ void ControlMobileHand::OnPointerDown(const PointerEventData&) { UsingControl = 
 void ControlMobileHand::OnPointerUp(const PointerEventData&) { UsingControl = false; }
 
 void ControlMobileHand::Update() {
-  if (GrabHands* h = Hand.Get()) h->UsingHand = UsingControl;
+  const bool keyHeld = key != KeyCode::None && input().GetKey(key);
+  if (GrabHands* h = Hand.Get()) h->UsingHand = UsingControl || keyHeld;
 }
 
 // --- Vexhook ------------------------------------------------------------------------
@@ -290,7 +293,8 @@ void RegisterRopeHands(Registry& r) {
       .Field("Right", &HandsManager::Right);
   r.Class<ControlMobileHand, Behaviour>("ControlMobileHand")
       .Field("UsingControl", &ControlMobileHand::UsingControl)
-      .Field("Hand", &ControlMobileHand::Hand);
+      .Field("Hand", &ControlMobileHand::Hand)
+      .Field("key", &ControlMobileHand::key);
   r.Class<Vexhook, Behaviour>("Vexhook")
       .Field("grabDistance", &Vexhook::grabDistance)
       .Field("grabSpeed", &Vexhook::grabSpeed)

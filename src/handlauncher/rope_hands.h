@@ -109,6 +109,7 @@ class ControlMobileHand : public Behaviour, public IPointerDownHandler, public I
  public:
   bool UsingControl = false;
   Ref<GrabHands> Hand;
+  KeyCode key = KeyCode::None;  // a key (or the pad button routed to it) that works the hand as well
 
   void Update() override;
   void OnPointerDown(const PointerEventData& pointer) override;

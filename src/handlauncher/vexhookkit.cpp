@@ -12,6 +12,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/reflect/registration.h"
 #include "platform/scene/project_settings.h"
+#include "player/haptics.h"
 
 void Vexhookkit::Awake() {
   const ProjectSettings& project = world().project();
@@ -80,7 +81,10 @@ void Vexhookkit::HandleGrabInput(Transform* hand, Ref<GameObject>& grabbedObject
     // A press alternates between shooting and letting go.
     if (!grabbedObject) {
       TryGrab(hand, grabbedObject);
-      if (!grabbedObject) Play(handmiss, 0.8f);
+      if (grabbedObject)
+        Buzz(*this, 0.4f, 0.12f);
+      else
+        Play(handmiss, 0.8f);
       delayDrag = 0.45f;
     } else {
       ReleaseObject(hand, grabbedObject, retractParent, cableRenderer, cableHolder);
@@ -261,7 +265,7 @@ void RegisterVexhookkit(Registry& r) {
       .Field("GreenGlow", &Vexhookkit::GreenGlow)
       .Field("normalgreen", &Vexhookkit::normalgreen)
       .Field("greenhandmeshrenderer", &Vexhookkit::greenhandmeshrenderer)
-      .Field("FlareProjectile", &Vexhookkit::FlareProjectile)
+      .Field("FlareProjectile", &Vexhookkit::FlareProjectile, ObjectTemplate())
       .Field("FlareHandOut", &Vexhookkit::FlareHandOut)
       .Field("Barrel", &Vexhookkit::Barrel)
       .Field("FlareForce", &Vexhookkit::FlareForce)

@@ -82,14 +82,14 @@ void Vexhookkit::CommonGrab(Transform* hand, Ref<GameObject>& grabbedObject, con
   hand->SetParent(target->transform(), true);
   // Told before the target goes away, so the hand is taken back first.
   WatchDestroy(target);
-  log().Info("Layer Name of grabbedObject: " + LayerName(target->layer));
+  log().Debug("Layer Name of grabbedObject: " + LayerName(target->layer));
   // The flare launcher's placeholder hand grabs silently.
   if (!(FlareHandOut && hand != leftHand.Get())) Play(handgrab, 0.7f);
 }
 
 void Vexhookkit::ScannerBoost(Transform* hand, GameObject* target) {
   if (hand != rightHand.Get() || !OnLayer(target, kScanner) || !purplehandout) return;
-  log().Info("boost");
+  log().Debug("boost");
   canboost = true;
   rigidbodyObject->AddForce(Vector3::up * upwardForce, ForceMode::Impulse);
   Play(electricbuzz, 1.1f);
@@ -122,12 +122,12 @@ void Vexhookkit::BatteryPickup(Transform* hand, Ref<GameObject>& grabbedObject, 
     b->transform()->SetPositionAndRotation(mount->position(), mount->rotation());
   }
   if (Rigidbody* body = b->GetComponent<Rigidbody>()) body->SetIsKinematic(true);
-  log().Info("Layer Name of grabbedObject: " + LayerName(b->layer));
-  log().Info("boost");
+  log().Debug("Layer Name of grabbedObject: " + LayerName(b->layer));
+  log().Debug("boost");
   canboost = true;
   retractTimer = delayBeforeRetract;
   if (!(FlareHandOut && hand != leftHand.Get())) Play(handgrab, 0.7f);
-  log().Info("letgo");
+  log().Debug("letgo");
   if (canrealesebattery) ThrowBattery(hand, b);
 }
 

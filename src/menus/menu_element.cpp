@@ -6,6 +6,7 @@
 #include "menus/menu_window.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/game_mix.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -17,8 +18,17 @@
 #include "platform/reflect/registration.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/scene_manager.h"
+#include "settings/settings.h"
 
 namespace {
+
+constexpr const char* kQualityParameter = "$quality";
+
+// A level picked in a menu is the player's choice, kept as the options page keeps it.
+void KeepQuality(World& world) {
+  world.prefs().SetInt(Settings::kQualityKey, QualitySettings::Of(world).GetQualityLevel());
+  world.prefs().Save();
+}
 
 using Kind = MenuElement::ElementTypes;
 
@@ -159,13 +169,16 @@ void MenuElement::Press(World& world) {
                             std::to_string(quality.count()) + ")");
       else
         quality.SetQualityLevel(level, true);
+      KeepQuality(world);
       break;
     }
     case Kind::button_DecQuality:
-      QualitySettings::Of(world).DecreaseLevel();
+      QualitySettings::Of(world).DecreaseLevel(true);
+      KeepQuality(world);
       break;
     case Kind::button_IncQuality:
-      QualitySettings::Of(world).IncreaseLevel();
+      QualitySettings::Of(world).IncreaseLevel(true);
+      KeepQuality(world);
       break;
     case Kind::button_Resume:
       world.time().timeScale = 1;
@@ -208,8 +221,7 @@ void MenuElement::DrawResolutions(World& world) {
   int held = -1;
   for (int i = 0; i < n; ++i) {
     const Resolution& m = modes[i];
-    const std::string text =
-        std::to_string(m.width) + "x" + std::to_string(m.height) + " " + std::to_string(m.refreshRate) + "Hz";
+    const std::string text = ResolutionText(m);
     if (GUI::RepeatButton(Rect(0, row * i, size.x * 0.9f, row * 1.1f), text)) held = i;
   }
   GUI::EndScrollView();
@@ -231,9 +243,17 @@ void MenuElement::OnGUI(World& world) {
   const float x = currentPosition.x, y = currentPosition.y;
 
   switch (type) {
-    case Kind::label:
-      GUI::Label(r, GUIContent(caption + parameter, content.image));
+    case Kind::label: {
+      // "$quality" stands for the name of the quality level in force.
+      std::string shown = parameter;
+      if (shown == kQualityParameter) {
+        const QualitySettings& q = QualitySettings::Of(world);
+        const int level = q.GetQualityLevel();
+        shown = level >= 0 && level < q.count() ? q.names()[level] : std::string();
+      }
+      GUI::Label(r, GUIContent(caption + shown, content.image));
       break;
+    }
     case Kind::textArea: {
       scrollPosition = GUI::BeginScrollView(r, scrollPosition, Rect(0, 0, w - 18, h * parameterFloat));
       if (locked) GUI::SetNextControlName("none");
@@ -263,14 +283,15 @@ void MenuElement::OnGUI(World& world) {
       break;
     }
     case Kind::toggle_Sound: {
-      const float volume = AudioListener::volume(world);
+      // The master level is the player's saved one, the same the title's options set.
+      const float volume = game_mix::Volume(world, MixGroup::Master);
       const bool muted = GUI::Toggle(r, volume == 0, content);
       if (locked) break;
       if (muted) {
         if (volume > 0) oldMasterVolume = volume;
-        AudioListener::SetVolume(world, 0);
-      } else if (volume == 0) {
-        AudioListener::SetVolume(world, oldMasterVolume);
+        if (volume > 0) game_mix::SetVolume(world, MixGroup::Master, 0, true);
+      } else if (volume == 0 && oldMasterVolume > 0) {
+        game_mix::SetVolume(world, MixGroup::Master, oldMasterVolume, true);
       }
       break;
     }
@@ -294,7 +315,9 @@ void MenuElement::OnGUI(World& world) {
         // Applied on every pass, locked or not: the slider owns the scene's ambient light.
         RenderSettings::Of(world).ambientLight = Color(ambientLight, ambientLight, ambientLight, 0.5f);
       } else if (!locked) {
-        AudioListener::SetVolume(world, GUI::HorizontalSlider(slider, AudioListener::volume(world), 0, 1));
+        const float before = game_mix::Volume(world, MixGroup::Master);
+        const float after = GUI::HorizontalSlider(slider, before, 0, 1);
+        if (after != before) game_mix::SetVolume(world, MixGroup::Master, after, true);
       }
       break;
     }

@@ -13,6 +13,10 @@
 #include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 
+namespace {
+constexpr int kPadBack = 1;  // B
+}  // namespace
+
 const char* MenuOpener::MissingWindowText() const {
   return "Sorry but there is no MenuWindow script attached to current object and no assigned to ";
 }
@@ -77,7 +81,20 @@ Vector2 MenuOpener::PointerPosition() const {
 
 void OpenByButton::Update() {
   WatchWindow();
-  if (input().GetKeyUp(buttonCode)) OpenCloseMenu();
+  const Input& in = input();
+  MenuWindow* window = MenuObject.Get();
+  MenuWindow* sub = nullptr;
+  for (const Ref<MenuWindow>& candidate : subWindows)
+    if (candidate.Get() && candidate->enabled()) sub = candidate.Get();
+  const bool menuUp = sub || (window && window->enabled());
+  const bool back = in.GetKeyUp(buttonCode) || (menuUp && in.GetKeyUp(Input::PadKey(kPadBack)));
+  if (!back) return;
+  if (sub && window) {
+    sub->SetEnabled(false);
+    window->SetEnabled(true);
+    return;
+  }
+  OpenCloseMenu();
 }
 
 void OpenByRaycastedSprite::Update() {
@@ -115,6 +132,7 @@ void RegisterMenuOpeners(Registry& r) {
   r.Class<OpenByButton, MenuOpener>("OpenByButton")
       .Field("MenuObject", &OpenByButton::MenuObject)
       .Field("buttonCode", &OpenByButton::buttonCode)
+      .Field("subWindows", &OpenByButton::subWindows)
       .Field("pauseGame", &OpenByButton::pauseGame);
   r.Class<OpenByRaycastedSprite, MenuOpener>("OpenByRaycastedSprite")
       .Field("MenuObject", &OpenByRaycastedSprite::MenuObject)

@@ -11,6 +11,8 @@
 // the window is closed and the game runs again (however it was closed: by
 // the opener or by the window's own Resume button).
 
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/input/input.h"
@@ -48,9 +50,13 @@ class MenuOpener : public Behaviour {
   bool savedVisible_ = true;
 };
 
+// Inside a window its window leads to (the options of the pause window), the key
+// goes back one window instead: that window closes and this one opens again. The
+// pad's B does the same while a window is up.
 class OpenByButton : public MenuOpener {
  public:
   KeyCode buttonCode = KeyCode::Escape;
+  std::vector<Ref<MenuWindow>> subWindows;
 
   void Update() override;
 

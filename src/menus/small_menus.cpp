@@ -1,7 +1,10 @@
 #include "menus/small_menus.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/engine/application.h"
@@ -19,7 +22,28 @@ void LevelManager::QuitGame() { ApplicationOf(world()).Quit(); }
 
 void Menu::LoadScene(const std::string& sceneName) { scenes().LoadScene(sceneName); }
 
+std::string OpenURL::StudioWebPage(World& world) {
+  if (!world.assets().reader().Exists(kGameSettings)) return "";
+  nlohmann::json j;
+  std::string error;
+  if (!world.assets().reader().ReadJson(kGameSettings, j, error) || !j.is_object()) {
+    world.log().Warning(std::string(kGameSettings) + ": " + (error.empty() ? "not a JSON object" : error));
+    return "";
+  }
+  const nlohmann::json page = j.value("studioWebPage", nlohmann::json(""));
+  if (!page.is_string()) {
+    world.log().Warning(std::string(kGameSettings) + ": \"studioWebPage\" must be a web address");
+    return "";
+  }
+  return page.get<std::string>();
+}
+
 void OpenURL::Start() {
+  if (URL.empty()) URL = StudioWebPage(world());
+  if (URL.empty()) {
+    if (Button* b = button.Get()) b->gameObject()->SetActive(false);
+    return;
+  }
   // The button may outlive this behaviour; the listener checks.
   Ref<OpenURL> self(this);
   button->AddListener([self] {

@@ -34,14 +34,20 @@ class Menu : public Behaviour {
   void LoadScene(const std::string& sceneName);
 };
 
-// Opens URL when its button is clicked; only web addresses are opened.
+// Opens URL when its button is clicked; only web addresses are opened. A link left
+// without a URL opens the studio's page, the game setting "studioWebPage" of
+// settings/game.json; with neither, its button is hidden, so no dead button shows.
 class OpenURL : public Behaviour {
  public:
   Ref<Button> button;
   std::string URL = "https://example.com/";
 
+  static constexpr const char* kGameSettings = "settings/game.json";
+
   void Start() override;
   void OpenLink();
+  // The studio's web page from the game settings; empty when none is set.
+  static std::string StudioWebPage(World& world);
 };
 
 class ButtonAnimation : public Behaviour {

@@ -1,6 +1,8 @@
 #include "menus/title_menu_classes.h"
 
+#include "menus/campaign_menus.h"
 #include "menus/gui_things_menu.h"
+#include "menus/key_bindings.h"
 #include "menus/main_menu_controller.h"
 #include "menus/main_menu_new.h"
 #include "menus/small_menus.h"
@@ -14,4 +16,6 @@ void RegisterTitleMenuClasses(Registry& r) {
   RegisterMainMenuController(r);
   RegisterGUIThingsMenu(r);
   RegisterSmallMenus(r);
+  RegisterCampaignMenus(r);
+  RegisterKeyBindings(r);
 }

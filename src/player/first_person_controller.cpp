@@ -11,21 +11,13 @@
 #include "platform/reflect/registration.h"
 #include "platform/render/camera.h"
 #include "platform/ui/virtual_joystick.h"
+#include "player/look_settings.h"
 #include "player/touch_buttons.h"
 #include "player/touch_look.h"
 
 namespace {
 constexpr float kMovingSpeed = 0.1f;  // strictly above this the body counts as moving
 constexpr float kPitchLimit = 90;
-
-// The player's look settings from the options menu: "MouseSens" scales the
-// look (within the menu slider's range; as authored until first set) and
-// "MouseInverted" of -1 (or 0, which the menu also shows as inverted)
-// turns the pitch upside down.
-float LookScale(const Prefs& prefs) {
-  return prefs.HasKey("MouseSens") ? Mathf::Clamp(prefs.GetFloat("MouseSens"), 0.01f, 2.01f) : 1.0f;
-}
-bool LookInverted(const Prefs& prefs) { return prefs.HasKey("MouseInverted") && prefs.GetInt("MouseInverted") <= 0; }
 }  // namespace
 
 Transform* FirstPersonController::CameraTransform() const {

@@ -2,12 +2,15 @@
 
 #include "platform/reflect/registry.h"
 #include "player/first_person_controller.h"
+#include "player/haptics.h"
 #include "player/jumping.h"
+#include "player/player_rig.h"
 #include "player/rigidbody_players.h"
 #include "player/tools.h"
 #include "player/touch_buttons.h"
 #include "player/touch_controller.h"
 #include "player/touch_look.h"
+#include "player/usable.h"
 #include "player/view_effects.h"
 
 void RegisterPlayerClasses(Registry& r) {
@@ -20,4 +23,7 @@ void RegisterPlayerClasses(Registry& r) {
   RegisterJumping(r);
   RegisterViewEffects(r);
   RegisterTools(r);
+  RegisterUsable(r);
+  RegisterHaptics(r);
+  RegisterPlayerRig(r);
 }

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/game_mix.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
@@ -56,6 +58,9 @@ bool CheckSFXVolume::Apply(float& volume) {
   }
   volume = prefs().GetFloat(kKey, 0);
   source->volume = volume;
+  // The level is in the source's own volume now; through the effects group as well it
+  // would be applied twice (half the slider heard as a quarter).
+  if (AudioMixer* mix = game_mix::Mixer(world())) source->outputAudioMixerGroup = mix->Group(0);
   return true;
 }
 

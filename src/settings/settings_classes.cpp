@@ -3,6 +3,7 @@
 #include "platform/reflect/registry.h"
 #include "settings/audio_helpers.h"
 #include "settings/graphics_presets.h"
+#include "settings/save_notice.h"
 #include "settings/settings.h"
 #include "settings/texture_reduction.h"
 
@@ -11,4 +12,5 @@ void RegisterSettingsClasses(Registry& r) {
   RegisterGraphicsPresets(r);
   RegisterTextureReduction(r);
   RegisterAudioHelpers(r);
+  RegisterSaveNotice(r);
 }

@@ -27,8 +27,8 @@
 void ActivarObjetoYSonido::Start() { objetoAActivar->SetActive(false); }
 
 void ActivarObjetoYSonido::Update() {
-  // Running time counts from the start of the game, so a scene loaded late acts at once.
-  if (!objetoActivado && time().time >= tiempoParaActivar) ActivarObjetoYReproducirSonido();
+  // Counted from the scene's load: a level reached later still waits its own seconds.
+  if (!objetoActivado && time().timeSinceLevelLoad >= tiempoParaActivar) ActivarObjetoYReproducirSonido();
 }
 
 void ActivarObjetoYSonido::ActivarObjetoYReproducirSonido() {
@@ -145,12 +145,12 @@ void ObjectController::ReproducirSonido() {
 
 void Pillar::ActivatePillar() {
   isActivated = true;
-  log().Info("¡Pilar activado!");
+  log().Debug("¡Pilar activado!");
 }
 
 void Pillar::DeactivatePillar() {
   isActivated = false;
-  log().Info("¡Pilar desactivado!");
+  log().Debug("¡Pilar desactivado!");
 }
 
 void ObjectActivator::Update() {

@@ -48,7 +48,7 @@ void PlayerXP::OnTriggerEnter(Collider* other) {
 
 void RegisterCollectables(Registry& r) {
   r.Class<Collectable, Behaviour>("Collectable")
-      .Field("collectedEffect", &Collectable::collectedEffect)
+      .Field("collectedEffect", &Collectable::collectedEffect, ObjectTemplate())
       .Field("collectedSound", &Collectable::collectedSound)
       .Field("newModel", &Collectable::newModel)
       .Field("playerLayer", &Collectable::playerLayer)

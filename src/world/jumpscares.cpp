@@ -1,21 +1,28 @@
 #include "world/jumpscares.h"
 
+#include "platform/ads/ad_hold.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/registration.h"
+#include "player/haptics.h"
 
 namespace {
 bool IsPlayer(const Collider* c) { return c && c->CompareTag("Player"); }
+constexpr double kScareAdHold = 3;  // seconds after a scare before an ad may show
 }  // namespace
 
 void ScreamerActive::OnTriggerStay(Collider* other) {
-  if (IsPlayer(other)) monstr->SetActive(true);
+  if (!IsPlayer(other)) return;
+  AdHoldOf(world()).HoldFor(this, kScareAdHold);
+  if (!monstr->activeSelf()) Buzz(*this, 1.0f, 0.5f);
+  monstr->SetActive(true);
 }
 
 void ScreamerDestroy::OnTriggerStay(Collider* other) {
   if (!IsPlayer(other)) return;
+  AdHoldOf(world()).HoldFor(this, kScareAdHold);
   // Once gone, later steps find nothing to act on.
   GameObject* m = monstr.Get();
   if (!m) return;
@@ -26,6 +33,7 @@ void ScreamerDestroy::OnTriggerStay(Collider* other) {
 void destroyatoy::OnTriggerStay(Collider* other) {
   if (hasActivated || !IsPlayer(other)) return;
   hasActivated = true;
+  AdHoldOf(world()).HoldFor(this, tiempoDestruccion + kScareAdHold);
   StartCoroutine(ActivateScreamer());
 }
 
@@ -53,7 +61,7 @@ void RegisterJumpscares(Registry& r) {
   r.Class<ScreamerDestroy, Behaviour>("ScreamerDestroy").Field("monstr", &ScreamerDestroy::monstr);
   r.Class<destroyatoy, Behaviour>("destroyatoy")
       .Field("objetoAparecer", &destroyatoy::objetoAparecer)
-      .Field("screamerObjeto", &destroyatoy::screamerObjeto)
+      .Field("screamerObjeto", &destroyatoy::screamerObjeto, ObjectTemplate())
       .Field("tiempoDestruccion", &destroyatoy::tiempoDestruccion)
       .Field("hasActivated", &destroyatoy::hasActivated)
       .Op("ActivateScreamer", &destroyatoy::ActivateScreamer);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <typeindex>
 
+#include "platform/ads/ad_hold.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -14,12 +15,19 @@
 
 // --- Keypad --------------------------------------------------------------------------
 
+namespace {
+constexpr double kKeypadAdHold = 10;  // seconds after the last digit
+}  // namespace
+
 void Keypad::Start() {
   if (!Door.Get()) log().Error("Keypad on " + Path() + ": no door to open; a right code will only show \"Correct\"");
 }
 
 // No clear key: digits go on after whatever the display shows, "Invalid" included.
-void Keypad::Number(int number) { Ans->text += std::to_string(number); }
+void Keypad::Number(int number) {
+  AdHoldOf(world()).HoldFor(this, kKeypadAdHold);  // no ad while a code is being typed
+  Ans->text += std::to_string(number);
+}
 
 void Keypad::Execute() {
   Text* display = &*Ans;
@@ -28,6 +36,7 @@ void Keypad::Execute() {
     return;
   }
   display->text = "Correct";
+  AdHoldOf(world()).Release(this);
   if (!Door.Get()) {
     log().Error("Keypad on " + Path() + ": the code is right but there is no door to open");
     return;

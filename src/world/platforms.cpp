@@ -1,5 +1,7 @@
 #include "world/platforms.h"
 
+#include <algorithm>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -65,23 +67,31 @@ void PlataformaMovil::Update() {
 }
 
 void PlataformaMovil::OnTriggerEnter(Collider* other) {
-  if (IsPlayer(other)) other->transform()->SetParent(transform());
+  if (!IsPlayer(other)) return;
+  if (std::find(ridersInside_.begin(), ridersInside_.end(), Ref<Collider>(other)) == ridersInside_.end())
+    ridersInside_.emplace_back(other);
+  other->transform()->SetParent(transform());
 }
 
 void PlataformaMovil::OnTriggerExit(Collider* other) {
-  if (IsPlayer(other) && other->transform()->parent() == transform()) other->transform()->SetParent(nullptr);
+  if (!IsPlayer(other)) return;
+  Transform* rider = other->transform();
+  std::erase_if(ridersInside_, [other](const Ref<Collider>& c) { return !c.Get() || c.Get() == other; });
+  for (const Ref<Collider>& c : ridersInside_)
+    if (c->transform() == rider) return;  // still standing in it with another collider
+  if (rider->parent() == transform()) rider->SetParent(nullptr);
 }
 
 // --- Teleports ---------------------------------------------------------------------
 
 void Chipichipi::OnTriggerEnter(Collider* other) {
   if (!IsPlayer(other)) return;
-  log().Info("Player entered teleport trigger");
+  log().Debug("Player entered teleport trigger");
   TeleportPlayer(other->transform());
 }
 
 void Chipichipi::TeleportPlayer(Transform* playerTransform) {
-  log().Info("Teleporting player");
+  log().Debug("Teleporting player");
   if (playerTransform) playerTransform->SetPosition(teleportDestination->position());
 }
 
@@ -140,7 +150,7 @@ void select::OnTriggerEnter(Collider* other) {
     SpawnRandomPillars();
     return;
   }
-  log().Info("Objeto invisible aparecido");
+  log().Debug("Objeto invisible aparecido");
   if (auto* volume = GetComponent<Collider>()) volume->SetEnabled(false);
 }
 
@@ -189,7 +199,7 @@ void RegisterPlatforms(Registry& r) {
       .Op("TeleportPlayer", &TeleportFromKindlery::TeleportPlayer);
   r.Class<Teleport, Behaviour>("Teleport").Field("sceneIndex", &Teleport::sceneIndex);
   r.Class<ObjectGenerator, Behaviour>("ObjectGenerator")
-      .Field("objectPrefabs", &ObjectGenerator::objectPrefabs)
+      .Field("objectPrefabs", &ObjectGenerator::objectPrefabs, ObjectTemplate())
       .Field("spawnPoint", &ObjectGenerator::spawnPoint)
       .Field("generateButton", &ObjectGenerator::generateButton)
       .Field("minInterval", &ObjectGenerator::minInterval)
@@ -198,7 +208,7 @@ void RegisterPlatforms(Registry& r) {
       .Op("GenerateObject", &ObjectGenerator::GenerateObject)
       .Op("SetNextGenerateTime", &ObjectGenerator::SetNextGenerateTime);
   r.Class<class select, Behaviour>("select")
-      .Field("pillarPrefabs", &select::pillarPrefabs)
+      .Field("pillarPrefabs", &select::pillarPrefabs, ObjectTemplate())
       .Field("spawnPoints", &select::spawnPoints)
       .Field("maxIterations", &select::maxIterations)
       .Field("currentIteration", &select::currentIteration)

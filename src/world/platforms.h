@@ -17,7 +17,8 @@ class Transform;
 // A platform on a timed cycle: wait tiempoEnZona, travel to the control point at
 // velocidad, wait tiempoEsperaEnDestino, then jump back to the control point's mirror
 // image through the start (so later trips cover twice the distance). A "Player" that
-// enters its trigger volume rides as its child until it leaves.
+// enters its trigger volume rides as its child until it leaves: until the last of its
+// colliders inside has gone out (a rider's feet may lift off while its body stays in).
 class PlataformaMovil : public Behaviour {
  public:
   float tiempoEnZona = 3;           // seconds
@@ -34,6 +35,9 @@ class PlataformaMovil : public Behaviour {
   void Update() override;
   void OnTriggerEnter(Collider* other) override;
   void OnTriggerExit(Collider* other) override;
+
+ private:
+  std::vector<Ref<Collider>> ridersInside_;  // the "Player" colliders now inside
 };
 
 // Moves whatever carries the entering "Player" collider to the destination.

@@ -74,7 +74,7 @@ void Activate1::ActivateObjects() {
 }
 
 void ColliderDetection::OnTriggerEnter(Collider* other) {
-  log().Info("I'm the trigger, someone has enter");
+  log().Debug("I'm the trigger, someone has enter");
   if (!IsPlayer(other)) return;
   signObject->SetActive(true);
   if (activated) return;
@@ -84,7 +84,7 @@ void ColliderDetection::OnTriggerEnter(Collider* other) {
 }
 
 void ColliderDetection::OnTriggerExit(Collider* other) {
-  log().Info("I'm the trigger, someone has left");
+  log().Debug("I'm the trigger, someone has left");
   if (IsPlayer(other)) signObject->SetActive(false);
 }
 

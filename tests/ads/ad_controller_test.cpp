@@ -27,7 +27,7 @@ TEST_F(Controller, FailedLoadsBackOffFromTwoToSixtyFourSecondsAndASuccessResets)
   network->settings().fill = 0;
   size_t before = failures.size();
   c->ShowInterstitial();  // consumes the loaded ad; dismissal reloads
-  Seconds(network->settings().closeAfter + 0.3);
+  RealSeconds(network->settings().closeAfter + 0.3);
   ASSERT_EQ(failures.size(), before + 1);
   Seconds(2.3);
   EXPECT_EQ(failures.size(), before + 2) << "the first retry after a success waits 2 s";

@@ -12,7 +12,9 @@ TEST_F(Scheduler, AsksAtStartFiveSecondsLaterAndThenEverySixtyToNinetySecondsWhi
   auto& shown = Spy(Inter().OnAdDisplayedEvent);
   AdController* c = MakeController();
   AdManager* m = MakeScheduler(c, kMiddle);
-  Seconds(4.5);
+  tw->Step();
+  m->startPlay();  // the rig's scene is no level: play as if one were running
+  Seconds(4.4);
   // At start nothing was loaded yet (the SDK was still starting): that request showed nothing.
   EXPECT_TRUE(shown.empty());
   Seconds(1);

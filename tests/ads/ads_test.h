@@ -32,6 +32,11 @@ class AdsTest : public ::testing::Test {
   }
   World& world() { return tw->world(); }
   void Seconds(double s) { tw->StepSeconds(s); }
+  // Game time stands still while a full-screen ad is up; the viewer's clock does not.
+  void RealSeconds(double s) {
+    const double end = world().time().realtimeSinceStartup + s - 1e-9;
+    while (world().time().realtimeSinceStartup < end) tw->Step();
+  }
   double Now() { return world().time().time; }
 
   // The title's ad object: controller, and optionally rotator and scheduler.

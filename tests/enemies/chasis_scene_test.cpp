@@ -19,6 +19,9 @@ class Chasis : public EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     ASSERT_TRUE(tw->LoadSceneFile("chasis"));
+    // The enemy package on its own: the campaign's death and retry stay out of the way.
+    tw->world().Destroy(Find("LevelDirector"));
+    tw->Step();
   }
   EnemyAI* Guard() { return Find("HallGuard/Enemy")->GetComponent<EnemyAI>(); }
   void Walk(bool down) { tw->Key(KeyCode::W, down); }

@@ -107,6 +107,12 @@ struct LevelRun {
   float Pos(int frame, const std::string& path, int axis) const {
     return Obj(frame, path)["position"][axis].get<float>();
   }
+  // A line of the game's log at that level, as the last dump has it.
+  bool Logged(const std::string& text, const std::string& level) const {
+    for (const auto& l : dumps.rbegin()->second["log"])
+      if (l["text"] == text && l["level"] == level) return true;
+    return false;
+  }
   bool Sounded(const std::string& clip, const std::string& source, float* volume = nullptr) const {
     for (const auto& s : dumps.rbegin()->second["sounds"])
       if (s["clip"] == clip && s["source"] == source) {
@@ -208,7 +214,9 @@ TEST_F(DuctRopeRun, TheRightHandSticksToTheFarDoorAndTheOverstretchedRopeFlingsT
 TEST_F(DuctRopeRun, AHandRestingInTheProgressDeviceForTwentySecondsOpensItsDoor) {
   const LevelRun& r = *run;
   EXPECT_TRUE(r.Comp(400, "ProgressDevice", "ActionerHand")["Actioning"].get<bool>());
-  EXPECT_NE(r.output.find("<color=red>Hand enter</color>"), std::string::npos);
+  // A trace for the developer: in the dump, not in the player's log.
+  EXPECT_TRUE(r.Logged("<color=red>Hand enter</color>", "debug"));
+  EXPECT_EQ(r.output.find("Hand enter"), std::string::npos);
   // The reel pulls the player to the device while the hand rests.
   EXPECT_NEAR(r.Pos(1500, "Player", 0), 1.92f, 0.1f);
   EXPECT_LT(r.Comp(1500, "ProgressDevice", "ActionerHand")["CurrentMount"].get<float>(), 100);
@@ -218,7 +226,7 @@ TEST_F(DuctRopeRun, AHandRestingInTheProgressDeviceForTwentySecondsOpensItsDoor)
   EXPECT_TRUE(r.Sounded("audio/door_open.wav", "ProgressDoor"));
   // Letting go loses the progress.
   EXPECT_EQ(r.Comp(1720, "ProgressDevice", "ActionerHand")["CurrentMount"].get<float>(), 0);
-  EXPECT_NE(r.output.find("<color=red>Hand exit</color>"), std::string::npos);
+  EXPECT_TRUE(r.Logged("<color=red>Hand exit</color>", "debug"));
 }
 
 TEST_F(DuctRopeRun, TheLeftHandRattlesTheSheetAndTheBlueHandOpensTheScannerDoorWhileItStays) {
@@ -243,7 +251,10 @@ TEST_F(DuctRopeRun, TheTrapWakesTheCrawlerWhichComesForThePlayer) {
   EXPECT_TRUE(r.Comp(2540, "Trap", "Agarrable")["activado"].get<bool>());
   EXPECT_TRUE(r.Obj(2540, "Crawler")["activeInHierarchy"].get<bool>());
   EXPECT_TRUE(r.Sounded("audio/monster_scream.wav", "One shot audio"));
-  EXPECT_LT(r.Pos(2900, "Crawler", 2), r.Pos(2540, "Crawler", 2) - 5) << "it crawls towards the player";
+  // It wakes behind the player, between them and the way back, and closes in.
+  auto gap = [&](int f) { return std::abs(r.Pos(f, "Crawler", 2) - r.Pos(f, "Player", 2)); };
+  EXPECT_LT(r.Pos(2540, "Crawler", 2), r.Pos(2540, "Player", 2));
+  EXPECT_LT(gap(2900), gap(2540) - 1) << "it crawls towards the player";
 }
 
 class DuctRoomRun : public ::testing::Test {

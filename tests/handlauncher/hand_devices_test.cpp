@@ -228,6 +228,28 @@ TEST_F(ScannerDoorTest, ABlueHandSwitchedOffInsideTheZoneClosesTheDoorOnTheNextF
   EXPECT_FALSE(door->inside());
 }
 
+TEST_F(ScannerDoorTest, TheDoorKeepsScanningOnlyWhileTheHandIsWithinItsZoneRadius) {
+  struct Case {
+    float distance, radius;
+    bool scanning;
+  };
+  for (Case c : {Case{0.3f, 0.5f, true}, Case{1.2f, 0.5f, false}, Case{1.2f, 1.5f, true}}) {
+    SCOPED_TRACE(testing::Message() << c.distance << " from the door, radius " << c.radius);
+    SetUp();
+    door->triggerZoneRadius = c.radius;
+    GameObject* blue = Toucher("BlueHand", kDevice + Vector3(0, 0, c.distance));
+    door->OnTriggerEnter(blue->GetComponent<Collider>());  // as a wide zone would report it
+    tw->Step(2);
+    EXPECT_EQ(door->inside(), c.scanning);
+    EXPECT_EQ(Scan(), c.scanning);
+    // Leaving the trigger closes it, even with the hand still within the radius.
+    door->OnTriggerExit(blue->GetComponent<Collider>());
+    tw->Step();
+    EXPECT_FALSE(door->inside());
+    EXPECT_FALSE(Scan());
+  }
+}
+
 TEST_F(ScannerDoorTest, PlaySoundPlaysTheOpeningSoundOnceAtVolume30) {
   door->PlaySound();
   const auto& sounds = w().Get<AudioSystem>()->sounds();
@@ -295,6 +317,8 @@ TEST_F(HandsGreenTest, TheSecondaryButtonFlexesTheHandWithItsSoundAndWithoutOne)
     tw->MouseButton(1, true);
     tw->Step(2);
     EXPECT_TRUE(Flexing(hand));
+    EXPECT_LT(hand->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f)
+        << "the flex plays from its start";
     if (withSound) {
       EXPECT_TRUE(hand->GetComponent<AudioSource>()->isPlaying());
     }

@@ -80,6 +80,25 @@ TEST_F(GrabHandsTest, HoldSendsTheHandOutItSticksTurnedToTheWallAndLettingGoBrin
   EXPECT_NEAR(Vector3::Distance(HandAt(), home), 0, 1e-4f) << "and stays home";
 }
 
+TEST_F(GrabHandsTest, ASlowHandSticksOnlyOnceWithinSixTenthsOfItsTarget) {
+  Wall(Vector3(0, 1, 10), Vector3(4, 4, 1));
+  hand->ShootSpeed = 6;  // a tenth of the way a frame
+  tw->Step();
+  hand->UsingHand = true;
+  tw->Step();  // aims
+  bool stuck = false;
+  for (int frame = 0; frame < 120 && !stuck; ++frame) {
+    const float before = Vector3::Distance(HandAt(), hand->ShotPos);
+    tw->Step();
+    stuck = hand->FreezeDontMove;
+    if (stuck)
+      EXPECT_LE(before, 0.6f);
+    else
+      EXPECT_GT(before, 0.6f);
+  }
+  EXPECT_TRUE(stuck);
+}
+
 TEST_F(GrabHandsTest, AMissFliesToThePreviousTargetWithoutTurningTheHand) {
   // Before any hit the previous target is the world origin.
   hand->UsingHand = true;
@@ -176,9 +195,10 @@ class HandsManagerTest : public RopeTest {
     manager->Right = right;
     tw->Step();
   }
-  // Puts the right hand rope units of use out along +z (the left stays home).
-  void Stretch(float use) {
-    right->transform()->SetLocalPosition(right->StartPosition + Vector3(0, 0, use * Mathf::PI));
+  // Puts rope units of use out along +z: the right hand takes all of it but the left's share.
+  void Stretch(float use, float leftShare = 0) {
+    right->transform()->SetLocalPosition(right->StartPosition + Vector3(0, 0, use * (1 - leftShare) * Mathf::PI));
+    left->transform()->SetLocalPosition(left->StartPosition + Vector3(0, 0, use * leftShare * Mathf::PI));
   }
   bool Walking() const {
     return walker->enabled() && capsule->enabled() && body->constraints() == RigidbodyConstraints::FreezeAll;
@@ -200,12 +220,13 @@ TEST_F(HandsManagerTest, TheRopeLimitsFlingThePlayerFromTwentyAndHaulTheHandsInF
     float use;
     bool flung;
     bool hauledIn;
+    float leftShare = 0;  // the rope is both hands' together
   };
-  for (const Case c :
-       {Case{19.9f, false, false}, Case{20.0f, true, false}, Case{21.9f, true, false}, Case{22.0f, true, true}}) {
-    SCOPED_TRACE(c.use);
+  for (const Case c : {Case{19.9f, false, false}, Case{20.0f, true, false}, Case{21.9f, true, false},
+                       Case{22.0f, true, true}, Case{20.0f, true, false, 0.5f}}) {
+    SCOPED_TRACE(testing::Message() << c.use << " with " << c.leftShare << " on the left");
     SetUp();
-    Stretch(c.use);
+    Stretch(c.use, c.leftShare);
     const Vector3 out = right->transform()->localPosition();
     tw->Step();
     EXPECT_NEAR(manager->CurrentUse, c.use, 1e-3f);

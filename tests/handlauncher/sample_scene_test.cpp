@@ -113,13 +113,13 @@ TEST_F(SampleScene, TheLeftHandFliesToTheHandleAndClimbsItLettingGoOnce) {
 }
 
 TEST_F(SampleScene, TheOnScreenButtonsDriveTheLauncher) {
-  // The left fire button (bottom left) held for two seconds, then the purple-hand button.
+  // The left-hand button (right edge, third row) held for two seconds, then the purple-hand button.
   const fs::path input = dir / "touch.json";
   std::ofstream(input) << R"([{"frame": 5, "mouseDelta": [0, 150]},
-    {"frame": 10, "touch": {"id": 0, "phase": "began", "position": [150, 200]}},
-    {"frame": 130, "touch": {"id": 0, "phase": "ended", "position": [150, 200]}},
-    {"frame": 140, "touch": {"id": 1, "phase": "began", "position": [1040, 80]}},
-    {"frame": 142, "touch": {"id": 1, "phase": "ended", "position": [1040, 80]}}])";
+    {"frame": 10, "touch": {"id": 0, "phase": "began", "position": [1079, 328]}},
+    {"frame": 130, "touch": {"id": 0, "phase": "ended", "position": [1079, 328]}},
+    {"frame": 140, "touch": {"id": 1, "phase": "began", "position": [1079, 200]}},
+    {"frame": 142, "touch": {"id": 1, "phase": "ended", "position": [1079, 200]}}])";
   std::string out;
   ASSERT_EQ(
       Run("--scene SampleScene --frames 160 --input " + input.string() + " --dump " + (dir / "end.json").string(), out),

@@ -6,6 +6,7 @@
 #include "menus/gui_things_menu.h"
 #include "menus/main_menu_controller.h"
 #include "menus/small_menus.h"
+#include "paint_spy.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
@@ -207,6 +208,42 @@ TEST_F(OptionGrid, CentredBoxesHangBelowEachOther) {
   tw->Step(2);
   EXPECT_EQ(grid->RectsBoxes[0], Rect(250, 190, 300, 100));
   EXPECT_EQ(grid->RectsBoxes[1], Rect(300, 290, 200, 60));
+}
+
+TEST_F(OptionGrid, TheGridDrawsItsOwnBoxesOrOneFrameAroundThePageAndABoxBehindMarkedPictures) {
+  using B = GUIThingsMenu::BoxOption;
+  struct Case {
+    const char* what;
+    B boxopt;
+    bool customBoxes;
+    int boxes, buttons;
+    bool boxBehindPicture;
+    int painted;
+  };
+  for (Case c : {Case{"its own boxes", B::Center, false, 2, 2, false, 2},
+                 Case{"a frame around the page", B::AboveTheAllComponents, false, 2, 2, false, 1},
+                 Case{"a frame, but custom boxes win", B::AboveTheAllComponents, true, 2, 2, false, 2},
+                 Case{"no frame around a page without buttons", B::AboveTheAllComponents, false, 2, 0, false, 0},
+                 Case{"a box behind a picture", B::Center, false, 1, 1, true, 2}}) {
+    SCOPED_TRACE(c.what);
+    Make();
+    PaintSpy spy(world());
+    grid->guiSkin = spy.MarkedSkin();
+    grid->boxopt = c.boxopt;
+    grid->UseCustomPosBox = c.customBoxes;
+    grid->CurBoxes = c.boxes;
+    for (int i = 0; i < c.boxes; ++i) grid->WidthBoxes[i] = 100, grid->HeightBoxes[i] = 40;
+    Buttons(c.buttons, 100, 20);
+    grid->Textures[0] = spy.Picture("textures/white.png");
+    grid->NearButtonTextureNum[0] = c.boxBehindPicture ? 1 : 0;
+    grid->UseBoxBehind[0] = c.boxBehindPicture;
+    tw->Step();
+    spy.Clear();
+    tw->Step();
+    EXPECT_EQ(spy.Count(PaintSpy::kBox), c.painted);
+    EXPECT_EQ(spy.Count("textures/white.png"), c.boxBehindPicture ? 1 : 0) << "the picture itself";
+    grid->gameObject()->SetActive(false);
+  }
 }
 
 TEST_F(OptionGrid, PicturesSitBesideTheirButtonAndThePreviewAtItsPlace) {
@@ -477,6 +514,18 @@ TEST_F(SmallMenus, OpenURLOpensOnlyWebAddressesWhenItsButtonIsClicked) {
   }
   std::vector<std::string> expected = {"https://example.com/studio", "http://example.com/"};
   EXPECT_EQ(ApplicationOf(world()).openedUrls(), expected);
+}
+
+TEST_F(SmallMenus, ALinkWithoutAnAddressUsesTheStudioPageAndHidesWhenThereIsNone) {
+  GameObject* go = tw->Create("StudioLink");
+  Button* button = go->AddComponent<Button>();
+  OpenURL* link = go->AddComponent<OpenURL>();
+  link->button = button;
+  link->URL = "";
+  ASSERT_EQ(OpenURL::StudioWebPage(world()), "") << "the shipped game has no studio page yet";
+  tw->Step();
+  EXPECT_FALSE(go->activeSelf()) << "no dead button";
+  EXPECT_TRUE(ApplicationOf(world()).openedUrls().empty());
 }
 
 TEST_F(ShippedExtras, ButtonAnimationFiresItsPressOnTheShippedPickers) {

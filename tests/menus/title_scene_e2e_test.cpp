@@ -11,6 +11,7 @@
 #include "menus/main_menu_new.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/scene/project_settings.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/testing/command_run.h"
 #include "platform/ui/graphic.h"
@@ -33,13 +34,12 @@ TEST_F(TitleScene, OpensTheGameAtBuildIndexZeroWithMusicAndTheAdLayer) {
   EXPECT_TRUE(Get<AudioSource>("MenuMusic")->isPlaying());
   EXPECT_TRUE(Shown("Canvas/FirstMenu"));
   EXPECT_TRUE(Shown("Canvas/MainMenu"));
-  EXPECT_FALSE(Shown("Canvas/PlayMenu"));
+  EXPECT_FALSE(Shown("Canvas/ExtrasMenu"));
 }
 
-TEST_F(TitleScene, PlayThenALevelShowsTheLoadingBarAndLandsInTheLevel) {
+// Fresh preferences: Play starts the campaign's first level.
+TEST_F(TitleScene, PlayShowsTheLoadingBarAndLandsInTheFirstLevel) {
   Click("Canvas/MainMenu/PlayButton");
-  EXPECT_TRUE(Shown("Canvas/PlayMenu"));
-  Click("Canvas/PlayMenu/WarehouseButton");
   EXPECT_TRUE(Shown("LoadingCanvas/LoadingMenu"));
   EXPECT_FALSE(Shown("Canvas"));
   int frames = 0;
@@ -47,17 +47,18 @@ TEST_F(TitleScene, PlayThenALevelShowsTheLoadingBarAndLandsInTheLevel) {
     tw->Step();
     ++frames;
   }
-  EXPECT_EQ(Scene(), "Warehouse");
+  EXPECT_EQ(Scene(), world().project().campaign.at(0));
   EXPECT_GT(frames, 1);
   // The ad layer came along; the menu did not.
   EXPECT_EQ(Find("MenuRoot"), nullptr);
   EXPECT_NE(world().FindObjectOfType<AdController>(), nullptr);
 }
 
-TEST_F(TitleScene, EveryCampaignButtonNamesALevelInTheBuild) {
-  GameObject* list = Find("Canvas/PlayMenu");
+// The showcases live under Extras, each a scene of the build and none a campaign level.
+TEST_F(TitleScene, EveryExtrasButtonNamesAShowcaseInTheBuild) {
+  GameObject* list = Find("Canvas/ExtrasMenu");
   ASSERT_NE(list, nullptr);
-  int levels = 0;
+  int rooms = 0;
   for (int i = 0; i < list->transform()->childCount(); ++i) {
     Button* b = list->transform()->GetChild(i)->gameObject()->GetComponent<Button>();
     if (!b) continue;
@@ -66,10 +67,17 @@ TEST_F(TitleScene, EveryCampaignButtonNamesALevelInTheBuild) {
       const std::string* name = std::get_if<std::string>(&call.arg);
       ASSERT_NE(name, nullptr);
       EXPECT_GE(world().scenes().BuildIndexOf(*name), 0) << *name;
-      ++levels;
+      EXPECT_EQ(world().project().CampaignNumber(*name), 0) << *name;
+      ++rooms;
     }
   }
-  EXPECT_GE(levels, 4);
+  EXPECT_GE(rooms, 4);
+}
+
+TEST_F(TitleScene, LevelsOpensTheLevelList) {
+  Click("Canvas/MainMenu/LevelsButton");
+  for (int frames = 0; Scene() == "Title" && frames < 200; ++frames) tw->Step();
+  EXPECT_EQ(Scene(), "LevelSelect");
 }
 
 TEST_F(TitleScene, OptionsMoveTheCameraAndBackReturnsIt) {
@@ -152,13 +160,12 @@ TEST(TitleCommand, ScriptedClicksPlayALevelThroughTheLoadingBar) {
     script.push_back({{"frame", frame + 1}, {"mouseButton", 0}, {"down", true}});
     script.push_back({{"frame", frame + 2}, {"mouseButton", 0}, {"down", false}});
   };
-  click(5, 960 - 690, 540 + 120);  // Play
-  click(10, 960 + 60, 540 + 225);  // Warehouse, the first level of the list
+  click(5, 960 - 690, 540 + 120);  // Play: fresh preferences start the first level
   std::ofstream(dir / "input.json") << script.dump();
   const std::string cmd =
       game + " --headless --assets " GAME_ASSETS_DIR " --scene Title --size 1920x1080 --prefs-dir " +
       (dir / "prefs").string() + " --input " + (dir / "input.json").string() + " --dump " +
-      (dir / "loading.json").string() + "@13 --dump " + (dir / "end.json").string() + " --frames 120";
+      (dir / "loading.json").string() + "@8 --dump " + (dir / "end.json").string() + " --frames 120";
   const CommandRun run = RunCommand(cmd);
   const std::string& output = run.output;
   ASSERT_EQ(run.status, 0) << output;
@@ -188,7 +195,7 @@ TEST(TitleCommand, ScriptedClicksPlayALevelThroughTheLoadingBar) {
       }
   }
   EXPECT_TRUE(barSeen);
-  EXPECT_EQ(end["scene"], "Warehouse") << output;
+  EXPECT_EQ(end["scene"], "SampleScene") << output;
   std::filesystem::remove_all(dir);
 }
 

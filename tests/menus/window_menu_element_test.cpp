@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/game_mix.h"
 #include "platform/engine/application.h"
 #include "platform/input/keycode.h"
 #include "platform/prefs/prefs.h"
@@ -56,11 +58,20 @@ TEST_F(MenuElementTest, EveryButtonKindActsWhenUnlockedAndNotAtAllWhenLocked) {
       {Kind::button_LoadLevel, 2, "",
        [](auto& t, MenuWindow*) { return t.world().scenes().GetActiveScene().buildIndex == 2; }},
       {Kind::button_SetQuality, 2, "",
-       [](auto& t, MenuWindow*) { return QualitySettings::Of(t.world()).GetQualityLevel() == 2; }},
+       [](auto& t, MenuWindow*) {
+         return QualitySettings::Of(t.world()).GetQualityLevel() == 2 &&
+                t.world().prefs().GetInt("QualitySettingPreference", -1) == 2;
+       }},
       {Kind::button_DecQuality, 0, "",
-       [](auto& t, MenuWindow*) { return QualitySettings::Of(t.world()).GetQualityLevel() == 4; }},
+       [](auto& t, MenuWindow*) {
+         return QualitySettings::Of(t.world()).GetQualityLevel() == 4 &&
+                t.world().prefs().GetInt("QualitySettingPreference", -1) == 4;
+       }},
       {Kind::button_IncQuality, 0, "",
-       [](auto& t, MenuWindow*) { return QualitySettings::Of(t.world()).GetQualityLevel() == 6; }},
+       [](auto& t, MenuWindow*) {
+         return QualitySettings::Of(t.world()).GetQualityLevel() == 6 &&
+                t.world().prefs().GetInt("QualitySettingPreference", -1) == 6;
+       }},
       {Kind::button_Resume, 0, "",
        [](auto& t, MenuWindow* w) { return t.time().timeScale == 1 && Asked(w, Action::close); }},
       {Kind::button_Restart, 0, "",
@@ -195,29 +206,33 @@ TEST_F(MenuElementTest, TheSensitivitySliderSitsRightOfItsLabelAndNeverWiderThan
   EXPECT_FLOAT_EQ(Only(wide).MouseSens, 1.01f);
 }
 
-TEST_F(MenuElementTest, VolumeSliderAndSoundToggleMuteAndRestore) {
+TEST_F(MenuElementTest, VolumeSliderAndSoundToggleMuteAndRestoreTheSavedMasterLevel) {
   MenuWindow* w = Window("Sound", {400, 300},
                          {Element(Kind::toggle_Sound, {10, 40}, {200, 30}, 0, "Mute"),
                           Element(Kind::slider_masterVolume, {10, 80}, {300, 30}, 10, "Volume")});
-  AudioListener::SetVolume(world(), 0.2f);
+  auto master = [this] { return game_mix::Volume(world(), MixGroup::Master); };
+  game_mix::SetVolume(world(), MixGroup::Master, 0.2f, true);
   tw->Step();
   Click({300, 95});
-  const float loud = AudioListener::volume(world());
+  const float loud = master();
   EXPECT_GT(loud, 0.95f);
   EXPECT_LE(loud, 1.0f);
+  // The same setting as the title's options page: the master level in dB.
+  EXPECT_FLOAT_EQ(world().prefs().GetFloat("VolumePreference", -1), GainToDb(loud));
   Click(CenterOf(w, 0));
-  EXPECT_EQ(AudioListener::volume(world()), 0);
-  EXPECT_TRUE(w->Elements[0].oldMasterVolume == loud);
+  EXPECT_EQ(master(), 0);
+  EXPECT_EQ(world().prefs().GetFloat("VolumePreference", 0), AudioMixer::kSilentDb);
+  EXPECT_FLOAT_EQ(w->Elements[0].oldMasterVolume, loud);
   Click(CenterOf(w, 0));
-  EXPECT_EQ(AudioListener::volume(world()), loud);
+  EXPECT_NEAR(master(), loud, 1e-4);
 
   // Silent before anything was muted: unmuting has nothing to go back to.
   MakeWorld(800, 480);
-  AudioListener::SetVolume(world(), 0);
+  game_mix::SetVolume(world(), MixGroup::Master, 0, true);
   MenuWindow* quiet = Window("Quiet", {400, 300}, {Element(Kind::toggle_Sound, {10, 40}, {200, 30}, 0, "Mute")});
   tw->Step();
   Click(CenterOf(quiet, 0));
-  EXPECT_EQ(AudioListener::volume(world()), 0);
+  EXPECT_EQ(master(), 0);
 }
 
 TEST_F(MenuElementTest, TheBrightnessSliderOwnsTheAmbientLightEvenWhenLocked) {

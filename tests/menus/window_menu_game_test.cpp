@@ -73,16 +73,16 @@ class MenuGame : public ::testing::Test {
   fs::path game, dir;
 };
 
-// The locked testbed does not answer; the yard, open from the start, loads
-// its build index after its click.
+// The locked second level does not answer; the yard, open from the start,
+// loads its build index after its click.
 TEST_F(MenuGame, TheLevelListLoadsTheUnlockedLevelItIsClickedOn) {
-  const auto d = Play("LevelSelect", Join({Click(60, 896, 473), Click(100, 384, 473)}), 200, {95, 199});
+  const auto d = Play("LevelSelect", Join({Click(60, 356, 436), Click(100, 356, 554)}), 200, {95, 199});
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0]["scene"], "LevelSelect");
   EXPECT_EQ(d[1]["scene"], "SampleScene");
   EXPECT_EQ(d[1]["buildIndex"], 2);
   int clicks = 0;
-  for (const json& s : d[1]["sounds"]) clicks += s["source"] == "Menu/LevelWindow";
+  for (const json& s : d[1]["sounds"]) clicks += s["source"] == "LevelList";
   EXPECT_EQ(clicks, 1);
 }
 

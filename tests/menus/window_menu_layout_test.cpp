@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/menu_layout.h"
+#include "paint_spy.h"
 #include "window_menu_test.h"
 
 namespace {
@@ -63,6 +64,19 @@ class WindowLayoutTest : public MenuTest {};
 // Authored for 800 x 480 and shown on 1600 x 960, a managed window doubles
 // in size (its position is placed, not scaled) and so do its elements; a
 // window that declines the multiplier keeps its own sizes and its elements'.
+TEST_F(MenuTest, AWindowPaintsWithItsSkinAndItsIcon) {
+  PaintSpy spy(world());
+  MenuWindow* w = Window("Options", Vector2(300, 200));
+  tw->Step();
+  EXPECT_EQ(spy.Count(PaintSpy::kWindow), 0) << "the built-in look paints no picture";
+  w->skin = spy.MarkedSkin();
+  w->icon = spy.Picture("textures/white.png");
+  spy.Clear();
+  tw->Step();
+  EXPECT_EQ(spy.Count(PaintSpy::kWindow), 1);
+  EXPECT_EQ(spy.Count("textures/white.png"), 1);
+}
+
 TEST_F(WindowLayoutTest, TheManagerScalesWindowsAndElementsForTheScreen) {
   MakeWorld(1600, 960);
   auto* manager = tw->Create("Menu")->AddComponent<MenuManager>();

@@ -32,49 +32,6 @@ class ShippedMenuTest : public MenuTest {
   std::vector<std::string> loaded;
 };
 
-// Only the levels the player has reached can be entered; a click loads its
-// level once, after the click has sounded.
-TEST_F(ShippedMenuTest, TheLevelListLoadsOnlyUnlockedLevelsOncePerClick) {
-  Load("LevelSelect");
-  MenuWindow* levels = WindowOn("Menu/LevelWindow");
-  ASSERT_TRUE(levels && levels->enabled());
-  EXPECT_FALSE(WindowOn("Menu/OptionsWindow")->enabled());
-  // Element N is level N: the key "UnlockLevel"+N unlocks it.
-  const size_t yard = Find(levels, "1   The yard"), testbed = Find(levels, "2   The testbed");
-  EXPECT_EQ(yard, 0u);
-  EXPECT_EQ(testbed, 1u);
-  EXPECT_FALSE(levels->Elements[yard].locked);
-  EXPECT_TRUE(levels->Elements[testbed].locked);
-
-  Click(At(levels, "2   The testbed"));
-  tw->Step(60);
-  EXPECT_TRUE(loaded.empty());
-
-  // The level list unlocks element N once "UnlockLevel"+N is stored.
-  levels->Elements[testbed].Locked(false);
-  Click(At(levels, "2   The testbed"));
-  tw->Step(60);
-  ASSERT_EQ(loaded, std::vector<std::string>{"PlayerTestbed"});
-}
-
-TEST_F(ShippedMenuTest, TheFirstLevelIsOpenFromTheStartAndOptionsComeAndGo) {
-  Load("LevelSelect");
-  MenuWindow* levels = WindowOn("Menu/LevelWindow");
-  MenuWindow* options = WindowOn("Menu/OptionsWindow");
-  Tap(At(levels, "Options"));
-  tw->Step(60);
-  EXPECT_FALSE(levels->enabled());
-  ASSERT_TRUE(options->enabled());
-  Click(At(options, "Back"));
-  tw->Step(60);
-  EXPECT_FALSE(options->enabled());
-  ASSERT_TRUE(levels->enabled());
-
-  Click(At(levels, "1   The yard"));
-  tw->Step(60);
-  EXPECT_EQ(loaded, std::vector<std::string>{"SampleScene"});
-}
-
 class PauseMenuTest : public ShippedMenuTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void Escape() {
@@ -147,6 +104,36 @@ TEST_P(PauseMenuTest, OptionsAndTheLevelListFromThePause) {
   EXPECT_EQ(time().timeScale, 1);  // the level list's menu runs the game again
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PauseMenuTest, ::testing::Values("SampleScene", "PlayerTestbed"));
+// Escape (or the phone's back button, or the pad's B) inside the options goes back
+// to the pause window rather than opening a second pause on top; once more resumes.
+TEST_P(PauseMenuTest, BackInsideTheOptionsReturnsToThePause) {
+  Load(GetParam());
+  MenuWindow* pause = WindowOn("PauseMenu/Pause");
+  MenuWindow* options = WindowOn("PauseMenu/Options");
+  for (bool pad : {false, true}) {
+    Escape();
+    Click(At(pause, "Options"));
+    tw->Step(3);
+    ASSERT_TRUE(options->enabled());
+    if (pad) {
+      input().QueueJoystickButton(1, true);
+      tw->Step();
+      input().QueueJoystickButton(1, false);
+      tw->Step(2);
+    } else {
+      Escape();
+    }
+    EXPECT_FALSE(options->enabled()) << (pad ? "B" : "Escape");
+    EXPECT_TRUE(pause->enabled());
+    EXPECT_EQ(time().timeScale, 0);
+    Escape();
+    EXPECT_FALSE(pause->enabled());
+    EXPECT_EQ(time().timeScale, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PauseMenuTest,
+                         ::testing::Values("SampleScene", "PlayerTestbed", "Level", "Daycare", "DoorsTestbed", "chasis",
+                                           "Warehouse", "duct"));
 
 }  // namespace

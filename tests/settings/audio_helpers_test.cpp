@@ -61,6 +61,8 @@ TEST_F(AudioHelpers, EffectSourceFollowsTheSavedEffectVolume) {
   EXPECT_EQ(fx->volume, 0);  // only read when asked
   Get<CheckSFXVolume>("Fx")->UpdateVolume();
   EXPECT_FLOAT_EQ(fx->volume, 0.6f);
+  AudioVoice voice;
+  EXPECT_FLOAT_EQ(world().Get<AudioSystem>()->HeardGain(*fx, voice), 0.6f) << "the effects level counts once";
   EXPECT_EQ(tw->LogCount("SFX volume:"), 1);
   EXPECT_TRUE(tw->Logged("CheckSFXVolume on Bare: no audio source"));
   Get<CheckSFXVolume>("Bare")->UpdateVolume();

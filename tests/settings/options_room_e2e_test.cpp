@@ -22,7 +22,7 @@ namespace {
 constexpr int kQualityList[2] = {442, 870};
 constexpr int kQualityRowHeight = 48;            // the open list hangs below the control, one row per level
 constexpr int kSlider60Percent[2] = {480, 600};  // 62.5% along -80..0 dB: -30 dB
-constexpr int kSave[2] = {187, 465};
+constexpr int kSave[2] = {187, 292};
 constexpr int kLowest[2] = {1710, 930};
 
 class OptionsRoom : public ::testing::Test {
@@ -97,13 +97,22 @@ TEST_F(OptionsRoom, QualityAndVolumeSavedOnThePageComeBackInTheNextRun) {
   EXPECT_NEAR(Field(second, "OptionsCanvas/VideoPanel/VolumeSlider", "Slider", "value").get<float>(), -30, 0.5);
 }
 
-TEST_F(OptionsRoom, AGraphicsButtonChangesTheLevelButNotTheSavedChoice) {
+TEST_F(OptionsRoom, AQualityPickedWithAPresetButtonIsTheOneSavedAndComesBack) {
   json script = json::array();
   Click(script, 10, kLowest);
-  json d = Play(script, 20);
-  ASSERT_TRUE(d.is_object());
-  EXPECT_EQ(d["render"]["quality"], 0);
-  EXPECT_FALSE(d["prefs"].contains("QualitySettingPreference"));
+  json unsaved = Play(script, 20);
+  ASSERT_TRUE(unsaved.is_object());
+  EXPECT_EQ(unsaved["render"]["quality"], 0);
+  EXPECT_FALSE(unsaved["prefs"].contains("QualitySettingPreference")) << "nothing is kept without Save";
+  EXPECT_EQ(Field(unsaved, "OptionsCanvas/VideoPanel/QualityDropdown", "Dropdown", "value"), 0)
+      << "the list shows the level in force";
+
+  Click(script, 24, kSave);
+  json saved = Play(script, 34);
+  EXPECT_EQ(saved["prefs"]["QualitySettingPreference"], 0);
+  json next = Play(json::array(), 3);
+  ASSERT_TRUE(next.is_object());
+  EXPECT_EQ(next["render"]["quality"], 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/game_mix.h"
+#include "platform/engine/application.h"
 #include "settings_test.h"
 
 namespace {
@@ -66,7 +68,7 @@ TEST_F(SettingsPersistence, FirstStartPutsTheDefaultsIntoTheEngine) {
   ASSERT_EQ(resolutionList()->options().size(), 3u);
   EXPECT_EQ(resolutionList()->options()[1].text, "1280x720 60Hz");
   EXPECT_EQ(screen().width(), 1280);
-  EXPECT_TRUE(screen().fullScreen());
+  EXPECT_FALSE(screen().fullScreen()) << "a desktop window goes full screen only when asked";
   EXPECT_EQ(volumeSlider()->value(), 0);
   EXPECT_EQ(MixerVolume(), 0);
   // Effects are audible from the first run on.
@@ -74,11 +76,30 @@ TEST_F(SettingsPersistence, FirstStartPutsTheDefaultsIntoTheEngine) {
   EXPECT_FALSE(prefs().HasKey("VolumePreference"));  // nothing saved by itself
 }
 
+TEST_F(SettingsPersistence, FirstStartKeepsTheWindowSizeAndAPhoneGoesFullScreen) {
+  // A window opened at a size that is no display mode keeps it until the player picks one.
+  screen().SetDisplayModes({{800, 600, 60}, {1920, 1080, 60}}, {1920, 1080, 60});
+  screen().SetSize(1170, 540);
+  LoadPage();
+  EXPECT_EQ(screen().width(), 1170);
+  EXPECT_EQ(screen().height(), 540);
+  EXPECT_FALSE(screen().fullScreen());
+
+  NewWorld();
+  ApplicationOf(tw->world()).SetIsMobilePlatform(true);
+  LoadPage();
+  EXPECT_TRUE(screen().fullScreen());
+}
+
 TEST_F(SettingsPersistence, TheLastModeOfTheCurrentSizeIsChosen) {
-  screen().SetDisplayModes({{1280, 720, 60}, {1920, 1080, 50}, {1920, 1080, 60}, {2560, 1440, 60}}, {1920, 1080, 60});
+  // Modes sharing only the width or only the height of the screen are other sizes.
+  screen().SetDisplayModes(
+      {{1280, 720, 60}, {1920, 1080, 50}, {1920, 1080, 60}, {1920, 1200, 60}, {2560, 1080, 60}, {1600, 1000, 0}},
+      {1920, 1080, 60});
   LoadPage();
   EXPECT_EQ(res()->value(), 2);
   EXPECT_EQ(res()->options()[1].text, "1920x1080 50Hz");
+  EXPECT_EQ(res()->options()[5].text, "1600x1000") << "a rate the display does not report is not shown as 0Hz";
   // No stored volume reads as 0 dB, even where the slider could go higher.
   EXPECT_EQ(vol()->value(), 0);
   EXPECT_EQ(MixerVolume(), 0);
@@ -170,6 +191,36 @@ TEST_F(SettingsPersistence, SavedChoicesComeBackInTheNextRunAndUnsavedOnesDoNot)
   EXPECT_EQ(prefs().GetInt("FullscreenPreference", 9), 0);
 }
 
+TEST_F(SettingsPersistence, SoundGroupsAndCaptionsOfTheOptionsRoomComeBackInTheNextRun) {
+  LoadOptions();
+  auto slider = [this](const char* name) { return Get<Slider>(std::string("OptionsCanvas/VideoPanel/") + name); };
+  slider("MusicSlider")->SetValue(0.25f);
+  slider("EffectsSlider")->SetValue(0.5f);
+  slider("VoiceSlider")->SetValue(0.75f);
+  Get<Toggle>("OptionsCanvas/VideoPanel/CaptionsToggle")->SetIsOn(false);
+  Get<Dropdown>("OptionsCanvas/VideoPanel/CaptionSizeDropdown")->SetValue(2);
+  EXPECT_NEAR(game_mix::Volume(world(), MixGroup::Music), 0.25f, 1e-4f) << "heard at once";
+  page()->SaveSettings();
+  slider("VoiceSlider")->SetValue(0.1f);  // changed and left without saving
+
+  NewWorld();
+  LoadOptions();
+  EXPECT_NEAR(slider("MusicSlider")->value(), 0.25f, 1e-4f);
+  EXPECT_NEAR(slider("EffectsSlider")->value(), 0.5f, 1e-4f);
+  EXPECT_NEAR(slider("VoiceSlider")->value(), 0.75f, 1e-4f);
+  EXPECT_NEAR(game_mix::Volume(world(), MixGroup::Voice), 0.75f, 1e-4f);
+  EXPECT_FALSE(Get<Toggle>("OptionsCanvas/VideoPanel/CaptionsToggle")->isOn());
+  EXPECT_EQ(Get<Dropdown>("OptionsCanvas/VideoPanel/CaptionSizeDropdown")->value(), 2);
+}
+
+TEST_F(SettingsPersistence, AQualityChoiceAppliesItsAntiAliasing) {
+  LoadOptions();
+  qualityList()->SetValue(0);
+  EXPECT_EQ(quality().antiAliasing(), 0);
+  qualityList()->SetValue(8);
+  EXPECT_EQ(quality().antiAliasing(), 4) << "the level's own anti-aliasing, without a restart";
+}
+
 TEST_F(SettingsPersistence, AWiredControlIsNotWiredTwice) {
   LoadOptions();
   qualityList()->SetValue(9);
@@ -178,6 +229,7 @@ TEST_F(SettingsPersistence, AWiredControlIsNotWiredTwice) {
 
 TEST_F(SettingsPersistence, AMissingControlOnlyLosesItsOwnPart) {
   prefs().SetInt("QualitySettingPreference", 8);
+  prefs().SetInt("FullscreenPreference", 1);
   ASSERT_TRUE(tw->LoadSceneJson(R"({"objects": [{"id": 1, "name": "Options",
       "components": [{"component": "Settings", "audioMixer": "audio/game.mixer.json"}]}]})"));
   tw->Step();
@@ -191,22 +243,38 @@ TEST_F(SettingsPersistence, AMissingControlOnlyLosesItsOwnPart) {
   EXPECT_EQ(prefs().GetFloat("VolumePreference", 0), -12);
 }
 
-// Leaving the page always goes to the scene named "Level".
-TEST_F(SettingsPersistence, ExitGameLoadsLevel) {
+// ExitGame goes to the scene named "Level"; Back to the scene the player came from.
+TEST_F(SettingsPersistence, ExitGameLoadsLevelAndBackReturnsWhereThePlayerCameFrom) {
   namespace fs = std::filesystem;
   const fs::path assets = prefsDir / "assets";
   fs::create_directories(assets / "scenes");
-  std::ofstream(assets / "project.json") << R"({"scenes": ["scenes/Options.scene.json", "scenes/Level.scene.json",
-                                                "scenes/Other.scene.json"]})";
-  for (const char* name : {"Options", "Level", "Other"})
+  std::ofstream(assets / "project.json") << R"({"scenes": ["scenes/Title.scene.json", "scenes/Options.scene.json",
+                                                "scenes/Level.scene.json", "scenes/Other.scene.json"]})";
+  for (const char* name : {"Title", "Level", "Other"})
     std::ofstream(assets / "scenes" / (std::string(name) + ".scene.json")) << R"({"objects": []})";
+  std::ofstream(assets / "scenes" / "Options.scene.json")
+      << R"({"objects": [{"id": 1, "name": "Options", "components": [{"component": "Settings"}]}]})";
   NewWorld(assets.string());
-  ASSERT_TRUE(tw->LoadSceneJson(R"({"objects": [{"id": 1, "name": "Options",
-      "components": [{"component": "Settings"}]}]})"));
-  tw->Step();
+  auto open = [&](const char* from) {
+    world().scenes().LoadSceneNow(from);
+    world().scenes().LoadSceneNow("Options");
+    tw->Step();
+  };
+  open("Other");
   page()->ExitGame();
   tw->Step();
   EXPECT_EQ(world().scenes().GetActiveScene().name, "Level");
+  open("Other");
+  page()->Back();
+  tw->Step();
+  EXPECT_EQ(world().scenes().GetActiveScene().name, "Other");
+  // Opened first thing: back to the title.
+  NewWorld(assets.string());
+  world().scenes().LoadSceneNow("Options");
+  tw->Step();
+  page()->Back();
+  tw->Step();
+  EXPECT_EQ(world().scenes().GetActiveScene().name, "Title");
 }
 
 }  // namespace

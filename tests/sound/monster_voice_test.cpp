@@ -40,11 +40,11 @@ class MonsterVoiceTest : public SoundTest {
   static Json Voice(int id, const std::string& name, int monster, const std::string& kind, Json extra) {
     Json v = {{"component", "MonsterVoice"},
               {"monster", Ref(monster)},
-              {"idleClip", "audio/voice_" + kind + "_idle_loop.wav"},
-              {"alertClip", "audio/voice_" + kind + "_alert.wav"},
-              {"attackClip", "audio/voice_" + kind + "_attack.wav"},
-              {"hurtClip", "audio/voice_" + kind + "_hurt.wav"},
-              {"deathClip", "audio/voice_" + kind + "_death.wav"}};
+              {"idleClip", "audio/monster_" + kind + "_idle_loop.wav"},
+              {"alertClip", "audio/monster_" + kind + "_alert.wav"},
+              {"attackClip", "audio/monster_" + kind + "_attack.wav"},
+              {"hurtClip", "audio/monster_" + kind + "_hurt.wav"},
+              {"deathClip", "audio/monster_" + kind + "_death.wav"}};
     v.update(extra);
     return Obj(id, name, {0, 0, 0},
                Json::array({{{"component", "AudioSource"}, {"spatialBlend", 1}, {"playOnAwake", false}}, v}));
@@ -53,8 +53,8 @@ class MonsterVoiceTest : public SoundTest {
 };
 
 TEST_F(MonsterVoiceTest, IdlesFromTheStartAndFollowsItsMonster) {
-  EXPECT_THAT(Started("ChaserVoice"), ElementsAre("audio/voice_chaser_idle_loop.wav"));
-  EXPECT_THAT(Started("SpindraVoice"), ElementsAre("audio/voice_spindra_idle_loop.wav"));
+  EXPECT_THAT(Started("ChaserVoice"), ElementsAre("audio/monster_chaser_idle_loop.wav"));
+  EXPECT_THAT(Started("SpindraVoice"), ElementsAre("audio/monster_spindra_idle_loop.wav"));
   EXPECT_EQ(Find("SpindraVoice")->transform()->position(), Find("Spindra")->transform()->position());
 }
 
@@ -63,7 +63,7 @@ TEST_F(MonsterVoiceTest, IdlesFromTheStartAndFollowsItsMonster) {
 TEST_F(MonsterVoiceTest, AlertsOncePerChase) {
   PlayerAt(0, -5);
   tw->Step(10);
-  EXPECT_THAT(Started("ChaserVoice"), ElementsAre("audio/voice_chaser_idle_loop.wav", "audio/voice_chaser_alert.wav"));
+  EXPECT_THAT(Started("ChaserVoice"), ElementsAre("audio/monster_chaser_idle_loop.wav", "audio/monster_chaser_alert.wav"));
   PlayerAt(0, -30);
   tw->Step(5);
   PlayerAt(0, -5);
@@ -80,10 +80,10 @@ TEST_F(MonsterVoiceTest, AlertsOncePerChase) {
 TEST_F(MonsterVoiceTest, AlertsByRangeAndRoarsOnAttack) {
   PlayerAt(34, 0);
   tw->Step(3);
-  EXPECT_EQ(Started("SpindraVoice").back(), "audio/voice_spindra_alert.wav");
+  EXPECT_EQ(Started("SpindraVoice").back(), "audio/monster_spindra_alert.wav");
   PlayerAt(39, 0);
   tw->Step(3);
-  EXPECT_EQ(Started("SpindraVoice").back(), "audio/voice_spindra_attack.wav");
+  EXPECT_EQ(Started("SpindraVoice").back(), "audio/monster_spindra_attack.wav");
   EXPECT_EQ(Started("SpindraVoice").size(), 3u);
 }
 
@@ -91,11 +91,11 @@ TEST_F(MonsterVoiceTest, HurtWhenHealthFallsDeathAtZeroThenSilent) {
   Target* t = Find("Target")->GetComponent<Target>();
   t->health = 30;
   tw->Step(5);
-  EXPECT_THAT(Started("TargetVoice"), ElementsAre("audio/voice_brute_idle_loop.wav", "audio/voice_brute_hurt.wav"))
+  EXPECT_THAT(Started("TargetVoice"), ElementsAre("audio/monster_brute_idle_loop.wav", "audio/monster_brute_hurt.wav"))
       << "hurt once per blow, not on every frame at the same health";
   t->health = 0;
   tw->Step(2);
-  EXPECT_EQ(Started("TargetVoice").back(), "audio/voice_brute_death.wav");
+  EXPECT_EQ(Started("TargetVoice").back(), "audio/monster_brute_death.wav");
   EXPECT_TRUE(Find("TargetVoice")->GetComponent<MonsterVoice>()->dead());
   const size_t said = Started("TargetVoice").size();
   t->health = -10;
@@ -106,12 +106,12 @@ TEST_F(MonsterVoiceTest, HurtWhenHealthFallsDeathAtZeroThenSilent) {
 TEST_F(MonsterVoiceTest, AMonsterRemovedDiesAndAMissingFlagIsSaidOnce) {
   world().Destroy(Find("Chaser"));
   tw->Step(2);
-  EXPECT_EQ(Started("ChaserVoice").back(), "audio/voice_chaser_death.wav");
+  EXPECT_EQ(Started("ChaserVoice").back(), "audio/monster_chaser_death.wav");
 
   ASSERT_TRUE(Load({Obj(2, "Thing", {0, 0, 0}), Voice(10, "Voice", 2, "doll", {{"alertWhen", "isWatching"}})}));
   tw->Step(5);
   EXPECT_EQ(tw->LogCount("the monster has no flag 'isWatching'"), 1);
-  EXPECT_THAT(Started("Voice"), ElementsAre("audio/voice_doll_idle_loop.wav")) << "a missing flag is not an alert";
+  EXPECT_THAT(Started("Voice"), ElementsAre("audio/monster_doll_idle_loop.wav")) << "a missing flag is not an alert";
 }
 
 // The chase layer rises while a monster is on to the player, holds a moment

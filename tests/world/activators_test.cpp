@@ -1,6 +1,8 @@
 #include "world/activators.h"
 
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/application.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody.h"
@@ -147,20 +149,24 @@ TEST_F(Activators, APushKeepsTheDirectionOfThePressAndNoFramesForceIsLost) {
   }
 }
 
-TEST_F(Activators, TimedActivatorsCountFromTheStartOfTheGameAndTheToggleAlternates) {
-  GameObject* thing = tw->Create("Thing");
-  auto* timed = tw->Create("Timer")->AddComponent<ActivarObjetoYSonido>();
-  timed->objetoAActivar = thing;
-  tw->StepSeconds(2.9);
-  EXPECT_FALSE(thing->activeSelf());
-  tw->StepSeconds(0.2);
-  EXPECT_TRUE(thing->activeSelf());
-  // Made later than its time after the start: it acts on its first frame.
-  GameObject* late = tw->Create("Late");
-  auto* timed2 = tw->Create("Timer2")->AddComponent<ActivarObjetoYSonido>();
-  timed2->objetoAActivar = late;
-  tw->Step();
-  EXPECT_TRUE(late->activeSelf());
+TEST_F(Activators, TimedActivatorsCountFromTheirSceneLoadAndTheToggleAlternates) {
+  const char* kTimedScene = R"({"objects": [{"id": 1, "name": "Thing"},
+      {"id": 2, "name": "Timer", "components": [{"component": "AudioSource", "clip": "audio/pickup_chime.wav", "playOnAwake": false},
+        {"component": "ActivarObjetoYSonido", "objetoAActivar": {"ref": 1}, "audioSource": {"ref": 2}}]}]})";
+  // The first scene at once, the next one 20 s into the game: each waits its own 3 s.
+  for (double loadedAt : {0.0, 20.0}) {
+    SCOPED_TRACE(loadedAt);
+    tw->StepSeconds(loadedAt);
+    ASSERT_TRUE(Load(kTimedScene));
+    GameObject* thing = world().Find("Thing");
+    ASSERT_NE(thing, nullptr);
+    tw->StepSeconds(2.9);
+    EXPECT_FALSE(thing->activeSelf());
+    EXPECT_FALSE(Get<AudioSource>("Timer")->isPlaying());
+    tw->StepSeconds(0.2);
+    EXPECT_TRUE(thing->activeSelf());
+    EXPECT_TRUE(Get<AudioSource>("Timer")->isPlaying());
+  }
 
   GameObject* tv = tw->Create("TV");
   auto* button = tw->Create("Button")->AddComponent<Button>();
@@ -190,6 +196,23 @@ TEST_F(Activators, TheDataFolderVideoPlaysAndItsObjectGoesAtTheEnd) {
   EXPECT_TRUE(player->isPlaying());
   tw->StepSeconds(2.5);
   EXPECT_EQ(Find("Screen"), nullptr) << "the shipped clip is two seconds long";
+}
+
+TEST_F(Activators, TheVideoTriggerStartsItsPlayerForThePlayerOnly) {
+  GameObject* screen = tw->Create("Screen");
+  auto* player = screen->AddComponent<VideoPlayer>();
+  player->playOnAwake = false;
+  player->renderMode = VideoRenderMode::APIOnly;
+  player->url = ApplicationOf(world()).dataPath() + "/video.mp4";
+  auto* trigger = tw->Create("Zone")->AddComponent<VideoTrigger>();
+  trigger->videoPlayer = player;
+  tw->Step();
+  trigger->OnTriggerEnter(Walker("Crate", "Untagged"));
+  tw->Step();
+  EXPECT_FALSE(player->isPlaying());
+  trigger->OnTriggerEnter(Walker("Player"));
+  tw->Step(3);
+  EXPECT_TRUE(player->isPlaying());
 }
 
 TEST_F(Activators, AMissingVideoIsLoggedAndNothingBreaks) {

@@ -290,6 +290,9 @@ TEST_F(Doors, ItemsActByTheirTypeAndAKeyTurnsItsLockedBoxIntoABox) {
   tw->Step();
   EXPECT_EQ(locked->type, ItemType::Box);
   EXPECT_EQ(Find("Key"), nullptr);
+  // The unlocked box has no animator above it: it still opens, with nothing to play.
+  locked->Interaction();
+  EXPECT_TRUE(locked->flag);
 }
 
 TEST_F(Doors, TheLookRayShowsTheHintKeepsAMessageWhileAimedAndClearsItAtOnce) {

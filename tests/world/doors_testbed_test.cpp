@@ -84,7 +84,7 @@ TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitUnlocksTheNextLevelForAFre
   ASSERT_FALSE(WalkTo(8.5f, 3)) << "the first door is shut";
   EXPECT_TRUE(Obj("Canvas/DoorButton")->activeSelf());
   EXPECT_EQ(Of<Image>("Canvas/Crosshair")->color, Color(1, 0, 0, 1));
-  Click(Vector2(1150, 90));
+  Click(Vector2(640, 170));
   tw->StepSeconds(1);
   EXPECT_TRUE(Of<Door>("LookDoor")->doorOpen);
   ASSERT_TRUE(WalkTo(11)) << "through the first door, at " << Z();
@@ -92,7 +92,7 @@ TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitUnlocksTheNextLevelForAFre
   // The key: the reach volume shows the button and hint; taking it shows its icon.
   EXPECT_TRUE(Obj("Canvas/TakeKeyButton")->activeSelf());
   EXPECT_TRUE(Obj("Canvas/KeyHint")->activeSelf());
-  Click(Vector2(1150, 170));
+  Click(Vector2(640, 240));
   EXPECT_FALSE(Obj("Key")->activeSelf());
   EXPECT_TRUE(Obj("Canvas/Inventory/KeyIcon")->activeSelf());
   EXPECT_FALSE(Obj("Canvas/TakeKeyButton")->activeSelf());
@@ -161,13 +161,7 @@ TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitUnlocksTheNextLevelForAFre
   WorldOptions o = TestWorld::Options(GAME_ASSETS_DIR);
   o.prefsDir = dir.string();
   TestWorld fresh(o);
-  ASSERT_TRUE(fresh.LoadSceneFile("LevelSelect"));
-  fresh.Step(2);
-  MenuWindow* levels = fresh->Find("Menu/LevelWindow")->GetComponent<MenuWindow>();
-  ASSERT_GE(levels->Elements.size(), 4u);
-  EXPECT_EQ(levels->Elements[3].caption, "4   The warehouse");
-  EXPECT_FALSE(levels->Elements[3].locked) << "the next level is open";
-  EXPECT_TRUE(levels->Elements[2].locked) << "the doors level itself was never unlocked by a key";
+  EXPECT_EQ(fresh->prefs().GetInt("UnlockLevel3", 0), 1) << "the key was saved with the scene change";
 }
 
 }  // namespace

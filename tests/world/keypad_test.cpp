@@ -158,7 +158,7 @@ class FakeRopeHand : public Behaviour {
 TEST(CarriedItems, AnObjectRidesWithAGrabbingHandAndFallsOffWhereItIs) {
   Registry registry;
   RegisterAllClasses(registry);
-  registry.Class<FakeRopeHand, Behaviour>("GrabHands").Field("Grabbing", &FakeRopeHand::Grabbing);
+  registry.Class<FakeRopeHand, Behaviour>("Test.GrabHands").Field("Grabbing", &FakeRopeHand::Grabbing);
   WorldOptions o = TestWorld::Options(GAME_ASSETS_DIR);
   o.registry = &registry;
   TestWorld tw(o);

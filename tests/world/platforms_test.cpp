@@ -52,6 +52,22 @@ TEST_F(Platforms, ThePlatformWaitsRisesWaitsAndJumpsToTheMirroredPointCarryingIt
   EXPECT_EQ(rider->parent(), nullptr);
 }
 
+TEST_F(Platforms, ARiderIsLetGoOnlyWhenItsLastColliderLeaves) {
+  ASSERT_TRUE(Load(kPlatformScene));
+  auto* lift = Get<PlataformaMovil>("Platform");
+  GameObject* rider = tw->Create("Walker");
+  rider->tag = "Player";
+  Collider* body = rider->AddComponent<CapsuleCollider>();
+  Collider* feet = rider->AddComponent<SphereCollider>();
+  lift->OnTriggerEnter(body);
+  lift->OnTriggerEnter(feet);
+  ASSERT_EQ(rider->transform()->parent(), lift->transform());
+  lift->OnTriggerExit(feet);  // the feet lift off the deck, the body is still in
+  EXPECT_EQ(rider->transform()->parent(), lift->transform());
+  lift->OnTriggerExit(body);
+  EXPECT_EQ(rider->transform()->parent(), nullptr);
+}
+
 TEST_F(Platforms, WithoutAControlPointThePlatformSaysSoAndTravelsToTheOrigin) {
   GameObject* go = tw->Create("P");
   go->transform()->SetPosition(Vector3(0, 2, 0));
@@ -182,6 +198,18 @@ TEST_F(Platforms, TheSelectorCyclesOneObjectAtATimeAndSurvivesAShortenedList) {
 }  // namespace
 
 namespace {
+
+TEST_F(Platforms, TheCustomizationSwapShowsOneObjectAndHidesTheOther) {
+  GameObject* newSign = tw->Create("NewSign");
+  newSign->SetActive(false);
+  GameObject* oldSign = tw->Create("OldSign");
+  auto* swap = tw->Create("Swap")->AddComponent<ObjectCustomization>();
+  swap->objectToActivate = newSign;
+  swap->objectToDeactivate = oldSign;
+  swap->ActivateObjectAndDeactivateOther();
+  EXPECT_TRUE(newSign->activeSelf());
+  EXPECT_FALSE(oldSign->activeSelf());
+}
 
 TEST_F(WorldTest, ASceneTeleportLoadsItsBuildIndexForThePlayerOnly) {
   auto* portal = tw->Create("Portal")->AddComponent<Teleport>();

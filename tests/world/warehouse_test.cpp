@@ -40,7 +40,12 @@ TEST_F(Warehouse, ThePlayerRidesTheLiftUpAndArrivesWhereItStoodOnIt) {
   tw->StepSeconds(0.5);
   ASSERT_EQ(player()->parent(), platform) << "the player rides as the lift's child";
   const Vector3 boarded = player()->position() - platform->position();
-  tw->StepSeconds(13.6 - world().time().time);
+  // A rider stays the lift's child all the way up, not only while it waits.
+  while (world().time().time < 13.6) {
+    tw->Step();
+    ASSERT_EQ(player()->parent(), platform)
+        << "let go at " << world().time().time << " s, lift at y " << platform->position().y;
+  }
   EXPECT_NEAR(platform->position().y, 4.0f, 0.05f) << "at the top";
   const Vector3 arrived = player()->position() - platform->position();
   EXPECT_NEAR(arrived.x, boarded.x, 0.05f);
@@ -61,6 +66,49 @@ TEST_F(Warehouse, WalkingThroughTheThreeOrbsShowsThirtyExperience) {
   EXPECT_EQ(Get<Text>("Canvas/XPText")->text, "XP: 30")
       << "player at " << player()->position().x << ", " << player()->position().z;
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(Find("XPOrb" + std::to_string(i)));
+}
+
+// Everything the hall spawns comes out live: pillars at the start, a crate from the
+// generator, the sparkle of a pick-up and the toy's scare.
+TEST_F(Warehouse, WhatTheHallSpawnsComesOutActive) {
+  auto copies = [&](const std::string& name) {
+    std::vector<GameObject*> out;
+    for (GameObject* go : world().AllObjects())
+      if (go->name == name + "(Clone)") out.push_back(go);
+    return out;
+  };
+  auto allActive = [&](const std::string& name, size_t count) {
+    const std::vector<GameObject*> made = copies(name);
+    EXPECT_EQ(made.size(), count) << name;
+    for (GameObject* go : made) EXPECT_TRUE(go->activeInHierarchy()) << go->Path();
+  };
+  tw->Step(2);
+  EXPECT_EQ(copies("PillarA").size() + copies("PillarB").size(), 3u);
+  allActive("PillarA", copies("PillarA").size());
+  allActive("PillarB", copies("PillarB").size());
+  const Vector3 gem = Find("Gem0")->transform()->position();
+  player()->SetPosition(gem);
+  tw->Step(3);
+  allActive("Sparkle", 1);
+  if (!copies("Sparkle").empty()) EXPECT_EQ(copies("Sparkle")[0]->transform()->position(), gem) << "where it was";
+  player()->SetPosition(Find("ToyVolume")->transform()->position());
+  tw->StepSeconds(3.5);
+  allActive("ToyScare", 1);
+}
+
+// The crate spawner moved to the device room under Extras; its crates come out active too.
+TEST_F(Warehouse, TheDeviceRoomsSpawnerMakesActiveCrates) {
+  ASSERT_TRUE(tw->LoadSceneFile("Devices"));
+  tw->Step(2);
+  Get<ObjectGenerator>("Generator")->GenerateObject();
+  tw->Step();
+  int crates = 0;
+  for (GameObject* go : world().AllObjects())
+    if (go->name == "SpawnedCrate(Clone)") {
+      ++crates;
+      EXPECT_TRUE(go->activeInHierarchy());
+    }
+  EXPECT_EQ(crates, 1);
 }
 
 TEST_F(Warehouse, TheStaticPlaysAtTheStartAndGoesAndTheLevelLoadsCleanly) {

@@ -229,7 +229,9 @@ def title_scene():
     s.add(60, "EventSystem", components=[{"component": "EventSystem"}])
     s.add(61, "Options", components=[
         {"component": "Settings", "audioMixer": "audio/game.mixer.json", "resolutionDropdown": {"ref": 424},
-         "qualityDropdown": {"ref": 422}, "volumeSlider": {"ref": 428}}])
+         "qualityDropdown": {"ref": 422}, "volumeSlider": {"ref": 428}, "musicSlider": {"ref": 1300},
+         "effectsSlider": {"ref": 1310}, "voiceSlider": {"ref": 1320}, "captionsToggle": {"ref": 1330},
+         "captionSizeDropdown": {"ref": 1340}}])
 
     s.add(100, "Canvas", rect={}, components=[{"component": "Canvas", "referenceResolution": [1280, 720]},
                                               {"component": "GraphicRaycaster"}])
@@ -315,27 +317,27 @@ def options(s):
     s.group(420, "PanelVideo", 400, active=False)
     rows = [("Quality", 422), ("Resolution", 424), ("Full screen", 426), ("Volume", 428)]
     for i, (label, _) in enumerate(rows):
-        s.text(800 + i, label + "Label", 420, [-60, 160 - 60 * i], [200, 34], label, 19, DIM, "MiddleLeft")
+        s.text(800 + i, label + "Label", 420, [-160, 160 - 60 * i], [200, 34], label, 19, DIM, "MiddleLeft")
     levels = ["Very Low", "Low", "Medium Low", "Medium", "Medium High", "High", "High Plus", "Very High", "Ultra",
               "Ultra Plus", "Extreme", "Cinematic", "Max"]
-    s.ui(422, "QualityDropdown", 420, [220, 160], [240, 34], [
+    s.ui(422, "QualityDropdown", 420, [120, 160], [240, 34], [
         {"component": "Image", "color": [0.12, 0.12, 0.14, 1]},
         {"component": "Dropdown", "captionText": {"ref": 423}, "options": levels,
          "onValueChanged": [{"target": 61, "component": "Settings", "method": "SetQuality"}]}])
     s.text(423, "Caption", 422, [0, 0], [-16, 0], "", 17, TEXT, "MiddleLeft")
     s.objects[-1]["rect"].update({"anchorMin": [0, 0], "anchorMax": [1, 1]})
-    s.ui(424, "ResolutionDropdown", 420, [220, 100], [240, 34], [
+    s.ui(424, "ResolutionDropdown", 420, [120, 100], [240, 34], [
         {"component": "Image", "color": [0.12, 0.12, 0.14, 1]},
         {"component": "Dropdown", "captionText": {"ref": 425},
          "onValueChanged": [{"target": 61, "component": "Settings", "method": "SetResolution"}]}])
     s.text(425, "Caption", 424, [0, 0], [-16, 0], "", 17, TEXT, "MiddleLeft")
     s.objects[-1]["rect"].update({"anchorMin": [0, 0], "anchorMax": [1, 1]})
-    s.ui(426, "FullscreenToggle", 420, [120, 40], [32, 32], [
+    s.ui(426, "FullscreenToggle", 420, [20, 40], [32, 32], [
         {"component": "Image", "color": [0.12, 0.12, 0.14, 1]},
         {"component": "Toggle", "isOn": True, "graphic": {"ref": 427},
          "onValueChanged": [{"target": 61, "component": "Settings", "method": "SetFullscreen"}]}])
     s.image(427, "Check", 426, [0, 0], [18, 18], [0.7, 0.1, 0.08, 1], themed=True)
-    s.ui(428, "VolumeSlider", 420, [220, -20], [240, 20], [
+    s.ui(428, "VolumeSlider", 420, [120, -20], [240, 20], [
         {"component": "Image", "color": [0.1, 0.1, 0.12, 1]},
         {"component": "Slider", "minValue": -80, "maxValue": 0, "value": 0, "fillRect": {"ref": 432},
          "handleRect": {"ref": 433},
@@ -345,7 +347,33 @@ def options(s):
     s.add(431, "Fill Area", 428, rect={"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})
     s.image(432, "Fill", 431, [0, 0], [0, 0], [0.6, 0.07, 0.06, 1], themed=True, anchors=([0, 0], [1, 1]))
     s.image(433, "Handle", 431, [0, 0], [14, 8], [0.9, 0.9, 0.9, 1], anchors=([1, 0], [1, 1]))
-    s.button(434, "SaveButton", 420, [30, -100], [200, 42], "Save",
+    # Second column: the sound groups and the captions.
+    for i, (oid, label, op) in enumerate([(1300, "Music", "SetMusicVolume"), (1310, "Effects", "SetEffectsVolume"),
+                                          (1320, "Voice", "SetVoiceVolume")]):
+        y = 160 - 60 * i
+        s.text(oid + 4, label + "Label", 420, [330, y], [140, 34], label, 19, DIM, "MiddleLeft")
+        s.ui(oid, label + "Slider", 420, [485, y], [150, 20], [
+            {"component": "Image", "color": [0.1, 0.1, 0.12, 1]},
+            {"component": "Slider", "minValue": 0, "maxValue": 1, "value": 1, "fillRect": {"ref": oid + 2},
+             "handleRect": {"ref": oid + 3},
+             "onValueChanged": [{"target": 61, "component": "Settings", "method": op}]}])
+        s.add(oid + 1, "Fill Area", oid, rect={"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})
+        s.image(oid + 2, "Fill", oid + 1, [0, 0], [0, 0], [0.6, 0.07, 0.06, 1], themed=True, anchors=([0, 0], [1, 1]))
+        s.image(oid + 3, "Handle", oid + 1, [0, 0], [14, 8], [0.9, 0.9, 0.9, 1], anchors=([1, 0], [1, 1]))
+    s.text(1334, "CaptionsLabel", 420, [330, -20], [140, 34], "Captions", 19, DIM, "MiddleLeft")
+    s.ui(1330, "CaptionsToggle", 420, [426, -20], [32, 32], [
+        {"component": "Image", "color": [0.12, 0.12, 0.14, 1]},
+        {"component": "Toggle", "isOn": True, "graphic": {"ref": 1331},
+         "onValueChanged": [{"target": 61, "component": "Settings", "method": "SetCaptions"}]}])
+    s.image(1331, "Check", 1330, [0, 0], [18, 18], [0.7, 0.1, 0.08, 1], themed=True)
+    s.text(1344, "CaptionSizeLabel", 420, [330, -80], [140, 34], "Caption size", 19, DIM, "MiddleLeft")
+    s.ui(1340, "CaptionSizeDropdown", 420, [485, -80], [150, 34], [
+        {"component": "Image", "color": [0.12, 0.12, 0.14, 1]},
+        {"component": "Dropdown", "captionText": {"ref": 1341}, "options": ["Small", "Medium", "Large"], "value": 1,
+         "onValueChanged": [{"target": 61, "component": "Settings", "method": "SetCaptionSize"}]}])
+    s.text(1341, "Caption", 1340, [0, 0], [-16, 0], "", 17, TEXT, "MiddleLeft")
+    s.objects[-1]["rect"].update({"anchorMin": [0, 0], "anchorMax": [1, 1]})
+    s.button(434, "SaveButton", 420, [-70, -100], [200, 42], "Save",
              [{"target": 61, "component": "Settings", "method": "SaveSettings"}], 18)
 
     # Controls page.
@@ -578,7 +606,8 @@ def extras_scene():
     s.button(228, "WebButton", 100, [0, -300], [220, 38], "Studio web page", [], 16, hover_target=None)
     for o in s.objects:
         if o["id"] == 228:
-            o["components"].append({"component": "OpenURL", "button": {"ref": 228}, "URL": "https://example.com/"})
+            # No address of its own: the studio's page from the game settings, hidden when unset.
+            o["components"].append({"component": "OpenURL", "button": {"ref": 228}, "URL": ""})
     return {"objects": s.objects}
 
 

@@ -11,6 +11,21 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import objs, obj, box, volume  # noqa: E402
 
 W = "world/materials/"
+P = "world/prefabs/"
+PREFABS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "world", "prefabs")
+
+
+def prefab(file, made):
+    """Takes the object just added off the scene and writes it as a prefab: spawners copy
+    prefabs, as a copy of an inactive scene object would come out inactive too."""
+    objs.remove(made)
+    made = dict(made, id=1)
+    made.pop("position", None)
+    os.makedirs(PREFABS, exist_ok=True)
+    with open(os.path.join(PREFABS, file), "w") as f:
+        json.dump({"objects": [made]}, f, indent=1)
+        f.write("\n")
+    return P + file
 
 
 
@@ -86,20 +101,20 @@ obj(36, "ExitPortal", [0, 0.05, 13.5], [
     {"component": "Teleport", "sceneIndex": 0}], scale=[1.5, 0.05, 1.5])
 
 # --- Spawners and selectors --------------------------------------------------------
-box(40, "SpawnedCrate", [0, -50, 0], [0.6, 0.6, 0.6], W + "crate.material.json", static=False,
-    extra=[{"component": "Rigidbody", "mass": 2}], active=False)
+crate = prefab("spawned_crate.prefab.json",
+               box(40, "SpawnedCrate", None, [0.6, 0.6, 0.6], W + "crate.material.json", static=False,
+                   extra=[{"component": "Rigidbody", "mass": 2}]))
 obj(41, "SpawnPoint", [4, 3, -6])
-obj(42, "Generator", None, [{"component": "ObjectGenerator", "objectPrefabs": [{"ref": 40}],
-                             "spawnPoint": {"ref": 41}, "generateButton": {"ref": 84}}])
-box(43, "PillarA", [0, -50, 0], [0.8, 3, 0.8], W + "pillar.material.json", active=False)
-obj(44, "PillarB", [0, -50, 0], [{"component": "MeshFilter", "mesh": "builtin/cylinder"},
-                                  {"component": "MeshRenderer", "materials": [W + "pillar.material.json"]},
-                                  {"component": "CapsuleCollider", "radius": 0.5, "height": 2}],
-    scale=[0.9, 1.5, 0.9], active=False)
+pillars = [prefab("pillar_a.prefab.json", box(43, "PillarA", None, [0.8, 3, 0.8], W + "pillar.material.json")),
+           prefab("pillar_b.prefab.json",
+                  obj(44, "PillarB", None, [{"component": "MeshFilter", "mesh": "builtin/cylinder"},
+                                            {"component": "MeshRenderer", "materials": [W + "pillar.material.json"]},
+                                            {"component": "CapsuleCollider", "radius": 0.5, "height": 2}],
+                      scale=[0.9, 1.5, 0.9]))]
 for i, x in enumerate([-2, 0, 2]):
     obj(45 + i, "PillarSpot" + str(i), [x - 8, 1.5, 6])
 obj(48, "PillarRoom", [-8, 1, 3], [volume([6, 2, 2]),
-                                   {"component": "select", "pillarPrefabs": [{"ref": 43}, {"ref": 44}],
+                                   {"component": "select", "pillarPrefabs": pillars,
                                     "spawnPoints": [{"ref": 45}, {"ref": 46}, {"ref": 47}]}])
 obj(49, "Ball", [-8, 0.5, -1], [{"component": "MeshFilter", "mesh": "builtin/sphere"},
                                  {"component": "MeshRenderer", "materials": [W + "toy.material.json"]},
@@ -109,23 +124,22 @@ for i in range(3):
     box(50 + i, "Statue" + str(i), [10 + i * 1.5, 0.75, -10], [0.7, 1.5, 0.7],
         [W + "screen_red.material.json", W + "screen_green.material.json", W + "gem.material.json"][i],
         active=(i == 0))
-obj(53, "StatueSelector", None, [{"component": "SELECTA", "objetos": [{"ref": 50}, {"ref": 51}, {"ref": 52}],
-                                  "boton": {"ref": 85}}])
 box(54, "OldSign", [12, 2, -14.9], [2, 1, 0.1], W + "screen_red.material.json", collider=False)
 box(55, "NewSign", [12, 2, -14.9], [2, 1, 0.1], W + "screen_green.material.json", collider=False, active=False)
 obj(56, "SignSwap", None, [{"component": "ObjectCustomization", "objectToActivate": {"ref": 55},
                            "objectToDeactivate": {"ref": 54}}])
 
 # --- Pick-ups ------------------------------------------------------------------------
-obj(60, "Sparkle", [0, -50, 0], [{"component": "MeshFilter", "mesh": "builtin/sphere"},
-                                  {"component": "MeshRenderer", "materials": [W + "gem.material.json"]}],
-    scale=[0.3, 0.3, 0.3], active=False)
+sparkle = prefab("sparkle.prefab.json",
+                 obj(60, "Sparkle", None, [{"component": "MeshFilter", "mesh": "builtin/sphere"},
+                                           {"component": "MeshRenderer", "materials": [W + "gem.material.json"]}],
+                     scale=[0.3, 0.3, 0.3]))
 for i, z in enumerate([-6, -2]):
     obj(61 + i, "Gem" + str(i), [-10, 1, z], [
         {"component": "MeshFilter", "mesh": "builtin/sphere"},
         {"component": "MeshRenderer", "materials": [W + "gem.material.json"]},
         {"component": "SphereCollider", "isTrigger": True, "radius": 0.6},
-        {"component": "Collectable", "collectedEffect": {"ref": 60}, "collectedSound": "audio/pickup_chime.wav",
+        {"component": "Collectable", "collectedEffect": sparkle, "collectedSound": "audio/pickup_chime.wav",
          "playerLayer": ["Player"]}], scale=[0.4, 0.4, 0.4])
 obj(63, "CoinChest", [-13, 0.5, -8], [volume([1.5, 1, 1.5]),
                                       {"component": "Coins", "objetoActivo": {"ref": 65}, "objetoInactivo": {"ref": 64},
@@ -146,10 +160,12 @@ obj(71, "LurkerVolume", [-9, 1, 9], [volume([4, 2, 3]), {"component": "ScreamerA
 box(72, "Watcher", [-4, 1, 14], [0.8, 2, 0.5], W + "monster.material.json", collider=False)
 obj(73, "WatcherVolume", [-4, 1, 10], [volume([3, 2, 3]), {"component": "ScreamerDestroy", "monstr": {"ref": 72}}])
 box(74, "Toy", [4, 0.25, 9], [0.5, 0.5, 0.5], W + "toy.material.json", collider=False)
-box(75, "ToyScare", [0, -50, 0], [1, 2.2, 0.6], W + "monster.material.json", collider=False, active=False,
-    extra=[{"component": "AudioSource", "clip": "audio/monster_scream.wav", "playOnAwake": True, "spatialBlend": 1}])
+scare = prefab("toy_scare.prefab.json",
+               box(75, "ToyScare", None, [1, 2.2, 0.6], W + "monster.material.json", collider=False,
+                   extra=[{"component": "AudioSource", "clip": "audio/monster_scream.wav", "playOnAwake": True,
+                           "spatialBlend": 1}]))
 obj(76, "ToyVolume", [4, 1, 9], [volume([3, 2, 3]), {"component": "destroyatoy", "objetoAparecer": {"ref": 74},
-                                                     "screamerObjeto": {"ref": 75}, "tiempoDestruccion": 3}])
+                                                     "screamerObjeto": scare, "tiempoDestruccion": 3}])
 obj(77, "Voice", [0, 2, 0], [{"component": "AudioSource", "clip": "audio/voice_they_never_left.wav",
                               "playOnAwake": False},
                              {"component": "ZorvaAudio", "Zorva": {"ref": 77}, "Sub": {"ref": 92}}])
@@ -210,8 +226,6 @@ ui(92, "Subtitle", 90, [0.5, 0], [0, 90], [900, 60],
    [{"component": "Text", "text": "\"They never left this place. Listen. Can you hear them breathing?\"",
      "fontSize": 26, "alignment": "MiddleCenter", "color": [0.9, 0.9, 0.85, 1]}])
 objs[-1]["active"] = False
-button(84, "SpawnButton", [1, 1], [-120, -40], 94, "Spawn crate")
-button(85, "NextStatueButton", [1, 1], [-120, -104], 95, "Next statue")
 button(87, "TVButton", [1, 1], [-120, -168], 96, "TV on / off")
 button(97, "SwapSignButton", [1, 1], [-120, -232], 98, "Swap sign",
        click=[{"target": 56, "component": "ObjectCustomization", "method": "ActivateObjectAndDeactivateOther"}])

@@ -838,7 +838,7 @@ for level, b in BEDS.items():
     SOUNDS[f"bed_{level}_loop"] = (lambda rng, b=b: bed(rng, b), "bed")
 for kind in THROATS:
     for call in VOICE_CALLS:
-        SOUNDS[f"voice_{kind}_{call}"] = (lambda rng, k=kind, c=call: voice_call(rng, k, c), "voice")
+        SOUNDS[f"monster_{kind}_{call}"] = (lambda rng, k=kind, c=call: voice_call(rng, k, c), "voice")
 
 
 # Spoken lines were recorded once from the speech synthesiser at 22050 Hz; they are

@@ -21,13 +21,13 @@ FIRST_ID = 9200  # ids from here on belong to this script
 def voice(oid, name, monster, kind, idle=True, alert=True, death=True, **watch):
     mv = {"component": "MonsterVoice", "monster": {"ref": monster}}
     if idle:
-        mv["idleClip"] = f"audio/voice_{kind}_idle_loop.wav"
+        mv["idleClip"] = f"audio/monster_{kind}_idle_loop.wav"
     if alert:
-        mv["alertClip"] = f"audio/voice_{kind}_alert.wav"
-    mv["attackClip"] = f"audio/voice_{kind}_attack.wav"
-    mv["hurtClip"] = f"audio/voice_{kind}_hurt.wav"
+        mv["alertClip"] = f"audio/monster_{kind}_alert.wav"
+    mv["attackClip"] = f"audio/monster_{kind}_attack.wav"
+    mv["hurtClip"] = f"audio/monster_{kind}_hurt.wav"
     if death:
-        mv["deathClip"] = f"audio/voice_{kind}_death.wav"
+        mv["deathClip"] = f"audio/monster_{kind}_death.wav"
     for key, value in watch.items():
         mv[key] = {"ref": value} if key == "player" else value
     source = {"component": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "minDistance": 2,
@@ -73,7 +73,7 @@ PLAN = {
         voice(9201, "CrawlerVoice", 50, "crawler", player=30, alertRange=10),
         chase_music(9210),
         room(9220, "Rooms", "Corridor"),
-    ], {(40, "AudioSource", "clip"): "audio/voice_spindra_idle_loop.wav"}),
+    ], {(40, "AudioSource", "clip"): "audio/monster_spindra_idle_loop.wav"}),
     "Daycare": ([
         voice(9200, "BruteVoice", 45, "brute", alertWhen="isMoving", attackWhen="isAttacking"),
         voice(9201, "StalkerVoice", 50, "stalker", alertWhen="isFollowing"),
@@ -87,7 +87,7 @@ PLAN = {
         voice(9200, "CrawlerVoice", 210, "crawler", idle=False, player=10, alertRange=10),
         chase_music(9210),
         room(9220, "Rooms", "Vent"),
-    ], {(210, "AudioSource", "clip"): "audio/voice_crawler_idle_loop.wav"}),
+    ], {(210, "AudioSource", "clip"): "audio/monster_crawler_idle_loop.wav"}),
     # The yard's guards call out and die through their own data; their voices add the rest.
     "chasis": ([
         voice(9200, "HallGuardVoice", 310, "machine", alert=False, death=False, player=100, alertRange=12),
@@ -96,7 +96,7 @@ PLAN = {
         chase_music(9210),
         room(9220, "Rooms", "Hall"),
         heartbeat(9240, 100),
-    ], {(oid, "Tarnel.Kestra.Enemy.AIData", field): f"audio/voice_machine_{call}.wav"
+    ], {(oid, "Tarnel.Kestra.Enemy.AIData", field): f"audio/monster_machine_{call}.wav"
         for oid in (300, 320, 340) for field, call in (("enemyAlertSound", "alert"), ("enemyDeathSound", "death"))}),
     "Warehouse": ([
         room(9220, "Rooms", "Hall"),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/ad_hold.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
@@ -93,6 +94,20 @@ bool ParseAdErrorCode(std::string_view name, AdErrorCode& out) {
   return false;
 }
 
+const char* TestAdNetworkModeName(TestAdNetworkMode mode) {
+  switch (mode) {
+    case TestAdNetworkMode::Normal:
+      return "normal";
+    case TestAdNetworkMode::Slow:
+      return "slow";
+    case TestAdNetworkMode::Failing:
+      return "failing";
+    case TestAdNetworkMode::Offline:
+      return "offline";
+  }
+  return "normal";
+}
+
 AdSdk* AdSdkOf(World& world) { return world.Get<TestAdNetwork>(); }
 
 TestAdNetwork::TestAdNetwork(World& world) : WorldSystem(world), random_(world.options().seed ^ 0xad5eedULL) {}
@@ -150,6 +165,18 @@ void TestAdNetwork::LoadSettings() {
   number("closeAfter", settings_.closeAfter, 0, 3600);
   number("closableAfter", settings_.closableAfter, 0, 3600);
   number("clickChance", settings_.clickChance, 0, 1);
+  number("slowLatency", settings_.slowLatency, 0, 3600);
+  if (n.contains("mode")) {
+    bool known = false;
+    if (n["mode"].is_string())
+      for (auto m :
+           {TestAdNetworkMode::Normal, TestAdNetworkMode::Slow, TestAdNetworkMode::Failing, TestAdNetworkMode::Offline})
+        if (n["mode"].get<std::string>() == TestAdNetworkModeName(m)) {
+          settings_.mode = m;
+          known = true;
+        }
+    if (!known) bad("network.mode", "must be \"normal\", \"slow\", \"failing\" or \"offline\"");
+  }
   if (n.contains("failureCode")) {
     if (!n["failureCode"].is_string() || !ParseAdErrorCode(n["failureCode"].get<std::string>(), settings_.failureCode))
       bad("network.failureCode", "must name an error code such as NoFill");
@@ -223,9 +250,13 @@ void TestAdNetwork::LoadAd(FullscreenAdFormat format, const std::string& adUnitI
   };
   if (!initialized_) return fail(AdErrorCode::SdkNotInitialized, "the SDK is not initialised");
   if (!ValidUnit(adUnitId)) return fail(AdErrorCode::InvalidAdUnitId, "unknown ad unit");
+  const TestAdNetworkMode mode = settings().mode;
+  if (mode == TestAdNetworkMode::Offline) return;  // no answer, ever
+  if (mode == TestAdNetworkMode::Failing) return fail(settings().failureCode, "the test network is failing");
   int f = static_cast<int>(format);
   bool fills = random_.value() < settings().fill || settings().fill >= 1;
-  Later(settings().latency, [this, &ev, f, adUnitId, fills, format] {
+  const double latency = mode == TestAdNetworkMode::Slow ? settings().slowLatency : settings().latency;
+  Later(latency, [this, &ev, f, adUnitId, fills, format] {
     if (!fills) {
       ev.OnAdLoadFailedEvent.Invoke(adUnitId, {settings().failureCode, "the test network did not fill"});
       return;
@@ -252,6 +283,7 @@ void TestAdNetwork::ShowAd(FullscreenAdFormat format, const std::string& adUnitI
   if (random_.value() < settings().displayFailure && settings().displayFailure > 0)
     return displayFailed(AdErrorCode::Unspecified, "the test network failed to display the ad");
   showing_ = Showing{format, adUnitId, placement, Now(), Now() + settings().closeAfter};
+  AdHoldOf(world_).BeginFullscreenAd();
   EnsureOverlay();
   world_.log().Info(std::string("test ad network: showing ") + FormatTitle(format) + " " + adUnitId);
   ev.OnAdDisplayedEvent.Invoke(adUnitId, info);
@@ -264,6 +296,7 @@ void TestAdNetwork::CloseShowingAd() {
   if (!showing_) return;
   Showing s = *showing_;
   showing_.reset();
+  AdHoldOf(world_).EndFullscreenAd();
   FullscreenAdEvents& ev = Events(s.format);
   AdInfo info = InfoFor(FormatTag(s.format), s.adUnitId, s.placement);
   // Rewarded formats pay out when the viewer has watched to the end.
@@ -369,6 +402,7 @@ nlohmann::json TestAdNetwork::Dump() const {
             {"showing", shown},
             {"views", views},
             {"loadsRequested", loadsRequested_},
+            {"mode", TestAdNetworkModeName(settings_.mode)},
             {"pendingEvents", pending_.size()}}}};
 }
 

@@ -20,6 +20,12 @@
 #include "platform/math/random.h"
 #include "platform/math/rect.h"
 
+// How the network answers loads, for tests and for trying the game on a bad connection:
+// Slow answers every load after slowLatency, Failing fails every load with failureCode,
+// Offline never answers a load at all (as a real SDK can stay silent).
+enum class TestAdNetworkMode { Normal, Slow, Failing, Offline };
+const char* TestAdNetworkModeName(TestAdNetworkMode mode);
+
 struct TestAdNetworkSettings {
   std::string sdkKey;                // the account key the game hands the SDK; never logged
   std::vector<std::string> adUnits;  // known units; empty: any 16-hex-digit identifier
@@ -32,6 +38,8 @@ struct TestAdNetworkSettings {
   float clickChance = 0;       // chance that the viewer clicks a shown full-screen ad
   AdReward reward{"coins", 10};
   double revenue = 0.01;  // dollars paid per shown ad
+  TestAdNetworkMode mode = TestAdNetworkMode::Normal;
+  float slowLatency = 45;  // seconds a load takes in Slow mode
 };
 
 class TestAdNetwork : public WorldSystem, public AdSdk {
@@ -41,7 +49,8 @@ class TestAdNetwork : public WorldSystem, public AdSdk {
 
   // Reads assets/ads/ads.json: {"sdkKey": "...", "adUnits": [...], "network": {"fill": 1,
   // "latency": 0.5, "failureCode": "NoFill", "displayFailure": 0, "closeAfter": 3,
-  // "clickChance": 0, "reward": {"label": "coins", "amount": 10}, "revenue": 0.01}}.
+  // "clickChance": 0, "reward": {"label": "coins", "amount": 10}, "revenue": 0.01,
+  // "mode": "normal" | "slow" | "failing" | "offline", "slowLatency": 45}}.
   // Bad entries are logged and keep their defaults.
   void LoadSettings();
   TestAdNetworkSettings& settings();

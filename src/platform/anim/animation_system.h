@@ -4,6 +4,7 @@
 // events and LateUpdate). Order 200: before navigation (300), so a state
 // callback's SetDestination moves the agent in the same frame.
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -19,7 +20,11 @@ class AnimationSystem : public WorldSystem {
   void Remove(Behaviour* b);
 
  private:
-  std::vector<Ref<Behaviour>> animated_;
+  void Compact();  // drops the emptied places, keeping the order
+
+  std::vector<Ref<Behaviour>> animated_;    // empty where one left since the last Compact
+  std::unordered_map<int, size_t> places_;  // instance id -> place in animated_
+  size_t holes_ = 0;
   std::vector<Ref<Behaviour>> snapshot_;
 };
 

@@ -28,7 +28,7 @@ std::string GameUsage() {
   return "usage: game [--headless] [--scene NAME|INDEX|PATH] [--frames N] [--dt SECONDS] [--seed N]\n"
          "            [--input FILE] [--record FILE] [--screenshot FILE[@FRAME]] [--dump FILE[@FRAME]]\n"
          "            [--prefs-dir DIR] [--assets DIR] [--log FILE] [--size WxH] [--fullscreen]\n"
-         "            [--mouse-touch] [--fps] [--list-classes] [--validate] [--help]\n";
+         "            [--mouse-touch] [--fps] [--verbose] [--list-classes] [--validate] [--help]\n";
 }
 
 std::string GameHelp(const std::vector<std::string>& scenes) {
@@ -59,6 +59,7 @@ std::string GameHelp(const std::vector<std::string>& scenes) {
        "  --mouse-touch          the mouse acts as touch 0 (to try the on-screen buttons on a desktop).\n"
        "  --fps                  shows a frame counter: frame time, frames a second, and the shares of the\n"
        "                         frame's work spent in logic, physics, navigation and rendering (F1 too).\n"
+       "  --verbose              also echoes debug lines (behaviours' own traces); GAME_VERBOSE=1 does too.\n"
        "  --list-classes         prints every registered class with its fields and operations as JSON.\n"
        "  --validate             checks every scene, prefab and asset file under the assets folder, one\n"
        "                         line per problem and a summary; exits non-zero on any problem.\n"
@@ -68,14 +69,22 @@ std::string GameHelp(const std::vector<std::string>& scenes) {
        "game exits non-zero.\n"
        "\n"
        "Controls:\n"
+       "  The same in every level; keys and pad buttons can be moved on the key-bindings page.\n"
        "  keyboard and mouse  W A S D or arrows walk, the mouse looks, Space jumps, Left Shift runs,\n"
        "                      Left Ctrl crouches; left and right mouse buttons fire the left and right\n"
-       "                      hands (hold to pull), 1 2 3 pick the right-hand tool (green power hand,\n"
-       "                      purple scanner hand, flare launcher); F switches the flashlight, Tab shows\n"
-       "                      the watch, R reloads; Escape opens the pause menu; F1 opens the inspector.\n"
-       "  gamepad             left stick walks, right stick looks.\n"
-       "  touch               the on-screen joystick walks, drag on the right half of the screen to look,\n"
-       "                      and the on-screen buttons jump, fire and switch tools.\n"
+       "                      hands (hold to pull) or the gun, 1 2 3 pick the right-hand tool (green power\n"
+       "                      hand, purple scanner hand, flare launcher); E uses what the crosshair is on\n"
+       "                      (doors, keys, keypads, items, notes), R reloads, F switches the flashlight,\n"
+       "                      Tab shows the watch; Escape pauses and backs out of a menu; F1 opens the\n"
+       "                      inspector.\n"
+       "  gamepad             left stick walks, right stick looks, A jumps, the left and right triggers\n"
+       "                      fire the hands, X uses, Y reloads, LB the flashlight, L3 runs, R3 crouches,\n"
+       "                      the d-pad picks tools (left 1, up 2, right 3, down the watch), Start pauses.\n"
+       "  touch               a stick appears where the left thumb lands in the left half; drag on the\n"
+       "                      right half to look; the buttons along the right edge jump, use, fire the\n"
+       "                      hands and pick the level's tools; the button at the top right pauses. They\n"
+       "                      show on a touch screen (and with --mouse-touch) and hide while a keyboard\n"
+       "                      or gamepad is played. The phone's back button pauses like Escape.\n"
        "\n"
        "Input script (--input): a JSON list of entries, each applied at the start of its frame (from 0):\n"
        "  {\"frame\": 10, \"key\": \"w\", \"down\": true}             a key by name or key code\n"
@@ -85,7 +94,12 @@ std::string GameHelp(const std::vector<std::string>& scenes) {
        "  {\"frame\": 14, \"scroll\": 1}                            vertical, or [x, y]\n"
        "  {\"frame\": 15, \"touch\": {\"id\": 0, \"phase\": \"began\", \"position\": [100, 200]}}\n"
        "                                                        phases: began, moved, stationary, ended, canceled\n"
-       "  {\"frame\": 16, \"joystickAxis\": 0, \"value\": 0.5}\n"
+       "  {\"frame\": 16, \"joystickAxis\": 0, \"value\": 0.5}   SDL game-controller axes: 0 left x, 1 left y,\n"
+       "                                                        2 right x, 3 right y, 4 and 5 the triggers;\n"
+       "                                                        sticks -1..1 with right and up positive\n"
+       "  {\"frame\": 16, \"joystickButton\": \"start\", \"down\": true}  by SDL name: a b x y back guide start\n"
+       "                                                        leftstick rightstick leftshoulder\n"
+       "                                                        rightshoulder dpup dpdown dpleft dpright\n"
        "  {\"frame\": 20, \"call\": {\"object\": \"Keypad\", \"component\": \"Keypad\", \"method\": \"Number\", "
        "\"arg\": 1}}\n"
        "  {\"frame\": 0, \"dt\": 0.0166}                            frame time from here on\n"
@@ -123,6 +137,8 @@ bool ParseGameOptions(int argc, char** argv, GameOptions& o, std::string& error)
       o.mouseAsTouch = true;
     } else if (a == "--fps") {
       o.frameCounter = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
     } else if (a == "--frames") {

@@ -25,6 +25,7 @@ struct GameOptions {
   bool fullscreen = false;
   bool mouseAsTouch = false;
   bool frameCounter = false;  // --fps
+  bool verbose = false;       // --verbose: echo debug lines
 };
 
 // Parses argv; false with a message for bad usage.

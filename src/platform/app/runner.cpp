@@ -13,6 +13,7 @@
 
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"
+#include "platform/core/output_file.h"
 #include "platform/core/world.h"
 #include "platform/engine/engine_world.h"
 #include "platform/gui/gui.h"
@@ -52,7 +53,10 @@ std::string FindAssetsDir(const GameOptions& o) {
 // Build-list scene names for --help, read straight from project.json (no World needed).
 std::vector<std::string> BuildSceneNames(const GameOptions& o) {
   std::vector<std::string> names;
-  std::ifstream f(fs::path(FindAssetsDir(o)) / "project.json");
+  const fs::path file = fs::path(FindAssetsDir(o)) / "project.json";
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return names;  // a pipe or a device would hold --help up
+  std::ifstream f(file);
   Json project = Json::parse(f, nullptr, false);
   if (!project.is_object() || !project.contains("scenes") || !project["scenes"].is_array()) return names;
   for (const Json& s : project["scenes"]) {
@@ -72,14 +76,25 @@ GameObject* FindForCall(World& world, const std::string& nameOrPath) {
 }
 
 volatile std::sig_atomic_t gQuitSignal = 0;
-extern "C" void OnQuitSignal(int) { gQuitSignal = 1; }
+// The first signal asks the run to end at the next frame, with its outputs and prefs
+// written; a second one ends the process at once, whatever it is doing.
+extern "C" void OnQuitSignal(int sig) {
+  if (gQuitSignal) _exit(128 + sig);
+  gQuitSignal = 1;
+}
 
 }  // namespace
 
 void InstallQuitSignals() {
   gQuitSignal = 0;
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
+  // Without SA_RESTART a read or open that blocks returns at the signal instead of
+  // going on waiting, so a run ends from any state.
+  struct sigaction action = {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 bool QuitSignalled() { return gQuitSignal != 0; }
@@ -112,28 +127,7 @@ bool LoadStartScene(World& world, const std::string& scene) {
 }
 
 bool WriteJsonFile(const std::string& path, const std::string& text, std::string& error) {
-  std::error_code ec;
-  fs::path p(path);
-  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) {
-      error = "cannot write " + path;
-      return false;
-    }
-    f << text;
-    if (!f.good()) {
-      error = "cannot write " + path;
-      return false;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    error = "cannot write " + path + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return WriteOutputFile(path, text, error);
 }
 
 std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
@@ -158,6 +152,13 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
   w.screenHeight = o.height;
   auto world = MakeWorld(w);
   world->input().mouseAsTouch = o.mouseAsTouch;
+  if (o.verbose) world->log().verbose = true;
+  // The player's own controls, as the key-bindings page left them.
+  InputBindings bindings;
+  std::string bindingProblems;
+  bindings.Load(world->prefs(), &bindingProblems);
+  if (!bindingProblems.empty()) world->log().Warning(bindingProblems);
+  world->input().SetBindings(bindings);
   if (GuiSystem* gui = world->Get<GuiSystem>()) {
     gui->showFrameCounter = o.frameCounter;
     gui->frameShareOf = [](const WorldSystem& s) {
@@ -167,14 +168,19 @@ std::unique_ptr<World> MakeWorld(const GameOptions& o, bool headless) {
     };
   }
   if (!o.logFile.empty()) {
-    auto file = std::make_shared<std::ofstream>(o.logFile, std::ios::app);
-    if (*file) {
-      world->log().sink = [file](const LogLine& l) {
+    std::string why;
+    auto file = CheckOutputFile(o.logFile, why) ? std::make_shared<std::ofstream>(o.logFile, std::ios::app) : nullptr;
+    if (file && *file) {
+      world->log().sink = [file, path = o.logFile](const LogLine& l) {
+        if (!*file) return;
         *file << "[" << LogLevelName(l.level) << "] " << l.text << "\n";
         file->flush();
+        // Said once, on standard error, where every line still goes.
+        if (!*file)
+          std::fprintf(stderr, "[error] --log: cannot write %s any more; lines go on here only\n", path.c_str());
       };
     } else {
-      world->log().Error("cannot open the log file " + o.logFile);
+      world->log().Error("cannot open the log file " + o.logFile + (why.empty() ? "" : ": " + why));
     }
   }
   return world;
@@ -261,13 +267,15 @@ float FrameDriver::BeforeStep(int frame, float realDt) {
 // Dumps and screenshots asked for at this frame (-1: at exit). Each one not written is
 // one error line and makes the run fail.
 void FrameDriver::WriteOutputs(int frame) {
-  auto errorCount = [this] {
-    int n = 0;
-    for (const auto& l : world_.log().lines()) n += l.level == LogLevel::Error;
-    return n;
-  };
+  auto errorCount = [this] { return world_.log().Written(LogLevel::Error); };
   for (const auto& [file, at] : options_.screenshots)
     if (at == frame) {
+      std::string why;
+      if (!CheckOutputFile(file, why)) {
+        world_.log().Error("screenshot: " + why);
+        state_->failed = true;
+        continue;
+      }
       int errorsBefore = errorCount();
       bool taken = false;
       for (auto& s : world_.systems()) taken = taken || s->Screenshot(file);
@@ -320,7 +328,7 @@ void FrameDriver::Quit() {
   neverReached("--dump", options_.dumps);
   if (!options_.recordFile.empty()) {
     std::string error;
-    if (!state_->recorder.Save(options_.recordFile, &error)) {
+    if (!CheckOutputFile(options_.recordFile, error) || !state_->recorder.Save(options_.recordFile, &error)) {
       world_.log().Error("record: " + error);
       state_->failed = true;
     }
@@ -331,10 +339,10 @@ void FrameDriver::Quit() {
 bool FrameDriver::failed() const { return state_->failed; }
 
 int RunHeadless(const GameOptions& options) {
+  InstallQuitSignals();  // before the first scene loads: a signal during loading also ends the run cleanly
   std::unique_ptr<World> world = MakeWorld(options, true);
   FrameDriver driver(*world, options);
   if (int code = driver.Start()) return code;
-  InstallQuitSignals();
   if (options.frames < 0)
     world->log().Info("headless: playing until the game quits or SIGINT/SIGTERM (--frames N stops after N frames)");
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
@@ -350,10 +358,7 @@ int RunHeadless(const GameOptions& options) {
 namespace {
 
 int ProblemsLogged(const Log& log) {
-  int n = 0;
-  for (const auto& l : log.lines())
-    if (l.level != LogLevel::Info) ++n;
-  return n;
+  return static_cast<int>(log.Written(LogLevel::Warning) + log.Written(LogLevel::Error));
 }
 
 struct Tally {
@@ -372,9 +377,12 @@ struct Tally {
 std::vector<std::string> AssetFiles(World& world, const std::string& suffix) {
   std::vector<std::string> files;
   std::error_code ec;
-  for (const auto& top : fs::directory_iterator(world.options().assetsDir, ec))
-    if (top.is_directory())
-      for (auto& f : world.assets().reader().List(top.path().filename().string(), suffix)) files.push_back(f);
+  for (auto top = fs::directory_iterator(world.options().assetsDir, ec); !ec && top != fs::directory_iterator();
+       top.increment(ec)) {
+    std::error_code e;
+    if (top->is_directory(e))
+      for (auto& f : world.assets().reader().List(top->path().filename().string(), suffix)) files.push_back(f);
+  }
   std::sort(files.begin(), files.end());
   return files;
 }

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "platform/app/runner.h"
+#include "platform/core/error_text.h"
 #include "platform/core/world.h"
 #include "platform/gui/gui_system.h"
 #include "platform/input/sdl_input.h"
+#include "platform/render/gl_device.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
@@ -43,6 +45,7 @@ struct Window {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::vector<SDL_GameController*> controllers;
+  SDL_Haptic* vibrator = nullptr;  // a phone's own motor; pads rumble through their controller
   bool relativeMouse = false;
   bool grabbed = false;
   bool cursorShown = true;
@@ -50,9 +53,33 @@ struct Window {
 
   ~Window() {
     for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
+    if (vibrator) SDL_HapticClose(vibrator);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
+  }
+
+  void OpenVibrator() {
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
+    // Opened on a phone only, where the first motor is the phone's own; pads rumble as controllers.
+    for (int i = 0; i < SDL_NumHaptics(); ++i) {
+      SDL_Haptic* h = SDL_HapticOpen(i);
+      if (!h) continue;
+      if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+        vibrator = h;
+        return;
+      }
+      SDL_HapticClose(h);
+    }
+  }
+
+  void PlayRumbles(const std::vector<Input::RumbleRequest>& requests) {
+    for (const Input::RumbleRequest& r : requests) {
+      const Uint32 ms = static_cast<Uint32>(r.seconds * 1000);
+      const Uint16 power = static_cast<Uint16>(r.strength * 0xffff);
+      for (SDL_GameController* c : controllers) SDL_GameControllerRumble(c, power, power, ms);
+      if (vibrator) SDL_HapticRumblePlay(vibrator, r.strength, ms);
+    }
   }
 
   void ApplyCursor(const Input& input) {
@@ -97,7 +124,8 @@ int RunWindowed(const GameOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "[error] cannot open a window: %s (use --headless without a display)\n", SDL_GetError());
+    std::fprintf(stderr, "[error] cannot open a window: %s (use --headless without a display)\n",
+                 ErrorText(SDL_GetError()).c_str());
     return 3;
   }
   // Without a display SDL quietly falls back to its off-screen driver, and the game would
@@ -113,24 +141,42 @@ int RunWindowed(const GameOptions& options) {
     return 3;
   }
   Window win;
+#if defined(__ANDROID__)
+  win.OpenVibrator();
+#endif
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  win.window = SDL_CreateWindow("Hands in the Dark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                options.height, flags);
+#if defined(__ANDROID__)
+  const bool fullscreen = true;  // a phone has no windows
+#else
+  const bool fullscreen = options.fullscreen;
+#endif
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // The window opens at --size, made smaller (same shape) where the display could not show it whole.
+  int width = options.width, height = options.height;
+  SDL_Rect usable;
+  if (!fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+      (width > usable.w || height > usable.h)) {
+    const double scale = std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+    width = std::max(1, static_cast<int>(width * scale));
+    height = std::max(1, static_cast<int>(height * scale));
+  }
+  win.window =
+      SDL_CreateWindow("Hands in the Dark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!win.window) {
-    std::fprintf(stderr, "[error] cannot open a window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "[error] cannot open a window: %s\n", ErrorText(SDL_GetError()).c_str());
     return 3;
   }
   win.context = SDL_GL_CreateContext(win.window);
   if (!win.context) {
-    std::fprintf(stderr, "[error] no OpenGL ES 3.0 context: %s\n", SDL_GetError());
+    std::fprintf(stderr, "[error] no OpenGL ES 3.0 context: %s\n", ErrorText(SDL_GetError()).c_str());
     return 3;
   }
   SDL_GL_MakeCurrent(win.window, win.context);
+  KeepDriverLoaded();
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   // Desktop SDL starts with text input on; it follows the interface from here.
   win.textInput = SDL_IsTextInputActive() == SDL_TRUE;
@@ -168,6 +214,13 @@ int RunWindowed(const GameOptions& options) {
       SDL_SetWindowSize(win.window, w, h);
     }
   };
+
+  // A touch screen (a phone's, or a desktop's own) starts the game with the touch controls up.
+  world->input().touchSupported = SDL_GetNumTouchDevices() > 0;
+#if defined(__ANDROID__)
+  world->input().touchSupported = true;
+  world->input().mousePresent = false;
+#endif
 
   FrameDriver driver(*world, options);
   if (int code = driver.Start()) return code;
@@ -225,6 +278,7 @@ int RunWindowed(const GameOptions& options) {
     world->Step(dt);
     driver.AfterStep(frame, dt);
     win.ApplyCursor(world->input());
+    win.PlayRumbles(world->input().TakeRumbles());
     // Text events (and a phone's on-screen keyboard) only while a text control has the keyboard.
     if (GuiSystem* gui = world->Get<GuiSystem>()) {
       bool want = gui->wantsTextInput();

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/captions.h"
 #include "platform/audio/reverb_zone.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registration.h"
@@ -60,4 +61,5 @@ void RegisterAudioClasses(Registry& r) {
             [](AudioListener& l, const Arg& a) { AudioListener::SetPause(l.world(), reflect_detail::ArgToBool(a)); });
 
   r.System<AudioSystem>("Audio", 800);
+  RegisterCaptions(r);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/error_text.h"
 #include "platform/core/world.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::unique_ptr<AudioClip> AudioClip::LoadAsset(World& world, const std::string&
   SF_INFO info{};
   SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
   if (!sf) {
-    error = std::string("not a readable sound file (") + sf_strerror(nullptr) + ")";
+    error = std::string("not a readable sound file (") + ErrorText(sf_strerror(nullptr)) + ")";
     return nullptr;
   }
   std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(sf, sf_close);
@@ -91,7 +92,7 @@ std::unique_ptr<AudioClip> AudioClip::LoadAsset(World& world, const std::string&
     clip->pcm_.insert(clip->pcm_.end(), chunk.begin(), chunk.begin() + got * info.channels);
   }
   if (sf_error(sf) != SF_ERR_NO_ERROR) {
-    error = std::string("damaged sound data (") + sf_strerror(sf) + ")";
+    error = std::string("damaged sound data (") + ErrorText(sf_strerror(sf)) + ")";
     return nullptr;
   }
   clip->samples_ = static_cast<int>(frames);

@@ -153,7 +153,40 @@ std::unique_ptr<AudioMixer> AudioMixer::FromJson(World& world, const Json& j, st
       mixer->exposed_.push_back(std::move(e));
     }
   }
+  if (auto d = j.find("defaultGroup"); d != j.end()) {
+    const int g = d->is_string() ? mixer->FindGroupIndex(d->get<std::string>()) : -1;
+    if (g < 0) {
+      error = "\"defaultGroup\" must name a group, got " + d->dump();
+      return nullptr;
+    }
+    mixer->defaultGroup_ = g;
+  }
+  if (auto routes = j.find("routes"); routes != j.end()) {
+    if (!routes->is_array() || routes->size() > kMaxExposed) {
+      error = "\"routes\" must be a list of {\"clip\": file name start, \"group\": name}";
+      return nullptr;
+    }
+    for (const Json& r : *routes) {
+      const int g = r.is_object() && r.value("group", Json()).is_string()
+                        ? mixer->FindGroupIndex(r["group"].get<std::string>())
+                        : -1;
+      if (g < 0 || !r.value("clip", Json()).is_string() || r["clip"].get<std::string>().empty()) {
+        error = "a route must be {\"clip\": file name start, \"group\": a group of this mixer}, got " + r.dump();
+        return nullptr;
+      }
+      mixer->routes_.push_back({r["clip"].get<std::string>(), g});
+    }
+  }
   return mixer;
+}
+
+int AudioMixer::RouteGroup(const std::string& clip) const {
+  const size_t slash = clip.find_last_of('/');
+  const std::string_view file =
+      slash == std::string::npos ? std::string_view(clip) : std::string_view(clip).substr(slash + 1);
+  for (const Route& r : routes_)
+    if (file.starts_with(r.clipPrefix)) return r.group;
+  return defaultGroup_;
 }
 
 const AudioMixer::Exposed* AudioMixer::FindExposed(const std::string& name) const {

@@ -9,6 +9,9 @@
 //   {"groups": ["Master", "SFX", {"name": "Steps", "parent": "SFX", "volume": -6}],
 //    "exposed": {"Volume": {"group": "Master", "value": 0}}}
 // A group in a scene field is "audio/game.mixer.json#SFX" (no "#": the master).
+// Optional routing for sources that name no group: "routes": [{"clip": "voice_",
+// "group": "Voice"}, ...] sends a clip whose file name starts with the text to that
+// group; anything else goes to "defaultGroup" (the master when not given).
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -46,6 +49,8 @@ class AudioMixer : public Asset {
   AudioMixerGroup* Group(int index);
   // Gain of a group times those of its parents, up to the master.
   float GroupGain(int index) const;
+  // The group a clip (asset path or name) plays through when its source names none.
+  int RouteGroup(const std::string& clip) const;
 
  private:
   struct GroupState {
@@ -62,7 +67,14 @@ class AudioMixer : public Asset {
   };
   const Exposed* FindExposed(const std::string& name) const;
 
+  struct Route {
+    std::string clipPrefix;
+    int group = 0;
+  };
+
   World* world_ = nullptr;
+  std::vector<Route> routes_;
+  int defaultGroup_ = 0;
   std::vector<GroupState> groups_;
   std::vector<Exposed> exposed_;
 };

@@ -6,6 +6,7 @@
 #include "platform/audio/al_device.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/game_mix.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 
@@ -75,13 +76,26 @@ AudioListener* AudioSystem::activeListener() const {
   return nullptr;
 }
 
+void AudioSystem::SceneLoaded() { game_mix::ApplySavedVolumes(world_); }
+
+float AudioSystem::MixGain(const AudioSource& s, const AudioVoice& v) {
+  if (s.mute) return 0;
+  return s.volume * v.volumeScale * game_mix::RouteGain(world_, s, v.clip.Get());
+}
+
+float AudioSystem::HeardGain(const AudioSource& s, const AudioVoice& v) {
+  return MixGain(s, v) * AudioState(world_).volume;
+}
+
 void AudioSystem::VoiceStarted(const AudioSource& s, const AudioVoice& v) {
   StartedSound e;
   e.frame = world_.frame();
   e.source = s.gameObject() ? s.gameObject()->Path() : std::string();
   if (const AudioClip* c = v.clip.Get()) e.clip = c->path.empty() ? c->name : c->path;
   e.volumeScale = v.volumeScale;
+  e.gain = HeardGain(s, v);
   e.oneShot = v.oneShot;
+  if (sounds_.size() >= kKeptSounds) sounds_.pop_front();
   sounds_.push_back(std::move(e));
 }
 
@@ -135,16 +149,13 @@ void AudioSystem::SyncDevice() {
   }
   double now = AudioClock(world_);
   for (AudioSource* s : sources_) {
-    float groupGain = 1;
-    if (AudioMixerGroup* g = s->outputAudioMixerGroup.Get()) groupGain = g->Gain();
-    float base = s->mute ? 0.0f : s->volume * groupGain;
-    SyncVoice(*s, s->mainVoice(), now, base);
-    for (AudioVoice& v : s->oneShots()) SyncVoice(*s, v, now, base);
+    SyncVoice(*s, s->mainVoice(), now);
+    for (AudioVoice& v : s->oneShots()) SyncVoice(*s, v, now);
   }
   if (world_.frame() % 300 == 0) device_->CollectBuffers();
 }
 
-void AudioSystem::SyncVoice(AudioSource& s, AudioVoice& v, double now, float baseGain) {
+void AudioSystem::SyncVoice(AudioSource& s, AudioVoice& v, double now) {
   if (!v.active) return;
   if (!s.VoicePlaying(v, now)) {
     if (v.device >= 0) device_->Release(v.device);
@@ -175,7 +186,7 @@ void AudioSystem::SyncVoice(AudioSource& s, AudioVoice& v, double now, float bas
     }
   }
   DeviceVoiceParams p;
-  p.gain = baseGain * v.volumeScale;
+  p.gain = MixGain(s, v);
   // A held play head (pitch 0, a paused source or a paused world) holds the device voice too.
   p.pitch = (s.paused() || AudioState(world_).frozen()) ? 0.0f : s.pitch();
   p.spatial = s.spatialBlend > 0;
@@ -221,6 +232,7 @@ nlohmann::json AudioSystem::Dump() const {
                     {"source", e.source},
                     {"clip", e.clip},
                     {"volumeScale", e.volumeScale},
+                    {"gain", e.gain},
                     {"oneShot", e.oneShot}});
   return {{"sounds", std::move(list)}, {"reverb", reverb_.Dump()}};
 }

@@ -8,6 +8,7 @@
 // rule still holds.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,6 +30,7 @@ class AudioSystem : public WorldSystem {
   ~AudioSystem() override;
 
   void Render() override;
+  void SceneLoaded() override;
   void Pause(bool paused) override;
   nlohmann::json Dump() const override;
 
@@ -37,9 +39,12 @@ class AudioSystem : public WorldSystem {
     std::string source;  // object path
     std::string clip;    // asset path (or the clip's name for generated clips)
     float volumeScale = 1;
+    float gain = 1;  // what the listener gets: volumes, mixer groups and saved levels
     bool oneShot = false;
   };
-  const std::vector<StartedSound>& sounds() const { return sounds_; }
+  // The most recent sounds started, oldest first (a long session keeps only these).
+  static constexpr size_t kKeptSounds = 4000;
+  const std::deque<StartedSound>& sounds() const { return sounds_; }
 
   // True when OpenAL is open and mixing (a window, or a loopback device).
   bool hasDevice() const { return device_ != nullptr; }
@@ -60,10 +65,15 @@ class AudioSystem : public WorldSystem {
   void ReleaseVoice(int device);
   void AddTemporary(GameObject* go, AudioSource* s);
   int sourceCount() const { return static_cast<int>(sources_.size()); }
+  const std::vector<AudioSource*>& sources() const { return sources_; }
+  // A voice's gain through the source's volume and the mix, before the listener's.
+  float MixGain(const AudioSource& s, const AudioVoice& v);
+  // The same with the listener's volume: what is heard.
+  float HeardGain(const AudioSource& s, const AudioVoice& v);
 
  private:
   void SyncDevice();
-  void SyncVoice(AudioSource& s, AudioVoice& v, double now, float baseGain);
+  void SyncVoice(AudioSource& s, AudioVoice& v, double now);
   int StealVoice(int priority);
 
   std::unique_ptr<AlDevice> device_;
@@ -74,7 +84,7 @@ class AudioSystem : public WorldSystem {
     Ref<AudioSource> source;
   };
   std::vector<Temporary> temporaries_;
-  std::vector<StartedSound> sounds_;
+  std::deque<StartedSound> sounds_;
   bool warnedNoListener_ = false;
   bool warnedVoices_ = false;
   ReverbFollower reverb_;

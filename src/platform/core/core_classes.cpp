@@ -32,7 +32,7 @@ void RegisterCoreClasses(Registry& r) {
       .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
       .Op("set_enabled", &Behaviour::SetEnabled)
       .OpFn("CancelInvoke", ArgKind::None, [](Behaviour& b, const Arg&) { b.CancelInvoke(); })
-      .OpFn("StopAllCoroutines", ArgKind::None, [](Behaviour& b, const Arg&) { b.StopAllCoroutines(); });
-  // "enabled" as an event operation: {"method": "enabled", "arg": false}.
-  r.Class<Behaviour, Component>("Behaviour").Op("enabled", &Behaviour::SetEnabled);
+      .OpFn("StopAllCoroutines", ArgKind::None, [](Behaviour& b, const Arg&) { b.StopAllCoroutines(); })
+      // "enabled" as an event operation: {"method": "enabled", "arg": false}.
+      .Op("enabled", &Behaviour::SetEnabled);
 }

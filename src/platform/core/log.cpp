@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
@@ -11,6 +12,8 @@ const char* LogLevelName(LogLevel level) {
       return "warning";
     case LogLevel::Error:
       return "error";
+    case LogLevel::Debug:
+      return "debug";
   }
   return "info";
 }
@@ -24,31 +27,41 @@ std::string FloatText(float value) {
   return std::string(buf, end);
 }
 
+bool Log::VerboseByDefault() { return std::getenv("GAME_VERBOSE") != nullptr; }
+
 void Log::Write(LogLevel level, std::string text) {
+  if (held_) {
+    ++refusedWhileHeld_;
+    return;
+  }
   LogLine line{level, std::move(text), frame};
-  if (echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
-  if (sink) sink(line);
+  const bool shown = level != LogLevel::Debug || verbose;
+  if (echo && shown) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+  if (sink && shown) sink(line);
+  ++written_[static_cast<size_t>(level)];
+  if (lines_.size() >= kKeptLines) {
+    lines_.pop_front();
+    ++dropped_;
+  }
   lines_.push_back(std::move(line));
 }
 
 bool Log::Once(const std::string& key, LogLevel level, std::string text) {
+  if (held_) {
+    ++refusedWhileHeld_;
+    return false;
+  }
   if (onceKeys_.insert(key).second) {
     Write(level, std::move(text));
     return true;
   }
-  for (auto& [k, n] : suppressed_)
-    if (k == key) {
-      ++n;
-      return false;
-    }
-  suppressed_.emplace_back(key, 1);
+  ++suppressed_[key];
   return false;
 }
 
 int Log::SuppressedCount(const std::string& key) const {
-  for (auto& [k, n] : suppressed_)
-    if (k == key) return n;
-  return 0;
+  auto it = suppressed_.find(key);
+  return it == suppressed_.end() ? 0 : it->second;
 }
 
 bool Log::Contains(std::string_view fragment) const { return Count(fragment) > 0; }

@@ -1,17 +1,23 @@
 #pragma once
-// The debug log: three levels, every line kept for the state dump and for
-// tests, echoed to standard error as "[info] …", "[warning] …", "[error] …".
+// The debug log: four levels, echoed to standard error as "[info] …",
+// "[warning] …", "[error] …". Debug lines (a behaviour's own trace) are echoed only
+// when verbose is on (the --verbose option, or GAME_VERBOSE in the environment).
+// The most recent lines are kept for the state dump and for tests; older ones are
+// dropped so a long session stays within its memory.
 
+#include <array>
 #include <charconv>
+#include <deque>
 #include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 const char* LogLevelName(LogLevel level);
 
@@ -56,7 +62,10 @@ class Log {
   bool echo = true;                          // copy lines to stderr
   std::function<void(const LogLine&)> sink;  // e.g. the --log file
   int frame = 0;                             // stamped on each line
+  bool verbose = VerboseByDefault();         // echo debug lines too
+  static bool VerboseByDefault();
 
+  void Debug(std::string text) { Write(LogLevel::Debug, std::move(text)); }
   void Info(std::string text) { Write(LogLevel::Info, std::move(text)); }
   void Warning(std::string text) { Write(LogLevel::Warning, std::move(text)); }
   void Error(std::string text) { Write(LogLevel::Error, std::move(text)); }
@@ -65,13 +74,32 @@ class Log {
   bool Once(const std::string& key, LogLevel level, std::string text);
   int SuppressedCount(const std::string& key) const;
 
-  const std::vector<LogLine>& lines() const { return lines_; }
+  static constexpr size_t kKeptLines = 10000;
+  // The most recent lines, oldest first; Contains and Count search these.
+  const std::deque<LogLine>& lines() const { return lines_; }
   bool Contains(std::string_view fragment) const;
   int Count(std::string_view fragment) const;
-  void Clear() { lines_.clear(); }
+  // Lines of a level written since the start (or the last Clear), kept or not.
+  long long Written(LogLevel level) const { return written_[static_cast<size_t>(level)]; }
+  long long dropped() const { return dropped_; }
+  void Clear() {
+    lines_.clear();
+    written_ = {};
+    dropped_ = 0;
+  }
+
+  // While held (the state dump reading the game) nothing is written and no
+  // Once key is spent, so reading changes nothing; attempts are only counted.
+  void Hold() { ++held_; }
+  void Release() { --held_; }
+  int refusedWhileHeld() const { return refusedWhileHeld_; }
 
  private:
-  std::vector<LogLine> lines_;
+  std::deque<LogLine> lines_;
+  std::array<long long, 4> written_ = {};
+  long long dropped_ = 0;
   std::set<std::string> onceKeys_;
-  std::vector<std::pair<std::string, int>> suppressed_;
+  std::unordered_map<std::string, int> suppressed_;
+  int held_ = 0;
+  int refusedWhileHeld_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/core/error_text.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registration.h"
 #include "platform/scene/project_settings.h"
@@ -80,7 +81,7 @@ bool Application::OpenURL(const std::string& url) {
   }
   world_->log().Info("Application.OpenURL: " + url);
   if (SDL_OpenURL(url.c_str()) != 0) {
-    world_->log().Error("Application.OpenURL: the browser could not be started: " + std::string(SDL_GetError()));
+    world_->log().Error("Application.OpenURL: the browser could not be started: " + ErrorText(SDL_GetError()));
     return false;
   }
   return true;

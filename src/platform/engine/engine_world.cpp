@@ -16,6 +16,7 @@ class EngineServices final : public WorldServices {
   explicit EngineServices(World& world) : world_(world), prefs_(world.options().prefsDir) {
     Log& log = world.log();
     world.assets().SetPrefabBuilder(LoadPrefabTemplate);
+    prefs_.onError = [&log](const std::string& s) { log.Error(s); };
     prefs_.onWarning = [&log](const std::string& s) { log.Warning(s); };
     prefs_.onInfo = [&log](const std::string& s) { log.Info(s); };
     input_.onWarning = [&log](std::string s) { log.Warning(std::move(s)); };

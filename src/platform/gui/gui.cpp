@@ -122,6 +122,16 @@ bool PressControl(GuiPassState& s, const ImRect& bb, bool& hovered, bool& held, 
   hovered = held = false;
   if (!ImGui::ItemAdd(bb, id)) return false;
   if (!GUI::enabled) return false;
+  const bool padFocused = s.padNav && s.controlCount == s.padFocus;
+  ++s.controlCount;
+  if (padFocused) {
+    // The pad's focus, outlined just outside the control so its own look stays.
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    dl->AddRect(ImVec2(bb.Min.x - 3, bb.Min.y - 3), ImVec2(bb.Max.x + 3, bb.Max.y + 3), IM_COL32(255, 214, 110, 255),
+                4.0f, 0, 3.0f);
+    hovered = true;
+    if (s.padActivate) return true;
+  }
   return ImGui::ButtonBehavior(bb, id, &hovered, &held, flags);
 }
 

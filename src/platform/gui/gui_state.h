@@ -34,6 +34,12 @@ struct GuiPassState {
   std::map<std::string, ImGuiID> named;
   int scrollDepth = 0;
   GuiPassSettings settings;
+  // Gamepad focus: the controls of a pass are counted in drawing order; the one at
+  // padFocus is outlined, and padActivate (A this frame) presses it.
+  bool padNav = false;
+  int padFocus = 0;
+  bool padActivate = false;
+  int controlCount = 0;
 
   void Reset() {
     settings = {};
@@ -47,6 +53,8 @@ struct GuiPassState {
     nextControlName.clear();
     named.clear();
     scrollDepth = 0;
+    padNav = padActivate = false;
+    padFocus = controlCount = 0;
   }
 };
 

@@ -97,6 +97,13 @@ GuiSystem::~GuiSystem() {
   if (atlas_) IM_DELETE(atlas_);
 }
 
+void GuiSystem::SceneLoaded() {
+  if (!context_ || inPass_ || context_->Windows.Size <= kWindowsKeptAcrossLoads) return;
+  scratch_.reset();  // made from the old context's shared data
+  ImGui::DestroyContext(context_);
+  context_ = nullptr;  // made again, with the same font atlas, when next needed
+}
+
 ImFontAtlas* GuiSystem::Atlas() {
   if (!atlas_) atlas_ = BuildAtlas(world_);
   return atlas_;
@@ -232,12 +239,20 @@ bool GuiSystem::EnsureFrame() {
   return true;
 }
 
+namespace {
+// SDL's game-controller button numbers.
+constexpr int kPadA = 0, kPadDpadUp = 11, kPadDpadDown = 12, kPadDpadLeft = 13, kPadDpadRight = 14;
+}  // namespace
+
 void GuiSystem::FeedInput(const Input& in) {
   ImGuiIO& io = ImGui::GetIO();
   float h = io.DisplaySize.y;
   Vector3 m = in.mousePosition();
   ImVec2 pos(m.x, h - m.y);
-  bool down[3] = {in.GetMouseButton(0), in.GetMouseButton(1), in.GetMouseButton(2)};
+  // A press let go within the same frame still shows as down for this frame, so
+  // the interface sees the click when it is released in the next.
+  bool down[3];
+  for (int i = 0; i < 3; ++i) down[i] = in.GetMouseButton(i) || in.GetMouseButtonDown(i);
   // A finger stands in for the left button when no mouse button is held.
   if (!down[0] && !down[1] && !down[2] && in.touchCount() > 0) {
     const Touch& t = in.touches().front();
@@ -246,6 +261,19 @@ void GuiSystem::FeedInput(const Input& in) {
   }
   io.MousePos = pos;
   for (int i = 0; i < 3; ++i) io.MouseDown[i] = down[i];
+  // The pad walks the focus through the controls with the d-pad and presses with A,
+  // wherever a menu has the screen (the game clears padMenuNavigation while it plays).
+  pass_->padNav = in.padMenuNavigation && in.lastDevice() == InputDevice::Gamepad && padControls_ > 0;
+  if (pass_->padNav) {
+    // Only a move wraps: a window that draws fewer controls while it slides in must
+    // not shift the focus of the one it hands back to.
+    if (in.GetKeyDown(Input::PadKey(kPadDpadDown)) || in.GetKeyDown(Input::PadKey(kPadDpadRight)))
+      padFocus_ = (padFocus_ + 1) % padControls_;
+    if (in.GetKeyDown(Input::PadKey(kPadDpadUp)) || in.GetKeyDown(Input::PadKey(kPadDpadLeft)))
+      padFocus_ = (std::min(padFocus_, padControls_) + padControls_ - 1) % padControls_;
+    pass_->padFocus = padFocus_;
+    pass_->padActivate = in.GetKeyDown(Input::PadKey(kPadA));
+  }
   io.MouseWheel = in.mouseScrollDelta().y;
   io.MouseWheelH = in.mouseScrollDelta().x;
 
@@ -325,6 +353,7 @@ void GuiSystem::GuiPass() {
   pendingText_.clear();
   frameDrawn_ = frameOpen_;
   focusedName_ = pass_->focusedName;
+  padControls_ = pass_->controlCount;
   pass_->Reset();
   inPass_ = false;
   frameOpen_ = false;

@@ -104,6 +104,11 @@ class GuiSystem : public WorldSystem {
   int framesOpened = 0;
 
   ImGuiContext* context() const { return context_; }
+  // Windows are named by their callers' ids, and instance ids never repeat: after a
+  // scene load that left many windows behind, the context starts afresh so a long
+  // session does not keep every window it ever drew.
+  void SceneLoaded() override;
+  static constexpr int kWindowsKeptAcrossLoads = 64;
   // The system whose pass is running (GUI functions draw through it).
   static GuiSystem* Current();
 
@@ -141,4 +146,6 @@ class GuiSystem : public WorldSystem {
   // The frame's input as it was before the inspector swallowed it.
   std::unique_ptr<Input> inspectorInput_;
   std::string focusedName_;
+  int padFocus_ = 0;     // which control the pad's focus is on, in drawing order
+  int padControls_ = 0;  // how many controls the last pass drew
 };

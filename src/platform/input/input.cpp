@@ -1,6 +1,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,16 @@ namespace {
 constexpr int kMaxJoystickAxes = 32;
 constexpr double kTapInterval = 0.5;  // seconds from one touch's end to the next one's start
 constexpr float kTapDistance = 40;    // pixels
+// A trigger counts as pressed past half its travel and lets go below a third, so a
+// resting finger does not chatter.
+constexpr float kTriggerPress = 0.5f;
+constexpr float kTriggerRelease = 0.33f;
+// A stick moved this far means the player took up the pad.
+constexpr float kPadActivity = 0.3f;
+// Sources of held game keys (see holders_).
+constexpr int kPadSource = 1000;
+constexpr int kTriggerSource = 1100;
+constexpr int kSimulatedSource = 2000;
 
 float MoveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
@@ -51,6 +62,11 @@ void Input::BeginFrame(float unscaledDeltaTime, double realTime) {
   mouseDelta_ = Vector2();
   scrollDelta_ = Vector2();
   applied_.clear();
+  padMenuNavigation = true;
+  physicalKeyDown_ = KeyCode::None;
+  physicalPadDown_ = kPadNone;
+  fed_.clear();
+  fed_.swap(feeding_);
   AgeTouches();
 
   // Events queued while applying (none today) wait for the next frame.
@@ -65,6 +81,8 @@ void Input::BeginFrame(float unscaledDeltaTime, double realTime) {
 
 void Input::Swallow() {
   std::fill(held_.begin(), held_.end(), 0);
+  holders_.clear();
+  triggerDown_[0] = triggerDown_[1] = false;
   std::fill(wentDown_.begin(), wentDown_.end(), 0);
   std::fill(wentUp_.begin(), wentUp_.end(), 0);
   anyDown_ = false;
@@ -77,8 +95,12 @@ void Input::Swallow() {
 }
 
 void Input::KeepHeldFrom(const Input& beforeSwallow) {
-  for (size_t k = 0; k < held_.size() && k < beforeSwallow.held_.size(); ++k)
-    if (beforeSwallow.held_[k] && !wentUp_[k]) held_[k] = 1;
+  for (size_t k = 0; k < held_.size() && k < beforeSwallow.held_.size(); ++k) {
+    if (!beforeSwallow.held_[k] || wentUp_[k]) continue;
+    held_[k] = 1;
+    if (auto it = beforeSwallow.holders_.find(static_cast<int>(k)); it != beforeSwallow.holders_.end())
+      holders_[static_cast<int>(k)].insert(it->second.begin(), it->second.end());
+  }
 }
 
 void Input::QueueKey(KeyCode key, bool down) {
@@ -186,6 +208,30 @@ Touch Input::GetTouch(int index) const {
   return touches_[index];
 }
 
+KeyCode Input::PadKey(int button) { return JoystickKey(button); }
+
+void Input::Rumble(float strength, float seconds) {
+  if (!(strength > 0) || !(seconds > 0)) return;
+  ++rumbleCount_;
+  // Nobody takes them headless; a handful is all a window plays in one frame anyway.
+  if (rumbles_.size() < 8) rumbles_.push_back({std::min(strength, 1.0f), std::min(seconds, 2.0f)});
+}
+
+std::vector<Input::RumbleRequest> Input::TakeRumbles() {
+  std::vector<RumbleRequest> out;
+  out.swap(rumbles_);
+  return out;
+}
+
+void Input::SetBindings(const InputBindings& bindings) {
+  for (const auto& [key, sources] : holders_)
+    if (!sources.empty()) ApplyKey(static_cast<KeyCode>(key), false);
+  holders_.clear();
+  bindings_ = bindings;
+}
+
+void Input::FeedAxis(std::string_view name, float value) { feeding_.emplace_back(std::string(name), value); }
+
 float Input::GetJoystickAxis(int axis) const {
   return axis >= 0 && axis < static_cast<int>(joystickAxes_.size()) ? joystickAxes_[axis] : 0.0f;
 }
@@ -239,10 +285,8 @@ nlohmann::json Input::DefaultAxes() {
       mouse("Mouse ScrollWheel", 2),
       stick("Horizontal", 0),
       stick("Vertical", 1),
-      button("Fire1", "joystick button 0", ""),
-      button("Fire2", "joystick button 1", ""),
-      button("Fire3", "joystick button 2", ""),
-      button("Jump", "joystick button 3", ""),
+      // The pad's buttons and triggers reach Fire1, Fire2 and Jump through the
+      // controls table (a trigger presses Mouse0, A presses Space).
       button("Submit", "return", "joystick button 0"),
       button("Submit", "KeypadEnter", "space"),
       button("Cancel", "escape", "joystick button 1"),
@@ -258,6 +302,8 @@ bool Input::GetButtonUp(std::string_view name) const { return NamedButton(name, 
 void Input::ResetInputAxes() {
   for (Axis& axis : axes_) axis.value = 0;
   std::fill(held_.begin(), held_.end(), 0);
+  holders_.clear();
+  triggerDown_[0] = triggerDown_[1] = false;
   std::fill(wentDown_.begin(), wentDown_.end(), 0);
   std::fill(wentUp_.begin(), wentUp_.end(), 0);
   anyDown_ = false;
@@ -284,7 +330,7 @@ void Input::Apply(const InputEvent& event) {
         return;
       }
       if (Index(event.key) < 0) return;
-      ApplyKey(event.key, event.down);
+      ApplyPlayerKey(event);
       break;
     case InputEvent::Type::MousePosition:
       mousePosition_ = event.vector;
@@ -300,21 +346,77 @@ void Input::Apply(const InputEvent& event) {
       }
       break;
     case InputEvent::Type::MouseDelta:
+      // A mouse standing in for a finger points; it never turns the view.
+      // Nor is the motion recorded: a replay must not turn where the session did not.
+      if (mouseAsTouch) return;
       mouseDelta_ += event.vector;
+      if (!(event.vector == Vector2())) lastDevice_ = InputDevice::KeyboardMouse;
       break;
     case InputEvent::Type::Scroll:
       scrollDelta_ += event.vector;
       break;
     case InputEvent::Type::Touch:
       ApplyTouch(event.id, event.phase, event.hasPosition, event.vector);
+      lastDevice_ = InputDevice::Touch;
       break;
-    case InputEvent::Type::JoystickAxis:
+    case InputEvent::Type::JoystickAxis: {
       if (event.id < 0 || event.id >= kMaxJoystickAxes) return;
       if (event.id >= static_cast<int>(joystickAxes_.size())) joystickAxes_.resize(event.id + 1);
       joystickAxes_[event.id] = event.value;
+      if (std::fabs(event.value) >= kPadActivity) lastDevice_ = InputDevice::Gamepad;
+      if (event.id == 4 || event.id == 5) {
+        bool& down = triggerDown_[event.id - 4];
+        const bool now = down ? event.value > kTriggerRelease : event.value >= kTriggerPress;
+        if (now != down) {
+          down = now;
+          std::array<KeyCode, kInputActionCount> keys;
+          const int count = bindings_.RoutePad(event.id == 4 ? kPadLeftTrigger : kPadRightTrigger, keys);
+          for (int i = 0; i < count; ++i) Hold(keys[i], kTriggerSource + event.id, now);
+          if (now) physicalPadDown_ = event.id == 4 ? kPadLeftTrigger : kPadRightTrigger;
+        }
+      }
       break;
+    }
   }
   applied_.push_back(event);
+}
+
+void Input::ApplyPlayerKey(const InputEvent& event) {
+  const int code = static_cast<int>(event.key);
+  if (event.simulated) {
+    Hold(event.key, kSimulatedSource + code, event.down);
+    return;
+  }
+  std::array<KeyCode, kInputActionCount> keys;
+  const int pad = code - static_cast<int>(KeyCode::JoystickButton0);
+  if (pad >= 0 && pad < kJoystickButtonCount) {
+    // The button itself stays readable (menus read A and B); its action comes along.
+    ApplyKey(event.key, event.down);
+    lastDevice_ = InputDevice::Gamepad;
+    if (event.down) physicalPadDown_ = pad;
+    const int count = bindings_.RoutePad(pad, keys);
+    for (int i = 0; i < count; ++i) Hold(keys[i], kPadSource + pad, event.down);
+    return;
+  }
+  if (event.down) {
+    lastDevice_ = InputDevice::KeyboardMouse;
+    physicalKeyDown_ = event.key;
+  }
+  const int count = bindings_.Route(event.key, keys);
+  for (int i = 0; i < count; ++i) Hold(keys[i], code, event.down);
+}
+
+void Input::Hold(KeyCode gameKey, int source, bool down) {
+  const int index = Index(gameKey);
+  if (index < 0) return;
+  std::set<int>& sources = holders_[index];
+  if (down) {
+    sources.insert(source);
+    ApplyKey(gameKey, true);
+  } else {
+    sources.erase(source);
+    if (sources.empty()) ApplyKey(gameKey, false);
+  }
 }
 
 void Input::ApplyKey(KeyCode key, bool down) {
@@ -455,6 +557,11 @@ float Input::NamedAxis(std::string_view name, bool raw) const {
     if (axis.name != name) continue;
     found = true;
     const float value = AxisValue(axis, raw);
+    if (std::fabs(value) > std::fabs(best)) best = value;
+  }
+  for (const auto& [fedName, value] : fed_) {
+    if (fedName != name) continue;
+    found = true;
     if (std::fabs(value) > std::fabs(best)) best = value;
   }
   if (!found) WarnOnce("axis:" + std::string(name), "Input axis '" + std::string(name) + "' is not set up");

@@ -7,6 +7,7 @@
 // stable, and "went down/up" holds for exactly that frame.
 
 #include <functional>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/input_bindings.h"
 #include "platform/input/keycode.h"
 #include "platform/math/vector2.h"
 #include "platform/math/vector3.h"
@@ -31,6 +33,9 @@ struct Touch {
 };
 
 enum class CursorLockMode { None, Locked, Confined };
+
+// What the player last played with: the on-screen controls show for Touch only.
+enum class InputDevice { KeyboardMouse, Touch, Gamepad };
 
 // One queued or applied event. Mouse buttons travel as their keys Mouse0..Mouse6.
 struct InputEvent {
@@ -81,6 +86,10 @@ class Input {
   // window frees and shows the cursor whatever the game asked for, and gives
   // the game's lock back once it is cleared.
   bool overlayOwnsCursor = false;
+  // Whether the pad's d-pad and A work the on-screen menus this frame. Set again
+  // at every frame's start; the player's controls clear it while the game plays,
+  // where A jumps and the d-pad picks tools.
+  bool padMenuNavigation = true;
   // After a swallowed frame: keys and buttons the overlay saw held stay held
   // unless they were let go since, so the overlay's own copy stays true.
   void KeepHeldFrom(const Input& beforeSwallow);
@@ -110,8 +119,43 @@ class Input {
   Touch GetTouch(int index) const;
   const std::vector<Touch>& touches() const { return touches_; }
 
-  // Gamepad.
+  // Gamepad: SDL game-controller axes (0 left x, 1 left y, 2 right x, 3 right y,
+  // 4 and 5 the triggers), sticks in [-1, 1] with up and right positive, triggers in [0, 1].
   float GetJoystickAxis(int axis) const;
+  bool GetPadButton(int button) const { return GetKey(PadKey(button)); }
+  bool GetPadButtonDown(int button) const { return GetKeyDown(PadKey(button)); }
+  static KeyCode PadKey(int button);
+
+  // The controls table every physical key and pad button goes through.
+  const InputBindings& bindings() const { return bindings_; }
+  // Keys held through the old table are let go, so none stays stuck.
+  void SetBindings(const InputBindings& bindings);
+  bool GetAction(InputAction action) const { return GetKey(bindings_.Get(action).gameKey); }
+  bool GetActionDown(InputAction action) const { return GetKeyDown(bindings_.Get(action).gameKey); }
+  bool GetActionUp(InputAction action) const { return GetKeyUp(bindings_.Get(action).gameKey); }
+
+  // What the player physically pressed this frame, before the controls table (for
+  // a rebinding page): a key or mouse button, and a pad button; None / kPadNone if nothing.
+  KeyCode physicalKeyDown() const { return physicalKeyDown_; }
+  int physicalPadDown() const { return physicalPadDown_; }
+
+  // Haptics: a rumble of the pads (and a phone's vibration) the window plays
+  // after the frame; strength 0..1. Headless, the requests are only counted.
+  struct RumbleRequest {
+    float strength = 0;
+    float seconds = 0;
+  };
+  void Rumble(float strength, float seconds);
+  std::vector<RumbleRequest> TakeRumbles();
+  int rumbleCount() const { return rumbleCount_; }
+
+  InputDevice lastDevice() const { return lastDevice_; }
+  void SetLastDevice(InputDevice device) { lastDevice_ = device; }
+
+  // A behaviour standing in for a device (the on-screen stick, a look pad) adds
+  // its value to a named axis for the next frame, as a pressed key shows in the
+  // next frame; the strongest source wins.
+  void FeedAxis(std::string_view name, float value);
 
   // Named axes and buttons. Configure replaces the axes with the project's list
   // (an empty or missing list keeps the built-in defaults).
@@ -177,6 +221,18 @@ class Input {
   std::vector<Touch> touches_;
   std::vector<TapRecord> recentTaps_;
 
+  InputBindings bindings_;
+  // Who holds each game key: the player's key, a pad button, a behaviour. The
+  // key lets go when the last of them does.
+  std::map<int, std::set<int>> holders_;
+  bool triggerDown_[2] = {false, false};
+  KeyCode physicalKeyDown_ = KeyCode::None;
+  std::vector<RumbleRequest> rumbles_;
+  int rumbleCount_ = 0;
+  int physicalPadDown_ = kPadNone;
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
+  std::vector<std::pair<std::string, float>> fed_, feeding_;
+
   std::vector<Axis> axes_;
   std::vector<InputEvent> queue_;
   std::vector<InputEvent> applied_;
@@ -185,6 +241,8 @@ class Input {
 
   void Apply(const InputEvent& event);
   void ApplyKey(KeyCode key, bool down);
+  void Hold(KeyCode gameKey, int source, bool down);
+  void ApplyPlayerKey(const InputEvent& event);
   void ApplyTouch(int fingerId, TouchPhase phase, bool hasPosition, Vector2 position);
   void AgeTouches();
   void UpdateKeyAxes(float dt);

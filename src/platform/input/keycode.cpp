@@ -286,3 +286,42 @@ std::string KeyCodeName(KeyCode key) {
     if (entry.key == key) return std::string(entry.name);
   return std::to_string(static_cast<int>(key));
 }
+
+namespace {
+
+constexpr const char* kGamepadButtonNames[kJoystickButtonCount] = {
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "guide",
+    "start",
+    "leftstick",
+    "rightstick",
+    "leftshoulder",
+    "rightshoulder",
+    "dpup",
+    "dpdown",
+    "dpleft",
+    "dpright",
+    "misc1",
+    "paddle1",
+    "paddle2",
+    "paddle3",
+    "paddle4",
+};
+
+}  // namespace
+
+std::optional<int> GamepadButtonFromName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (int i = 0; i < kJoystickButtonCount; ++i)
+    if (lower == kGamepadButtonNames[i]) return i;
+  return std::nullopt;
+}
+
+std::string GamepadButtonName(int button) {
+  return button >= 0 && button < kJoystickButtonCount ? kGamepadButtonNames[button] : "";
+}

@@ -188,3 +188,10 @@ std::optional<KeyCode> KeyCodeFromName(std::string_view name);
 
 // The enum name ("LeftShift", "W", "Alpha3"); a code without a name gives its number.
 std::string KeyCodeName(KeyCode key);
+
+// Game-controller buttons by their SDL names ("a", "b", "x", "y", "back", "guide",
+// "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder", "dpup",
+// "dpdown", "dpleft", "dpright", "misc1", "paddle1".."paddle4"), numbered as SDL
+// numbers them; they arrive as JoystickButton0 + number.
+std::optional<int> GamepadButtonFromName(std::string_view name);
+std::string GamepadButtonName(int button);  // empty outside 0..kJoystickButtonCount-1

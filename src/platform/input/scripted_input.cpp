@@ -108,6 +108,20 @@ std::string ReadEvents(const json& entry, std::vector<InputEvent>& events) {
     event.down = *isDown;
     events.push_back(event);
   }
+  if (auto it = entry.find("joystickButton"); it != entry.end()) {
+    std::optional<int> button;
+    if (it->is_string())
+      button = GamepadButtonFromName(it->get<std::string>());
+    else if (auto number = json_limits::Int(*it, 0, kJoystickButtonCount - 1))
+      button = static_cast<int>(*number);
+    if (!button) return "unknown gamepad button " + it->dump() + " (SDL names: a, b, x, y, start, dpup, ...)";
+    auto isDown = down();
+    if (!isDown) return "\"joystickButton\" needs \"down\": true or false";
+    InputEvent event;
+    event.key = Input::PadKey(*button);
+    event.down = *isDown;
+    events.push_back(event);
+  }
   if (auto it = entry.find("joystickAxis"); it != entry.end()) {
     auto value = entry.find("value");
     auto axis = json_limits::Int(*it, 0, 255);
@@ -209,7 +223,7 @@ bool ScriptedInput::Load(const json& entries, std::string& error) {
     if (events.empty() && !dt && !call) {
       skip(
           "nothing to do (no key, mouseButton, mouseDelta, mousePosition, scroll, touch, "
-          "joystickAxis, call or dt)");
+          "joystickButton, joystickAxis, call or dt)");
       continue;
     }
 
@@ -320,8 +334,11 @@ void InputRecorder::CaptureFrame(int frame, float dt, const Input& input) {
         json entry = {{"frame", frame}, {"down", event.down}};
         const int code = static_cast<int>(event.key);
         const int mouse = code - static_cast<int>(KeyCode::Mouse0);
+        const int pad = code - static_cast<int>(KeyCode::JoystickButton0);
         if (mouse >= 0 && mouse < kMouseButtonCount)
           entry["mouseButton"] = mouse;
+        else if (pad >= 0 && pad < kJoystickButtonCount)
+          entry["joystickButton"] = GamepadButtonName(pad);
         else
           entry["key"] = KeyCodeName(event.key);
         ordered.push_back(std::move(entry));

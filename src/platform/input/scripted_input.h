@@ -8,7 +8,8 @@
 //   {"frame": 13, "mousePosition": [400, 300]}       pixels, origin bottom left
 //   {"frame": 14, "scroll": 1}                       vertical, or [x, y]
 //   {"frame": 15, "touch": {"id": 0, "phase": "began", "position": [100, 200]}}
-//   {"frame": 16, "joystickAxis": 0, "value": 0.5}
+//   {"frame": 16, "joystickAxis": 0, "value": 0.5}    SDL game-controller axis; stick up positive
+//   {"frame": 16, "joystickButton": "start", "down": true}   by SDL name (or number)
 //   {"frame": 20, "call": {"object": "Keypad", "method": "Number", "arg": 1}}
 //   {"frame": 0, "dt": 0.0166}
 // "call" and "dt" are not input: the app reads them through CallsAt and DtAt.

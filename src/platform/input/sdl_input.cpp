@@ -19,6 +19,8 @@ constexpr SdlKey kSdlKeys[] = {
     {SDLK_RETURN2, KeyCode::Return},
     {SDLK_PAUSE, KeyCode::Pause},
     {SDLK_ESCAPE, KeyCode::Escape},
+    // The phone's back button does what Escape does: pause, and back out of a window.
+    {SDLK_AC_BACK, KeyCode::Escape},
     {SDLK_DELETE, KeyCode::Delete},
     {SDLK_KP_0, KeyCode::Keypad0},
     {SDLK_KP_1, KeyCode::Keypad1},

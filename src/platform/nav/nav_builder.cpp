@@ -4,8 +4,13 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +20,7 @@
 
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/prefs/prefs.h"
 
 void NavSource::Append(const NavSource& other) {
   int base = static_cast<int>(verts.size() / 3);
@@ -264,11 +270,15 @@ uint64_t NavInputHash(const NavSource& src, const NavBuildSettings& s) {
 std::string NavCacheDir(World& world) {
   namespace fs = std::filesystem;
   if (const char* env = std::getenv("GAME_NAV_CACHE_DIR"); env && *env) return env;
-  if (!world.options().prefsDir.empty()) return (fs::path(world.options().prefsDir) / "navcache").string();
+  // A prefs folder that could not be used (the game then keeps prefs in memory) holds no cache either.
+  if (!world.options().prefsDir.empty() && !world.prefs().FilePath().empty())
+    return (fs::path(world.options().prefsDir) / "navcache").string();
+  // Runs without a prefs folder share the temp folder with every user of the machine:
+  // each user gets a folder of their own.
   std::error_code ec;
   fs::path tmp = fs::temp_directory_path(ec);
   if (ec) tmp = "/tmp";
-  return (tmp / "game-navcache").string();
+  return (tmp / ("game-navcache-" + std::to_string(::getuid()))).string();
 }
 
 std::string NavCacheFile(const std::string& dir, uint64_t key) {
@@ -280,6 +290,16 @@ std::string NavCacheFile(const std::string& dir, uint64_t key) {
 bool ReadNavCache(const std::string& file, uint64_t key, unsigned char*& data, int& size, std::string& error) {
   data = nullptr;
   size = 0;
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(file, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found) {
+    error = "no cached mesh";
+    return false;
+  }
+  if (status.type() != std::filesystem::file_type::regular) {
+    error = "the cache entry is not a regular file";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = "no cached mesh";
@@ -314,14 +334,35 @@ bool ReadNavCache(const std::string& file, uint64_t key, unsigned char*& data, i
   return true;
 }
 
-bool WriteNavCache(const std::string& file, uint64_t key, const unsigned char* data, int size, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(fs::path(file).parent_path(), ec);
-  if (ec) {
-    error = "cannot create " + fs::path(file).parent_path().string() + ": " + ec.message();
+namespace {
+// The cache folder is made for this user alone; one that exists must be a real folder
+// of this user's that nobody else may write, or nothing is cached in it.
+bool UsableCacheFolder(const std::string& dir, std::string& error) {
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);  // a prefs folder's navcache may need its parents
+    if (ec || (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)) {
+      error = "cannot create " + dir + ": " + (ec ? ec.message() : std::string(std::strerror(errno)));
+      return false;
+    }
+  }
+  struct stat st = {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = dir + " is not a folder";
     return false;
   }
+  if (st.st_uid != ::getuid() || (st.st_mode & 022) != 0) {
+    error = dir + " belongs to someone else or others may write it";
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool WriteNavCache(const std::string& file, uint64_t key, const unsigned char* data, int size, std::string& error) {
+  namespace fs = std::filesystem;
+  const std::string dir = fs::path(file).parent_path().string();
+  if (!UsableCacheFolder(dir.empty() ? "." : dir, error)) return false;
   CacheHeader h{};
   std::memcpy(h.magic, kMagic, 4);
   h.version = kCacheVersion;
@@ -329,24 +370,72 @@ bool WriteNavCache(const std::string& file, uint64_t key, const unsigned char* d
   h.checksum = Checksum(data, size);
   h.size = static_cast<uint32_t>(size);
   h.detourVersion = DT_NAVMESH_VERSION;
-  // Written aside and renamed, so a reader never sees half a file.
-  std::string tmp = file + ".tmp" + std::to_string(reinterpret_cast<uintptr_t>(&h) & 0xffff);
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(data), size);
-    out.flush();
-    if (!out) {
-      error = "cannot write " + tmp;
-      fs::remove(tmp, ec);
-      return false;
-    }
+  // Written to a fresh temporary (made exclusively, so a planted name or link is never
+  // written through) and renamed, so a reader never sees half a file.
+  std::string tmp = file + ".tmpXXXXXX";
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot write in " + dir + ": " + std::strerror(errno);
+    return false;
   }
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    error = "cannot move the cache into place: " + ec.message();
-    fs::remove(tmp, ec);
+  auto writeAll = [fd](const void* bytes, size_t n) {
+    const auto* p = static_cast<const char*>(bytes);
+    while (n > 0) {
+      const ssize_t w = ::write(fd, p, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      p += w;
+      n -= static_cast<size_t>(w);
+    }
+    return true;
+  };
+  const bool written = writeAll(&h, sizeof h) && writeAll(data, static_cast<size_t>(size));
+  if (::close(fd) != 0 || !written) {
+    error = "cannot write " + tmp;
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    error = std::string("cannot move the cache into place: ") + std::strerror(errno);
+    ::unlink(tmp.c_str());
     return false;
   }
   return true;
+}
+
+void PruneNavCache(const std::string& dir, std::uintmax_t maxBytes) {
+  namespace fs = std::filesystem;
+  struct Entry {
+    fs::path path;
+    fs::file_time_type time;
+    std::uintmax_t bytes;
+  };
+  std::vector<Entry> entries;
+  std::uintmax_t total = 0;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code e;
+    if (!it->is_regular_file(e) || it->is_symlink(e)) continue;
+    const std::string name = it->path().filename().string();
+    const auto time = it->last_write_time(e);
+    if (e) continue;
+    // Temporaries of a run that was cut off, once surely nobody is still writing them.
+    if (name.find(".nav.tmp") != std::string::npos) {
+      if (now - time > std::chrono::minutes(10)) fs::remove(it->path(), e);
+      continue;
+    }
+    if (name.size() != 20 || name.compare(16, 4, ".nav") != 0) continue;
+    const auto bytes = it->file_size(e);
+    if (e) continue;
+    entries.push_back({it->path(), time, bytes});
+    total += bytes;
+  }
+  if (total <= maxBytes) return;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+  for (const Entry& e : entries) {
+    if (total <= maxBytes) break;
+    std::error_code re;
+    if (fs::remove(e.path, re)) total -= e.bytes;
+  }
 }

@@ -48,10 +48,15 @@ bool BuildNavMeshData(const NavSource& source, const NavBuildSettings& settings,
 uint64_t NavInputHash(const NavSource& source, const NavBuildSettings& settings);
 
 // The cache folder: $GAME_NAV_CACHE_DIR, else "<prefs dir>/navcache", else
-// "<temp dir>/game-navcache".
+// "<temp dir>/game-navcache-<uid>".
 std::string NavCacheDir(World& world);
 // File names are the hash in hex and nothing else, so no input can steer the path.
 std::string NavCacheFile(const std::string& dir, uint64_t key);
 // Reads cached data back (dtAlloc'ed); false for a missing, foreign or damaged file.
 bool ReadNavCache(const std::string& file, uint64_t key, unsigned char*& data, int& size, std::string& error);
+// Writes through a fresh temporary in a folder of this user's alone (made 0700 if missing).
 bool WriteNavCache(const std::string& file, uint64_t key, const unsigned char* data, int size, std::string& error);
+// Removes the oldest meshes until the folder holds at most maxBytes of them, and
+// temporaries left by runs that were cut off.
+constexpr std::uintmax_t kNavCacheMaxBytes = 16u << 20;
+void PruneNavCache(const std::string& dir, std::uintmax_t maxBytes = kNavCacheMaxBytes);

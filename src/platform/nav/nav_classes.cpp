@@ -29,7 +29,8 @@ void RegisterNavClasses(Registry& r) {
       .ReadOnly("isStopped", &NavMeshAgent::isStopped)
       .ReadOnly("hasPath", &NavMeshAgent::hasPath)
       .ReadOnly("pathPending", &NavMeshAgent::pathPending)
-      .ReadOnly("remainingDistance", &NavMeshAgent::remainingDistance)
+      // The getter warns when asked of an agent off the mesh; reading state must not.
+      .ReadOnly("remainingDistance", [](const NavMeshAgent& a) { return a.hasPath() ? a.remainingDistance() : 0.0f; })
       .ReadOnly("pathStatus", &NavMeshAgent::pathStatus)
       .ReadOnly("pathEndPosition", &NavMeshAgent::pathEndPosition)
       .ReadOnly("velocity", &NavMeshAgent::velocity)

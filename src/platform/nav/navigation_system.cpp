@@ -153,7 +153,8 @@ bool NavigationSystem::Rebuild() {
   int size = 0;
   std::string error;
   bool fromCache = useCache && ReadNavCache(file, key, data, size, error);
-  if (useCache && !fromCache && std::filesystem::exists(file))
+  std::error_code ec;
+  if (useCache && !fromCache && std::filesystem::exists(file, ec))
     world_.log().Warning("Navigation: the cached mesh " + file + " is unusable (" + error + "); rebuilding");
   if (fromCache) {
     if (!mesh_.Adopt(data, size, error)) {
@@ -173,6 +174,8 @@ bool NavigationSystem::Rebuild() {
     std::string writeError;
     if (useCache && !WriteNavCache(file, key, data, size, writeError))
       world_.log().Once("nav-cache-write", LogLevel::Warning, "Navigation: mesh not cached: " + writeError);
+    else if (useCache)
+      PruneNavCache(dir);
     if (!mesh_.Adopt(data, size, error)) {
       world_.log().Error("Navigation: " + error);
       return false;

@@ -228,7 +228,16 @@ void PhysicsImpl::PlaceOwnObject(ColliderRec& rec) {
 
 int PhysicsImpl::FindBodyFor(Collider* c, const Rigidbody* excluding) const {
   for (Transform* t = c->transform(); t; t = t->parent()) {
-    for (const auto& comp : t->gameObject()->components()) {
+    const GameObject* go = t->gameObject();
+    auto [first, last] = bodiesByOwner.equal_range(go);
+    if (first == last) continue;
+    if (std::next(first) == last) {
+      const Rigidbody* rb = bodies[first->second].rb;
+      if (rb && rb != excluding && rb->slot_ >= 0) return rb->slot_;
+      continue;
+    }
+    // Several bodies on one object: the first in component order carries the colliders.
+    for (const auto& comp : go->components()) {
       auto* rb = dynamic_cast<Rigidbody*>(comp.get());
       if (rb && rb != excluding && rb->slot_ >= 0) return rb->slot_;
     }
@@ -360,6 +369,7 @@ void PhysicsImpl::AddBody(Rigidbody* rb) {
   b.rb = rb;
   b.transform = rb->transform();
   b.owner = rb->gameObject();
+  bodiesByOwner.emplace(b.owner, index);
   b.stamp = b.transform->changeStamp();
   b.layer = rb->gameObject()->layer;
   b.badPoseLogged = false;
@@ -414,6 +424,11 @@ void PhysicsImpl::RemoveBody(Rigidbody* rb) {
     }
   RemoveBodyFromWorld(b);
   rb->slot_ = -1;
+  for (auto [it, last] = bodiesByOwner.equal_range(b.owner); it != last; ++it)
+    if (it->second == index) {
+      bodiesByOwner.erase(it);
+      break;
+    }
   // Its colliders fall to a body further up, or become static.
   std::vector<int> moving = b.solids;
   moving.insert(moving.end(), b.triggers.begin(), b.triggers.end());
@@ -581,7 +596,20 @@ void PhysicsImpl::Step(float dt) {
   DispatchContacts();
 }
 
+bool PhysicsImpl::CarriesDynamicBody(const BodyRec& carrier) {
+  // Worked out once per push, and only when a kinematic body has moved.
+  if (carriersFound != pushes) {
+    carriersFound = pushes;
+    carriers.clear();
+    for (const BodyRec& b : bodies)
+      if (b.rb && !b.rb->isKinematic_)
+        for (const Transform* t = b.transform->parent(); t; t = t->parent()) carriers.insert(t);
+  }
+  return carriers.count(carrier.transform) > 0;
+}
+
 void PhysicsImpl::PushTransforms() {
+  ++pushes;
   if (anyDirty) {
     anyDirty = false;
     for (size_t s = 0; s < colliders.size(); ++s)
@@ -667,10 +695,14 @@ void PhysicsImpl::PushTransforms() {
       btTransform pose = BodyWorldTransform(b);
       body->setWorldTransform(pose);
       // A kinematic body keeps its previous pose as the interpolation pose, so
-      // Bullet derives the velocity it pushes others with.
+      // Bullet derives the velocity it pushes others with; but a dynamic body
+      // below it in the hierarchy (a player riding a lift as its child) has
+      // already been carried by the move, and a push as well would bounce it.
       if (!rb->isKinematic_) {
         body->setInterpolationWorldTransform(pose);
         body->activate(true);
+      } else if (CarriesDynamicBody(b)) {
+        body->setInterpolationWorldTransform(pose);
       }
       for (int s : b.triggers) PlaceOwnObject(colliders[s]);
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -159,6 +160,9 @@ struct PhysicsImpl {
   std::vector<int> freeColliders;
   BodyBlocks bodyBlocks;  // before the bodies, so it outlives them
   std::vector<BodyRec> bodies;
+  // Body slots by the object that holds them, so a collider finds its body without
+  // walking every component of every object above it.
+  std::unordered_multimap<const GameObject*, int> bodiesByOwner;
   std::vector<BodyStep> bodySteps;  // by body slot
   std::vector<int> freeBodies;
   std::vector<JointRec> joints;
@@ -242,6 +246,11 @@ struct PhysicsImpl {
 
   // The step.
   void Step(float dt);
+  // A dynamic body sits below this one in the hierarchy, so the move carries it.
+  bool CarriesDynamicBody(const BodyRec& carrier);
+  std::unordered_set<const Transform*> carriers;  // ancestors of dynamic bodies, as of carriersFound
+  uint64_t pushes = 0;                            // PushTransforms calls so far
+  uint64_t carriersFound = 0;                     // the push the carriers were found in
   void PushTransforms();
   void WriteBack();
   void GatherContacts();

@@ -1,6 +1,7 @@
 #include "platform/prefs/prefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -194,6 +196,59 @@ ParsedFile ParseDocument(const Json& doc) {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+// Reads the file's text once more only to find keys an object gives twice, which the
+// JSON reader takes silently (the last one wins).
+class DuplicateKeys : public nlohmann::json_sax<Json> {
+ public:
+  std::vector<std::string> found;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    open.emplace_back();
+    return true;
+  }
+  bool key(string_t& k) override {
+    if (!open.empty() && !open.back().insert(k).second && found.size() < kMaxReported) found.push_back(k);
+    return true;
+  }
+  bool end_object() override {
+    if (!open.empty()) open.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  static constexpr size_t kMaxReported = 20;
+  std::vector<std::set<std::string>> open;
+};
+
+// Why a prefs folder cannot be used at all (empty when it can, or when it does not
+// exist yet and will be made at the first save).
+std::string UnusableFolder(const std::string& directory) {
+  struct stat st = {};
+  if (::stat(directory.c_str(), &st) != 0) {
+    if (errno != ENOENT) return ErrnoText(errno);
+    // Missing: its nearest existing parent must let us make it.
+    std::string parent = directory;
+    while (!parent.empty() && parent.back() == '/') parent.pop_back();
+    const auto slash = parent.find_last_of('/');
+    parent = slash == std::string::npos ? "." : slash == 0 ? "/" : parent.substr(0, slash);
+    if (::stat(parent.c_str(), &st) != 0) return errno == ENOENT ? std::string() : ErrnoText(errno);
+    if (!S_ISDIR(st.st_mode)) return parent + " is not a folder";
+    return ::access(parent.c_str(), W_OK | X_OK) == 0 ? std::string() : ErrnoText(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+  if (::access(directory.c_str(), R_OK | W_OK | X_OK) != 0) return ErrnoText(errno);
+  return "";
+}
+
 // Makes the rename itself durable. Best effort: some file systems refuse to
 // sync a directory, and the data is already safe in the file by then.
 void SyncDirectory(const std::string& directory) {
@@ -232,6 +287,12 @@ void Prefs::RemoveStaleTemporaries() const {
 
 bool Prefs::Load() {
   if (directory.empty()) return true;
+  if (const std::string why = UnusableFolder(directory); !why.empty()) {
+    Error("the preferences folder " + directory + " cannot be used (" + why +
+          "); preferences are kept in memory only for this run");
+    directory.clear();
+    return false;
+  }
 
   entries.clear();
   keptEntries.clear();
@@ -289,6 +350,10 @@ bool Prefs::Load() {
   if (!parsed.error.empty()) return setAside("is corrupt (" + parsed.error + ")", kCorruptSuffix);
 
   for (const auto& note : parsed.notes) Warn(path + ": " + note);
+  DuplicateKeys duplicates;
+  Json::sax_parse(text, &duplicates);
+  for (const auto& key : duplicates.found)
+    Warn(path + ": the key " + Quoted(key) + " is given more than once; the last one is used");
   if (!parsed.rejected.empty()) {
     // The good entries are kept; the file as it was goes aside so the damaged
     // ones can still be rescued by hand before the next save drops them.
@@ -426,6 +491,14 @@ void Prefs::Warn(const std::string& message) const {
     onWarning(message);
   } else {
     std::cerr << "[warning] " << message << '\n';
+  }
+}
+
+void Prefs::Error(const std::string& message) const {
+  if (onError) {
+    onError(message);
+  } else {
+    std::cerr << "[error] " << message << '\n';
   }
 }
 

@@ -19,7 +19,8 @@
 
 class Prefs {
  public:
-  // Both may be empty; then messages go to stderr as "[warning] ..." / "[info] ...".
+  // May be empty; then messages go to stderr as "[error] ...", "[warning] ...", "[info] ...".
+  std::function<void(const std::string&)> onError;
   std::function<void(const std::string&)> onWarning;
   std::function<void(const std::string&)> onInfo;
 
@@ -31,7 +32,9 @@ class Prefs {
   // directory + "/prefs.json"; empty when in memory only.
   std::string FilePath() const;
 
-  // Replaces the store with the file's contents. A missing file gives an empty
+  // Replaces the store with the file's contents. A folder that cannot be used
+  // (unsearchable, not a folder, a name too long) is one error, and the store
+  // stays in memory from then on (FilePath() turns empty). A missing file gives an empty
   // store and succeeds. An unreadable or corrupt file gives an empty store and
   // returns false; it is renamed aside first, and when even that fails, Save
   // refuses to overwrite it. Temporary files left by a save that was cut off
@@ -75,6 +78,7 @@ class Prefs {
   void RemoveStaleTemporaries() const;
 
   void Set(const std::string& key, Value value);
+  void Error(const std::string& message) const;
   void Warn(const std::string& message) const;
   void Info(const std::string& message) const;
 };

@@ -4,7 +4,11 @@
 // type. Only files that register classes include this; everything else reads
 // the registry through registry.h.
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
 
 #include "platform/reflect/codec.h"
 #include "platform/reflect/registry.h"
@@ -48,16 +52,18 @@ class ClassBuilder {
     info_.fields.push_back(std::move(f));
     return *this;
   }
-  // A read-only engine state shown in the dump.
+  // A read-only engine state shown in the dump: a const member function or a
+  // function of (const T&). The dump reads it, so it must not log or change
+  // anything (a getter that warns on misuse needs a quiet reader here).
   template <class G>
   ClassBuilder& ReadOnly(const std::string& name, G getter) {
-    using M = std::decay_t<decltype((std::declval<const T&>().*getter)())>;
+    using M = std::decay_t<std::invoke_result_t<G, const T&>>;
     FieldInfo f;
     f.name = name;
     f.typeName = Codec<M>::TypeName();
     f.runtime = true;
     f.write = [getter](const void* self, WriteContext& ctx) {
-      return Codec<M>::Write((static_cast<const T*>(self)->*getter)(), ctx);
+      return Codec<M>::Write(std::invoke(getter, *static_cast<const T*>(self)), ctx);
     };
     f.owner = &info_;
     info_.fields.push_back(std::move(f));
@@ -133,6 +139,20 @@ class ClassBuilder {
     f.write = [member](const void* self, WriteContext& ctx) {
       return Codec<M>::Write(static_cast<const T*>(self)->*member, ctx);
     };
+    if (f.options.objectTemplate) {
+      if constexpr (std::is_same_v<M, Ref<GameObject>>) {
+        f.templates = [member](const void* self, std::vector<const GameObject*>& out) {
+          out.push_back((static_cast<const T*>(self)->*member).Get());
+        };
+      } else if constexpr (std::is_same_v<M, std::vector<Ref<GameObject>>>) {
+        f.templates = [member](const void* self, std::vector<const GameObject*>& out) {
+          for (const auto& ref : static_cast<const T*>(self)->*member) out.push_back(ref.Get());
+        };
+      } else {
+        throw std::logic_error("field \"" + name + "\" of \"" + info_.name +
+                               "\": an object template is a Ref<GameObject> or a list of them");
+      }
+    }
     f.owner = &info_;
     info_.fields.push_back(std::move(f));
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -125,9 +126,29 @@ EnumMembers MakeEnumMembers(const char* enumName, const char* names, std::vector
 }
 }  // namespace reflect_detail
 
+bool Registry::StrictByDefault() {
+#ifndef NDEBUG
+  return true;
+#else
+  return std::getenv("GAME_STRICT_REGISTRY") != nullptr;
+#endif
+}
+
 ClassInfo& Registry::Add(const std::string& name, std::type_index type) {
-  // Registering a class again adds to its description.
-  if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
+  auto byType = byType_.find(type);
+  auto byName = byName_.find(name);
+  if (byType != byType_.end() || byName != byName_.end()) {
+    const std::string first = byType != byType_.end() ? byType->second->name : byName->second->name;
+    const std::string what = "class \"" + name + "\" is registered twice (first as \"" + first +
+                             "\"); call its registration once, from one list";
+    if (strict) throw DuplicateClassError(what);
+    std::fprintf(stderr, "[error] %s; the second registration is ignored\n", what.c_str());
+    // The builder still needs somewhere to write; nothing reads this copy.
+    refused_.push_back(std::make_unique<ClassInfo>());
+    refused_.back()->name = name;
+    refused_.back()->type = type;
+    return *refused_.back();
+  }
   auto info = std::make_unique<ClassInfo>();
   info->name = name;
   auto dot = name.rfind('.');

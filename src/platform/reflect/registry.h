@@ -80,6 +80,9 @@ struct FieldOptions {
   // refused with a log line and the field keeps what it had.
   double lowest = -std::numeric_limits<double>::infinity();
   double highest = std::numeric_limits<double>::infinity();
+  // An object-template field: what Instantiate copies (a prefab, or a scene
+  // object). --validate warns when it names an inactive scene object.
+  bool objectTemplate = false;
 
   // The slider's ends are also the limits.
   FieldOptions& Enforced() {
@@ -105,6 +108,11 @@ inline FieldOptions Note(std::string note) {
   return o;
 }
 inline FieldOptions AtLeast(double value) { return FieldOptions().AtLeast(value); }
+inline FieldOptions ObjectTemplate() {
+  FieldOptions o;
+  o.objectTemplate = true;
+  return o;
+}
 
 struct ClassInfo;
 
@@ -116,6 +124,8 @@ struct FieldInfo {
   FieldOptions options;
   std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
   std::function<Json(const void* self, WriteContext& ctx)> write;
+  // Object-template fields: the objects the field names now.
+  std::function<void(const void* self, std::vector<const GameObject*>& out)> templates;
 };
 
 struct OperationInfo {
@@ -164,10 +174,22 @@ struct SystemEntry {
   std::function<std::unique_ptr<WorldSystem>(World&)> make;
 };
 
+// A class registered a second time (by type or by name) is a fault in the
+// registration list: the second description would double every field.
+struct DuplicateClassError : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
 class Registry {
  public:
   // The process-wide registry, filled once by the registration list.
   static Registry& Default();
+
+  // A second registration of a class is always refused. Strict (debug
+  // builds, or GAME_STRICT_REGISTRY set, as the tests do) throws
+  // DuplicateClassError; otherwise it is reported on stderr and ignored.
+  bool strict = StrictByDefault();
+  static bool StrictByDefault();
 
   template <class T, class Base = void>
   ClassBuilder<T> Class(const std::string& name);
@@ -206,6 +228,7 @@ class Registry {
   void AddEnum(std::type_index type, const EnumMembers& members);
   std::vector<void (*)(Registry&)> ran_;
   std::vector<SystemEntry> systems_;
+  std::vector<std::unique_ptr<ClassInfo>> refused_;  // filled by ignored registrations
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   std::vector<std::unique_ptr<EnumInfo>> enums_;
   std::unordered_map<std::string, ClassInfo*> byName_;

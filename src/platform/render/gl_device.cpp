@@ -2,15 +2,33 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/error_text.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
+
+// The software driver keeps a few allocations to the end of the process. The leak
+// checker can name them (and its suppressions skip them) only while the driver is
+// still mapped.
+void KeepDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
 
 namespace {
 
@@ -370,7 +388,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
       SDL_SetMainReady();
       if (SDL_VideoInit("offscreen") != 0) {
-        error = std::string("no off-screen video driver: ") + SDL_GetError();
+        error = std::string("no off-screen video driver: ") + ErrorText(SDL_GetError());
         return nullptr;
       }
       gWeInitedVideo = true;
@@ -381,15 +399,16 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     im.window = SDL_CreateWindow("offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!im.window) {
-      error = std::string("no off-screen window: ") + SDL_GetError();
+      error = std::string("no off-screen window: ") + ErrorText(SDL_GetError());
       return nullptr;
     }
     im.context = SDL_GL_CreateContext(im.window);
     if (!im.context) {
-      error = std::string("no OpenGL ES 3 context: ") + SDL_GetError();
+      error = std::string("no OpenGL ES 3 context: ") + ErrorText(SDL_GetError());
       return nullptr;
     }
     SDL_GL_MakeCurrent(im.window, im.context);
+    KeepDriverLoaded();
   }
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {

@@ -15,6 +15,11 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 
+// Sanitizer builds keep the GL driver loaded to the end, so the leak checker can name
+// (and skip) what the driver itself keeps; elsewhere this does nothing. Call with a
+// context made.
+void KeepDriverLoaded();
+
 class Texture;
 class RenderTexture;
 class Material;

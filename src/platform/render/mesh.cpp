@@ -12,6 +12,7 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
+#include "platform/core/error_text.h"
 #include "platform/core/json_limits.h"
 #include "platform/core/world.h"
 #include "platform/math/matrix4x4.h"
@@ -384,7 +385,7 @@ std::unique_ptr<Mesh> Mesh::LoadAsset(World& world, const std::string& path, std
              : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
                                           static_cast<unsigned>(bytes.size()), dir);
   if (!ok) {
-    error = "not a readable glTF model: " + err;
+    error = "not a readable glTF model: " + ErrorText(err);
     return nullptr;
   }
   auto m = std::make_unique<Mesh>();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/game_object.h"
+#include "platform/core/output_file.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
 #include "platform/render/gl_device.h"
@@ -761,8 +762,12 @@ bool Renderer::Screenshot(const std::string& file) {
   for (int y = 0; y < h; ++y)
     std::copy_n(&pixels[static_cast<size_t>(h - 1 - y) * w], w, &flipped[static_cast<size_t>(y) * w]);
   for (Color32& c : flipped) c.a = 255;
-  if (!stbi_write_png(file.c_str(), w, h, 4, flipped.data(), w * 4)) {
-    world_.log().Error("screenshot: cannot write " + file);
+  std::string png, error;
+  auto append = [](void* out, void* data, int size) {
+    static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), w * 4) || !WriteOutputFile(file, png, error)) {
+    world_.log().Error("screenshot: " + (error.empty() ? "cannot encode " + file : error));
     return false;
   }
   world_.log().Info("screenshot: " + file + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");

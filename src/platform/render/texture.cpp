@@ -8,8 +8,11 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/error_text.h"
 #include "platform/core/world.h"
 #include "platform/render/renderer.h"
+
+void ClearImageFailureReason();  // next to the image decoder
 
 namespace {
 constexpr int kMaxTextureSize = 8192;
@@ -57,9 +60,10 @@ bool Texture2D::LoadImage(const std::vector<unsigned char>& bytes, std::string& 
     return false;
   }
   stbi_set_flip_vertically_on_load_thread(1);  // bottom row first, as the GPU samples it
+  ClearImageFailureReason();
   unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
-    error = std::string("not a readable PNG or JPEG image: ") + stbi_failure_reason();
+    error = std::string("not a readable PNG or JPEG image: ") + ErrorText(stbi_failure_reason(), "damaged image data");
     return false;
   }
   if (w < 1 || h < 1 || w > kMaxTextureSize || h > kMaxTextureSize) {

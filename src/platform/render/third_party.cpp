@@ -4,6 +4,10 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+// stb keeps its last failure until the next one, and some failures set none: clearing it
+// before a decode lets the caller tell a reason of this decode from a stale one.
+void ClearImageFailureReason() { stbi__g_failure_reason = nullptr; }
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 

@@ -12,6 +12,17 @@ using Json = nlohmann::json;
 namespace {
 Json V3(const Vector3& v) { return {v.x, v.y, v.z}; }
 
+// A dump reads the game and must not change it: whatever a getter would log
+// while being read is refused (and no once-only line is spent on it).
+class HoldLog {
+ public:
+  explicit HoldLog(Log& log) : log_(log) { log_.Hold(); }
+  ~HoldLog() { log_.Release(); }
+
+ private:
+  Log& log_;
+};
+
 void DumpTree(World& world, GameObject* go, Json& out) {
   out.push_back(DumpObject(world, go));
   for (Transform* c : go->transform()->children()) DumpTree(world, c->gameObject(), out);
@@ -37,6 +48,7 @@ Json DumpFields(const Object* obj, const ClassInfo* info, WriteContext& ctx) {
 }  // namespace
 
 Json DumpObject(World& world, GameObject* go) {
+  HoldLog hold(world.log());
   WriteContext ctx;
   ctx.mode = WriteContext::Mode::Dump;
   ctx.world = &world;
@@ -79,6 +91,7 @@ Json DumpObject(World& world, GameObject* go) {
 }
 
 Json DumpWorld(World& world) {
+  HoldLog hold(world.log());
   Json d;
   Scene s = world.scenes().GetActiveScene();
   d["scene"] = s.name;
@@ -92,6 +105,7 @@ Json DumpWorld(World& world) {
   for (const auto& l : world.log().lines())
     log.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}, {"frame", l.frame}});
   d["log"] = std::move(log);
+  if (world.log().dropped() > 0) d["logDropped"] = world.log().dropped();  // older lines than these
   d["sounds"] = Json::array();
   d["quit"] = world.quitRequested();
   for (const auto& sys : world.systems()) {

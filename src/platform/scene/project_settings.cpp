@@ -43,6 +43,12 @@ bool ProjectSettings::HasTag(const std::string& tag) const {
   return false;
 }
 
+int ProjectSettings::CampaignNumber(const std::string& sceneName) const {
+  for (size_t i = 0; i < campaign.size(); ++i)
+    if (campaign[i] == sceneName) return static_cast<int>(i) + 1;
+  return 0;
+}
+
 namespace {
 // A project names at most this many tags, scenes and quality levels.
 constexpr size_t kMaxListEntries = 4096;
@@ -177,6 +183,29 @@ void ProjectSettings::Load(const nlohmann::json& j, Log& log, const std::string&
         scenes.push_back(s.get<std::string>());
       else
         warn("scenes", "expected a path, got " + Short(s));
+  }
+  if (const auto* list = listOf("campaign", "scene names")) {
+    campaign.clear();
+    auto inBuild = [&](const std::string& name) {
+      for (const auto& path : scenes) {
+        const size_t slash = path.find_last_of('/');
+        if (path.substr(slash == std::string::npos ? 0 : slash + 1) == name + ".scene.json") return true;
+      }
+      return false;
+    };
+    for (const auto& s : *list) {
+      const char* problem = nullptr;
+      if (!s.is_string() || s.get<std::string>().empty())
+        problem = "expected a scene name, got ";
+      else if (!inBuild(s.get<std::string>()))
+        problem = "no scene of the build list is named ";
+      else if (CampaignNumber(s.get<std::string>()) != 0)
+        problem = "listed twice: ";
+      if (problem)
+        warn("campaign", problem + Short(s) + "; skipped");
+      else
+        campaign.push_back(s.get<std::string>());
+    }
   }
   if (auto it = j.find("fixedDeltaTime"); it != j.end()) {
     auto value = json_limits::Float(*it);

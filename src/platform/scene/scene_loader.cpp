@@ -556,6 +556,27 @@ GameObject* SceneBuilder::KeepAsTemplate() {
   return root;
 }
 
+void SceneBuilder::CheckTemplates() {
+  ReadAllFields();
+  std::vector<const GameObject*> named;
+  for (GameObject* go : order_)
+    for (const auto& c : go->components()) {
+      const ClassInfo* info = Registry::Default().FindByType(typeid(*c));
+      if (!info) continue;
+      for (const ClassInfo* k : info->Chain())
+        for (const FieldInfo& f : k->fields) {
+          if (!f.templates) continue;
+          named.clear();
+          f.templates(k->Self(c.get()), named);
+          for (const GameObject* t : named)
+            if (t && !t->isTemplate() && !t->activeSelf())
+              Problem(go->Path(), info->name + "." + f.name,
+                      "the template \"" + t->Path() +
+                          "\" is an inactive scene object, so every copy comes out inactive; use a prefab");
+        }
+    }
+}
+
 GameObject* LoadPrefabTemplate(World& world, const std::string& path) {
   std::string text, error;
   if (!world.assets().reader().ReadText(path, text, error)) {
@@ -577,6 +598,6 @@ int ValidateSceneFile(World& world, const std::string& path) {
   }
   SceneBuilder builder(world, path, true);
   if (!builder.Parse(text)) return builder.problems() ? builder.problems() : 1;
-  builder.ReadAllFields();
+  builder.CheckTemplates();
   return builder.problems();
 }

@@ -35,6 +35,9 @@ class SceneBuilder {
   GameObject* KeepAsTemplate();
 
   int problems() const { return problems_; }
+  // Reports every object-template field that names an inactive scene object:
+  // each copy made from it would come out inactive too.
+  void CheckTemplates();
 
  private:
   struct Entry;

@@ -8,24 +8,44 @@
 #include "platform/ui/rect_transform.h"
 
 void Canvas::OnEnable() {
-  auto& list = world().Shared<CanvasList>().canvases;
-  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+  auto& shared = world().Shared<CanvasList>();
+  auto& list = shared.canvases;
+  if (std::find(list.begin(), list.end(), this) != list.end()) return;
+  list.push_back(this);
+  ++shared.holders[gameObject()];
 }
 
 void Canvas::OnDisable() {
-  auto& list = world().Shared<CanvasList>().canvases;
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  auto& shared = world().Shared<CanvasList>();
+  auto& list = shared.canvases;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  if (auto h = shared.holders.find(gameObject()); h != shared.holders.end() && --h->second <= 0)
+    shared.holders.erase(h);
 }
 
+namespace {
+// The object's own canvas, looked up only on objects known to hold an enabled one.
+Canvas* EnabledCanvasOn(const CanvasList& shared, GameObject* go) {
+  if (!shared.holders.contains(go)) return nullptr;
+  Canvas* c = go->GetComponent<Canvas>();
+  return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+}  // namespace
+
 bool Canvas::isRootCanvas() const {
+  const auto& shared = world().Shared<CanvasList>();
   for (Transform* t = transform()->parent(); t; t = t->parent())
-    if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+    if (EnabledCanvasOn(shared, t->gameObject())) return false;
   return true;
 }
 
 Canvas* Canvas::Of(GameObject* go) {
-  for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-    if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return c;
+  if (!go) return nullptr;
+  const auto& shared = go->world().Shared<CanvasList>();
+  for (Transform* t = go->transform(); t; t = t->parent())
+    if (Canvas* c = EnabledCanvasOn(shared, t->gameObject())) return c;
   return nullptr;
 }
 

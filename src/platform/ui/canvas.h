@@ -65,4 +65,7 @@ class CanvasGroup : public Behaviour {
 // Canvases that are enabled, per world, kept by the canvases themselves.
 struct CanvasList {
   std::vector<Canvas*> canvases;
+  // How many enabled canvases each object holds, so finding the canvas above an
+  // element never walks the components of every object on the way up.
+  std::unordered_map<const GameObject*, int> holders;
 };

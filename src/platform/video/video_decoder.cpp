@@ -1,6 +1,9 @@
 #include "platform/video/video_decoder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,7 +12,14 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/core/error_text.h"
+
 struct VideoDecoder::Impl {
+  // The whole file, handed to FFmpeg through our own reader: the demuxer never opens
+  // a path itself, so a playlist or reference file cannot reach past the assets.
+  std::vector<unsigned char> bytes;
+  int64_t offset = 0;
+  AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* sws = nullptr;
@@ -28,9 +38,65 @@ struct VideoDecoder::Impl {
 namespace {
 std::string AvError(int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-  av_strerror(code, buf, sizeof buf);
-  return buf;
+  if (av_strerror(code, buf, sizeof buf) < 0) buf[0] = '\0';
+  return ErrorText(buf, ("error code " + std::to_string(code)).c_str());
 }
+
+constexpr int kIoBufferSize = 64 * 1024;
+
+int ReadPacket(void* opaque, uint8_t* buf, int size) {
+  auto& m = *static_cast<VideoDecoder::Impl*>(opaque);
+  const int64_t left = static_cast<int64_t>(m.bytes.size()) - m.offset;
+  if (left <= 0) return AVERROR_EOF;
+  const int n = static_cast<int>(std::min<int64_t>(size, left));
+  std::memcpy(buf, m.bytes.data() + m.offset, static_cast<size_t>(n));
+  m.offset += n;
+  return n;
+}
+
+int64_t Seek(void* opaque, int64_t offset, int whence) {
+  auto& m = *static_cast<VideoDecoder::Impl*>(opaque);
+  const auto size = static_cast<int64_t>(m.bytes.size());
+  int64_t to;
+  switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+      return size;
+    case SEEK_SET:
+      to = offset;
+      break;
+    case SEEK_CUR:
+      to = m.offset + offset;
+      break;
+    case SEEK_END:
+      to = size + offset;
+      break;
+    default:
+      return AVERROR(EINVAL);
+  }
+  if (to < 0 || to > size) return AVERROR(EINVAL);
+  m.offset = to;
+  return to;
+}
+
+// Any file a container asks to open beside itself is refused.
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char* url, int, AVDictionary**) { return AVERROR(EPERM); }
+
+// The container is the one the file's name says; content that claims to be something
+// else (a playlist, a concatenation list) is not probed into.
+const AVInputFormat* ContainerFor(const std::string& name) {
+  std::string ext;
+  if (auto dot = name.rfind('.'); dot != std::string::npos && name.find('/', dot) == std::string::npos)
+    ext = name.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  static const std::pair<const char*, const char*> kContainers[] = {
+      {"mp4", "mp4"}, {"m4v", "mp4"}, {"mov", "mov"}, {"webm", "webm"}, {"mkv", "matroska"}, {"ogv", "ogg"},
+  };
+  for (const auto& [e, format] : kContainers)
+    if (ext == e) return av_find_input_format(format);
+  return nullptr;
+}
+
+constexpr const char* kAllowedDemuxers = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,ogg";
 }  // namespace
 
 VideoDecoder::VideoDecoder() = default;
@@ -45,6 +111,8 @@ void VideoDecoder::Close() {
   av_packet_free(&impl_->packet);
   avcodec_free_context(&impl_->codec);
   avformat_close_input(&impl_->format);
+  if (impl_->io) av_freep(&impl_->io->buffer);
+  avio_context_free(&impl_->io);
   impl_.reset();
   width_ = height_ = 0;
   frame_ = -1;
@@ -52,16 +120,39 @@ void VideoDecoder::Close() {
   pixels_.clear();
 }
 
-bool VideoDecoder::Open(const std::string& file, std::string& error) {
+bool VideoDecoder::Open(const std::string& name, std::vector<unsigned char> bytes, std::string& error) {
   Close();
-  auto impl = std::make_unique<Impl>();
-  int rc = avformat_open_input(&impl->format, file.c_str(), nullptr, nullptr);
-  if (rc < 0) {
-    error = AvError(rc);
+  const AVInputFormat* container = ContainerFor(name);
+  if (!container) {
+    error = "not a video container the game plays (mp4, m4v, mov, webm, mkv, ogv)";
     return false;
   }
-  impl_ = std::move(impl);
+  impl_ = std::make_unique<Impl>();
   Impl& m = *impl_;
+  m.bytes = std::move(bytes);
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+  m.io = buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, &m, ReadPacket, nullptr, Seek) : nullptr;
+  m.format = m.io ? avformat_alloc_context() : nullptr;
+  if (!m.format) {
+    if (!m.io) av_free(buffer);
+    error = "out of memory";
+    Close();
+    return false;
+  }
+  m.format->pb = m.io;
+  m.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  m.format->io_open = RefuseNestedOpen;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av_dict_set(&options, "format_whitelist", kAllowedDemuxers, 0);
+  int rc = avformat_open_input(&m.format, name.c_str(), container, &options);
+  av_dict_free(&options);
+  if (rc < 0) {
+    // A failed open frees the format context itself.
+    error = AvError(rc);
+    Close();
+    return false;
+  }
   if ((rc = avformat_find_stream_info(m.format, nullptr)) < 0) {
     error = "no stream information: " + AvError(rc);
     Close();

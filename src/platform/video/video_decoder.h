@@ -14,7 +14,8 @@ class VideoDecoder {
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-  bool Open(const std::string& file, std::string& error);
+  // Decodes the bytes of a video file; `name` (its path) chooses the container.
+  bool Open(const std::string& name, std::vector<unsigned char> bytes, std::string& error);
   void Close();
   bool isOpen() const;
   // Decodes up to the last frame shown at or before t (seconds). True when
@@ -31,8 +32,9 @@ class VideoDecoder {
   long frame() const { return frame_; }                           // index of the picture shown; -1 before the first
   const std::vector<uint8_t>& pixels() const { return pixels_; }  // width * height * 4, RGBA, top row first
 
+  struct Impl;  // FFmpeg's state; public so the read callbacks can reach it
+
  private:
-  struct Impl;
   bool DecodeNext(std::string& error);  // one more frame into pending
   std::unique_ptr<Impl> impl_;
   int width_ = 0, height_ = 0;

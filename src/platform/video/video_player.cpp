@@ -28,10 +28,11 @@ void VideoPlayer::OnDisable() {
 void VideoPlayer::OnDestroyComponent() {
   if (auto* sys = world_ ? world_->Get<VideoSystem>() : nullptr) sys->Remove(this);
   decoder_->Close();
-  // The texture stays with the world's assets; its picture need not.
+  // The picture was made for this player alone: it goes with it, or every scene that
+  // holds a video would leave one behind.
   if (Texture2D* t = texture_.Get()) {
-    t->Reinitialize(1, 1);
     t->gpu.reset();
+    if (!world_->assets().Release(t)) t->Reinitialize(1, 1);
   }
 }
 
@@ -105,7 +106,7 @@ bool VideoPlayer::Resolve(std::string& full, std::string& why) const {
     why = "the file is outside the game's data folder";
     return false;
   }
-  full = real.string();
+  full = rel.generic_string();
   return true;
 }
 
@@ -118,8 +119,10 @@ bool VideoPlayer::Prepare() {
   if (url.empty()) {
     why = "no url is set";
   } else if (Resolve(full, why)) {
-    resolved_ = full;
-    if (decoder_->Open(full, why)) return true;
+    const AssetReader& reader = world_->assets().reader();
+    resolved_ = (fs::path(reader.root()) / full).string();
+    std::vector<unsigned char> bytes;
+    if (reader.ReadBytes(full, bytes, why) && decoder_->Open(full, std::move(bytes), why)) return true;
   }
   failed_ = true;
   world_->log().Error("VideoPlayer on '" + Path() + "' cannot play \"" + url + "\": " + why);

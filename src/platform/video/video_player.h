@@ -92,7 +92,7 @@ class VideoPlayer : public Behaviour {
   void OnDestroyComponent() override;
 
  private:
-  bool Resolve(std::string& full, std::string& why) const;
+  bool Resolve(std::string& relative, std::string& why) const;  // the url as a path under the assets
   std::unique_ptr<VideoDecoder> decoder_;
   std::vector<std::function<void(VideoPlayer*)>> endListeners_;
   std::string preparedUrl_, resolved_;

@@ -285,3 +285,42 @@ TEST(AnimProbe, DoorSceneOpensOnItsTrigger) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many animators switched off and on, some destroyed, in any order: each one that is
+// on advances exactly once a frame, like one that never left.
+TEST_F(Anim, AnimatorsThatLeaveAndComeBackAdvanceOnceAFrame) {
+  Animator* steady = MakeAnimator("anim/machine.controller.json");
+  std::vector<Animator*> many;
+  for (int i = 0; i < 300; ++i) many.push_back(MakeAnimator("anim/machine.controller.json"));
+  tw.Step();
+  steady->Play("Done");
+  for (Animator* a : many) a->Play("Done");
+  for (int i = 0; i < 300; ++i)
+    if (i % 3 != 0) many[i]->SetEnabled(false);  // 200 leave: enough to tidy the list up
+  for (int i = 0; i < 300; i += 6) tw->Destroy(many[i]->gameObject());
+  tw.Step();
+  for (int i = 0; i < 300; ++i)
+    if (i % 3 == 1) many[i]->SetEnabled(true);
+  for (int i = 0; i < 300; ++i)
+    if (i % 3 == 1) many[i]->SetEnabled(true);  // twice on is still once
+  const float before = steady->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  std::vector<float> start(300);
+  for (int i = 0; i < 300; ++i)
+    if (i % 6 != 0) start[i] = many[i]->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  tw.Step(10);
+  const float step = steady->GetCurrentAnimatorStateInfo(0).normalizedTime - before;
+  ASSERT_GT(step, 0.0f);
+  auto moved = [&](int i) { return many[i]->GetCurrentAnimatorStateInfo(0).normalizedTime - start[i]; };
+  // One switched back on takes up its state again over its first frame.
+  const float comeBack = moved(1);
+  EXPECT_GT(comeBack, step * 0.8f);
+  EXPECT_LE(comeBack, step + 1e-4f);
+  for (int i = 0; i < 300; ++i) {
+    if (i % 6 == 0) continue;
+    EXPECT_NEAR(moved(i), i % 3 == 0 ? step : i % 3 == 1 ? comeBack : 0.0f, 1e-4f) << i;
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,12 +60,32 @@ TEST_F(GameCli, FrameCountsOutsideTheirRangeAreRefused) {
   }
 }
 
+TEST_F(GameCli, DebugTracesAreDumpedButEchoedOnlyWhenVerbose) {
+  const fs::path input = dir / "call.json";
+  std::ofstream(input) << R"([{"frame": 2, "call": {"object": "ProgressDevice", "component": "TestComplete",
+                              "method": "CompleteProgress"}}])";
+  const std::string trace = "<color=red>complete hand progress</color>";
+  for (const char* verbose : {"", " --verbose"}) {
+    SCOPED_TRACE(verbose);
+    const fs::path dump = dir / "out.json";
+    GameRun r = Game("--headless " + assets + " --scene duct --frames 4 --input " + input.string() + " --dump " +
+                     dump.string() + verbose);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("[debug] " + trace) != std::string::npos, *verbose != 0) << r.output;
+    std::ifstream f(dump);
+    const nlohmann::json d = nlohmann::json::parse(f, nullptr, false);
+    bool dumped = false;
+    for (const auto& l : d["log"]) dumped = dumped || (l["text"] == trace && l["level"] == "debug");
+    EXPECT_TRUE(dumped);
+  }
+}
+
 TEST_F(GameCli, HelpExplainsOptionsControlsScriptsAndScenes) {
   GameRun r = Game("--help " + assets);
   ASSERT_EQ(r.status, 0);
-  for (const char* part :
-       {"--headless", "--prefs-dir", "--screenshot", "--validate", "--fps", "Controls:", "touch", "gamepad",
-        "\"mouseDelta\"", "\"touch\"", "\"call\"", "Scenes in this build:", "SampleScene"})
+  for (const char* part : {"--headless", "--prefs-dir", "--screenshot", "--validate", "--fps", "Controls:", "touch",
+                           "gamepad", "\"mouseDelta\"", "\"touch\"", "\"call\"", "\"joystickButton\"", "E uses",
+                           "X uses", "Scenes in this build:", "SampleScene"})
     EXPECT_NE(r.output.find(part), std::string::npos) << part;
 }
 
@@ -94,12 +115,25 @@ TEST_F(GameCli, OutputsThatWereNotWrittenFailTheRun) {
   };
   fs::path blocked = dir / "file";
   std::ofstream(blocked) << "x";  // a file where a folder is needed
+  fs::path fifo = dir / "pipe.json", link = dir / "link.json", target = dir / "target.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(target) << "keep me";
+  fs::create_symlink(target, link);
   for (const Case& c : {
            Case{"--screenshot " + (dir / "late.png").string() + "@99 --frames 5", "nothing was written"},
            Case{"--dump " + (dir / "late.json").string() + "@50 --frames 5", "nothing was written"},
            Case{"--dump " + (blocked / "d.json").string() + " --frames 2", "cannot write"},
            Case{"--record " + (blocked / "r.json").string() + " --frames 2", "record:"},
            Case{"--screenshot " + (blocked / "s.png").string() + " --frames 2", "screenshot"},
+           // Outputs never replace what is not a regular file, nor make folders.
+           Case{"--dump /dev/null --frames 2", "not a regular file"},
+           Case{"--dump " + fifo.string() + " --frames 2", "not a regular file"},
+           Case{"--dump " + link.string() + " --frames 2", "it is a link"},
+           Case{"--dump " + dir.string() + " --frames 2", "it is a folder"},
+           Case{"--dump " + (dir / "new" / "deeper" / "d.json").string() + " --frames 2", "does not exist"},
+           Case{"--record /dev/null --frames 2", "not a regular file"},
+           Case{"--screenshot " + (dir / "nowhere" / "s.png").string() + " --frames 2", "does not exist"},
+           Case{"--screenshot /dev/full --frames 2", "not a regular file"},
        }) {
     GameRun r = Game("--headless " + assets + probe + " " + c.args, "SDL_VIDEODRIVER=offscreen");
     EXPECT_EQ(r.status, 1) << c.args << ": " << r.output;
@@ -108,6 +142,14 @@ TEST_F(GameCli, OutputsThatWereNotWrittenFailTheRun) {
     for (size_t at = r.output.find("[error]"); at != std::string::npos; at = r.output.find("[error]", at + 1)) ++errors;
     EXPECT_EQ(errors, 1) << c.args << ": one clear line, not two\n" << r.output;
   }
+  EXPECT_FALSE(fs::exists(dir / "new"));
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  std::ifstream kept(target);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep me");
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().string().find(".json."), std::string::npos) << "a temporary was left: " << e.path();
 }
 
 TEST_F(GameCli, AWindowWithoutADisplayIsRefusedAtOnce) {
@@ -143,6 +185,46 @@ TEST_F(GameCli, HeadlessWithoutFramesPlaysUntilSigterm) {
   std::ifstream f(log);
   std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("until the game quits or SIGINT/SIGTERM"), std::string::npos) << text;
+}
+
+// A signal that comes while the first level is still loading ends the run as cleanly as
+// one that comes during play, and the at-exit dump is still written.
+TEST_F(GameCli, SigtermDuringLoadingStillQuitsCleanly) {
+  fs::path out = dir / "early.json";
+  fs::path log = dir / "early-log.txt";
+  std::string exe = std::string(GAME_BIN_DIR) + "/game";
+  std::string assetsDir = GAME_ASSETS_DIR;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(exe.c_str(), exe.c_str(), "--headless", "--assets", assetsDir.c_str(), "--scene", "Level", "--dump",
+          out.c_str(), "--log", log.c_str(), (char*)nullptr);
+    _exit(127);
+  }
+  // The log file opens just before the scene loads.
+  for (int i = 0; i < 2000 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of quitting";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(out));
+}
+
+// A prefs folder that cannot be used is said once and the level plays on, keeping
+// prefs in memory.
+TEST_F(GameCli, AnUnusablePrefsFolderIsOneErrorAndTheLevelPlays) {
+  std::string tooLong = dir.string();
+  for (int i = 0; i < 25; ++i) tooLong += "/" + std::string(200, 'p');
+  std::ofstream(dir / "plain") << "x";
+  for (const std::string& prefs : {tooLong, (dir / "plain" / "sub").string()}) {
+    GameRun r = Game("--headless " + assets + " --scene Level --frames 30 --prefs-dir " + prefs);
+    EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
+    int errors = 0;
+    for (size_t at = r.output.find("[error]"); at != std::string::npos; at = r.output.find("[error]", at + 1)) ++errors;
+    EXPECT_EQ(errors, 1) << r.output.substr(0, 2000);
+    EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output.substr(0, 2000);
+  }
 }
 
 TEST_F(GameCli, ValidateWalksEveryFolderAndFailsWithoutAssets) {

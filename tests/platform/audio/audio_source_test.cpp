@@ -217,10 +217,12 @@ TEST_F(AudioTest, DumpListsEverySoundStarted) {
                                             {"source", "Enemy/Mouth"},
                                             {"clip", "audio/click.wav"},
                                             {"volumeScale", 1.0},
+                                            {"gain", 1.0},
                                             {"oneShot", false}}));
   EXPECT_EQ(d["sounds"][1]["frame"], 3);
   EXPECT_EQ(d["sounds"][1]["clip"], "audio/long.wav");
   EXPECT_EQ(d["sounds"][1]["volumeScale"], 0.25);
+  EXPECT_EQ(d["sounds"][1]["gain"], 0.25);
   EXPECT_EQ(d["sounds"][2]["clip"], "beep");
 }
 

@@ -19,7 +19,7 @@ TEST(GameSounds, EveryGeneratedSoundLoadsAndIsAudible) {
   ASSERT_GE(files.size(), 100u);
   for (const char* needed : {"audio/footstep_concrete_4.wav", "audio/hand_fire.wav", "audio/hand_miss.wav",
                              "audio/monster_scream.wav", "audio/menu_music_loop.wav", "audio/music_chase_loop.wav",
-                             "audio/bed_level_loop.wav", "audio/stinger_1.wav", "audio/voice_brute_attack.wav"})
+                             "audio/bed_level_loop.wav", "audio/stinger_1.wav", "audio/monster_brute_attack.wav"})
     EXPECT_NE(std::find(files.begin(), files.end(), needed), files.end()) << needed;
   for (const std::string& f : files) {
     AudioClip* c = tw->assets().Load<AudioClip>(f);

@@ -125,4 +125,33 @@ TEST(Registration, EachRegistryRunsARegistrationOnceAndGivesItsWorldsItsSystems)
   EXPECT_NE(third.Get<Probe>(), nullptr);
 }
 
+TEST(Registration, AClassRegisteredTwiceIsRefused) {
+  struct Twice : Behaviour {
+    int a = 0, b = 0;
+  };
+  struct Other : Behaviour {};
+  for (bool strict : {true, false}) {
+    SCOPED_TRACE(strict ? "strict" : "lenient");
+    Registry r;
+    r.strict = strict;
+    RegisterCoreClasses(r);
+    r.Class<Twice, Behaviour>("Twice").Field("a", &Twice::a);
+    auto again = [&] { r.Class<Twice, Behaviour>("Twice").Field("b", &Twice::b); };
+    auto sameName = [&] { r.Class<Other, Behaviour>("Twice"); };
+    if (strict) {
+      EXPECT_THROW(again(), DuplicateClassError);
+      EXPECT_THROW(sameName(), DuplicateClassError);
+    } else {
+      again();
+      sameName();
+    }
+    const ClassInfo* info = r.Find("Twice");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->type, std::type_index(typeid(Twice)));  // the first one stays
+    ASSERT_EQ(info->fields.size(), 1u);
+    EXPECT_EQ(info->fields[0].name, "a");
+    EXPECT_EQ(r.FindByType(typeid(Other)), nullptr);
+  }
+}
+
 }  // namespace

@@ -32,14 +32,16 @@ class Stepper : public Behaviour {
   int pings = 0;
 };
 
+void RegisterStepper(Registry& r) {
+  if (!r.FirstRun(RegisterStepper)) return;
+  r.Class<Stepper, Behaviour>("Stepper").Op("Ping", &Stepper::Ping).Op("Forever", &Stepper::Forever);
+}
+
 class Routines : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterSpyClasses();
-    Registry::Default()
-        .Class<Stepper, Behaviour>("Stepper")
-        .Op("Ping", &Stepper::Ping)
-        .Op("Forever", &Stepper::Forever);
+    RegisterStepper(Registry::Default());
     go = tw.Create("G");
     s = go->AddComponent<Stepper>();
   }

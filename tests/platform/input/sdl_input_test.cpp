@@ -21,6 +21,7 @@ TEST(KeyCodeFromSdl, MapsPrintableAndSpecialKeys) {
   EXPECT_EQ(KeyCodeFromSdl(SDLK_3), KeyCode::Alpha3);
   EXPECT_EQ(KeyCodeFromSdl(SDLK_SPACE), KeyCode::Space);
   EXPECT_EQ(KeyCodeFromSdl(SDLK_ESCAPE), KeyCode::Escape);
+  EXPECT_EQ(KeyCodeFromSdl(SDLK_AC_BACK), KeyCode::Escape) << "the phone's back button";
   EXPECT_EQ(KeyCodeFromSdl(SDLK_DELETE), KeyCode::Delete);
   EXPECT_EQ(KeyCodeFromSdl(SDLK_UP), KeyCode::UpArrow);
   EXPECT_EQ(KeyCodeFromSdl(SDLK_F15), KeyCode::F15);
@@ -104,7 +105,8 @@ TEST_F(SdlInputTest, GamepadStickUpIsPositiveAndButtonsAreJoystickButtons) {
   Step();
   EXPECT_FLOAT_EQ(input.GetJoystickAxis(1), 1);
   EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 1);
-  EXPECT_TRUE(input.GetButtonDown("Fire1"));
+  EXPECT_TRUE(input.GetButtonDown("Jump")) << "A jumps";
+  EXPECT_FALSE(input.GetButton("Fire1")) << "the triggers fire, not A";
 
   SDL_Event removed{};
   removed.type = SDL_CONTROLLERDEVICEREMOVED;
@@ -112,6 +114,7 @@ TEST_F(SdlInputTest, GamepadStickUpIsPositiveAndButtonsAreJoystickButtons) {
   Step();
   EXPECT_EQ(input.GetJoystickAxis(1), 0);
   EXPECT_FALSE(input.GetKey(KeyCode::JoystickButton0));
+  EXPECT_FALSE(input.GetButton("Jump")) << "a pad pulled mid-press lets its actions go";
 }
 
 }  // namespace

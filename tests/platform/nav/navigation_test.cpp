@@ -3,6 +3,8 @@
 #include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -489,6 +491,71 @@ TEST_F(Navigation, ProbeSceneAgentReachesTheGoalGivenByName) {
   tw->world().CallOperation(agent->GetComponent<NavMeshAgent>(), "SetDestination", std::string("Goal"));
   tw->StepSeconds(10);
   EXPECT_LT(Vector3::Distance(agent->transform()->position(), Vector3(0, 0, 6)), 0.6f);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The cache folder may be shared with others: what they plant there is never written
+// through, never read as a mesh, and a folder others may write is not used at all.
+TEST_F(Navigation, PlantedLinksAndForeignFoldersAreNeverWrittenThrough) {
+  Build();
+  fs::path file = fs::directory_iterator(cacheDir)->path();
+  const uint64_t key = std::stoull(file.stem().string(), nullptr, 16);
+  fs::path victim = cacheDir.parent_path() / (cacheDir.filename().string() + "-victim");
+  std::ofstream(victim) << "precious";
+  // The entry itself replaced by a link: refused on reading, replaced (not followed) on writing.
+  fs::remove(file);
+  fs::create_symlink(victim, file);
+  for (int i = 0; i < 4; ++i) fs::create_symlink(victim, file.string() + ".tmp" + std::to_string(i));
+  tw = std::make_unique<TestWorld>();
+  Build();
+  EXPECT_EQ(nav().buildCount(), 1);
+  EXPECT_EQ(nav().cacheHits(), 0);
+  EXPECT_EQ(ReadAll(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(file));
+  // A folder anyone may write is refused.
+  fs::permissions(cacheDir, fs::perms::all);
+  std::string error;
+  const std::string data(64, 'x');
+  EXPECT_FALSE(WriteNavCache((cacheDir / "0000000000000001.nav").string(), key,
+                             reinterpret_cast<const unsigned char*>(data.data()), 64, error));
+  EXPECT_NE(error.find("others may write"), std::string::npos) << error;
+  fs::remove(victim);
+}
+
+TEST(NavCachePrune, KeepsTheNewestWithinTheSizeAndDropsStaleTemporaries) {
+  fs::path dir = fs::temp_directory_path() / ("nav-prune-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const auto now = fs::file_time_type::clock::now();
+  std::vector<fs::path> files;
+  for (int i = 0; i < 10; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016x.nav", i);
+    files.push_back(dir / name);
+    std::ofstream(files.back()) << std::string(1000, 'n');
+    fs::last_write_time(files.back(), now - std::chrono::hours(10 - i));  // file 9 is the newest
+  }
+  fs::path staleTmp = dir / "0000000000000001.nav.tmpAbCdEf", freshTmp = dir / "0000000000000002.nav.tmpGhIjKl";
+  std::ofstream(staleTmp) << "cut off";
+  std::ofstream(freshTmp) << "being written";
+  fs::last_write_time(staleTmp, now - std::chrono::hours(1));
+  fs::path other = dir / "notes.txt";
+  std::ofstream(other) << std::string(5000, 'o');
+
+  PruneNavCache(dir.string(), 3500);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(fs::exists(files[i]), i >= 7) << i;
+  EXPECT_FALSE(fs::exists(staleTmp));
+  EXPECT_TRUE(fs::exists(freshTmp));
+  EXPECT_TRUE(fs::exists(other)) << "only the cache's own files are pruned";
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -149,6 +149,36 @@ TEST_F(PhysicsTest, TransformWriteTeleportsAndKinematicFollowsItsTransform) {
   EXPECT_EQ(go->transform()->position(), Vector3(-3, 3, 0));
 }
 
+// A lift moved by its transform carries a dynamic rider that is its child; it
+// does not push it as well, which would bounce the rider off its deck.
+TEST_F(PhysicsTest, AKinematicLiftCarriesItsDynamicChildWithoutPushingIt) {
+  for (bool child : {true, false}) {
+    SCOPED_TRACE(child ? "the rider is the lift's child" : "the rider stands on it");
+    TestWorld w{GAME_ASSETS_DIR};
+    w.dt = w->time().fixedDeltaTime;
+    GameObject* lift = w.Create("Lift");
+    lift->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    lift->AddComponent<BoxCollider>()->SetSize(Vector3(3, 0.2f, 3));
+    GameObject* rider = w.Create("Rider");
+    rider->transform()->SetPosition(Vector3(0, 0.6f, 0));
+    rider->AddComponent<Rigidbody>();
+    rider->AddComponent<BoxCollider>();
+    w.Step(50);  // settled on the deck
+    if (child) rider->transform()->SetParent(lift->transform());
+    const float onDeck = rider->transform()->position().y - lift->transform()->position().y;
+    float highest = onDeck;
+    for (int i = 0; i < 100; ++i) {
+      lift->transform()->SetPosition(lift->transform()->position() + Vector3(0, 0.02f, 0));  // 1 m/s
+      w.Step();
+      highest = std::max(highest, rider->transform()->position().y - lift->transform()->position().y);
+    }
+    if (child) {
+      EXPECT_NEAR(highest, onDeck, 0.01f) << "no hop off the deck";
+    }
+    EXPECT_NEAR(rider->transform()->position().y - lift->transform()->position().y, onDeck, 0.05f);
+  }
+}
+
 TEST_F(PhysicsTest, DynamicMovePositionTeleportsAtOnceAndKeepsVelocity) {
   GameObject* go = tw.Create("Body");
   auto* rb = go->AddComponent<Rigidbody>();

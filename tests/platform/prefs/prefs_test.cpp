@@ -415,3 +415,43 @@ TEST_F(PrefsTest, WarningsGoToStderrWhenNoHookIsSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrefsTest, AFolderThatCannotBeUsedIsOneErrorAndPlayGoesOnInMemory) {
+  WriteFile(root / "file", "x");
+  std::string tooLong = root.string();
+  for (int i = 0; i < 30; ++i) tooLong += "/" + std::string(200, 'd');
+  for (const std::string& dir : {tooLong, (root / "file").string(), (root / "file" / "sub").string()}) {
+    SCOPED_TRACE(dir.substr(0, 80));
+    std::vector<std::string> errors;
+    warnings.clear();
+    Prefs prefs = Make(dir);
+    prefs.onError = [&](const std::string& m) { errors.push_back(m); };
+    EXPECT_FALSE(prefs.Load());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("kept in memory only"));
+    EXPECT_EQ(prefs.FilePath(), "");
+    prefs.SetInt("UnlockLevel2", 1);
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_EQ(prefs.GetInt("UnlockLevel2"), 1);
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+  }
+  EXPECT_EQ(ReadFile(root / "file"), "x");
+}
+
+TEST_F(PrefsTest, KeysGivenTwiceAreWarnedAndTheLastOneWins) {
+  WriteFile(root / "prefs.json", R"({"version": 1, "entries": {
+    "Volume": {"type": "float", "value": 0.5},
+    "Volume": {"type": "float", "value": 0.25},
+    "Name": {"type": "string", "value": "a", "value": "b"}}})");
+  Prefs prefs = Make(root);
+  EXPECT_TRUE(prefs.Load());
+  EXPECT_FLOAT_EQ(prefs.GetFloat("Volume"), 0.25f);
+  EXPECT_EQ(prefs.GetString("Name"), "b");
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_THAT(warnings[0], HasSubstr("\"Volume\" is given more than once"));
+  EXPECT_THAT(warnings[1], HasSubstr("\"value\" is given more than once"));
+}
+
+}  // namespace

@@ -90,3 +90,21 @@ TEST(Project, GoodValuesAreReadAndTooDeepFilesRefused) {
 }
 
 }  // namespace
+
+// The campaign keeps its order and takes only scenes of the build list, each once.
+TEST(Project, CampaignListsBuildScenesInOrderOnce) {
+  Log log;
+  log.echo = false;
+  ProjectSettings settings;
+  settings.Load(nlohmann::json::parse(R"({"scenes": ["scenes/Title.scene.json", "scenes/b.scene.json",
+                                                      "scenes/a.scene.json"],
+                                          "campaign": ["b", "missing", "a", "b", 3, ""]})"),
+                log);
+  EXPECT_EQ(settings.campaign, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(settings.CampaignNumber("b"), 1);
+  EXPECT_EQ(settings.CampaignNumber("a"), 2);
+  EXPECT_EQ(settings.CampaignNumber("Title"), 0);
+  EXPECT_TRUE(log.Contains("campaign: no scene of the build list is named \"missing\""));
+  EXPECT_TRUE(log.Contains("campaign: listed twice: \"b\""));
+  EXPECT_TRUE(log.Contains("campaign: expected a scene name, got 3"));
+}

@@ -3,6 +3,7 @@
 #include "../core/spy.h"
 #include "platform/input/keycode.h"
 #include "platform/nav/nav_classes.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/render/render_classes.h"
 #include "platform/scene/dump.h"
 #include "platform/scene/scene_manager.h"
@@ -320,6 +321,41 @@ TEST_F(Scenes, HierarchiesAreLinkedInAnyOrderAndCyclesAndOverDeepChainsAreCut) {
   for (GameObject* go : tw->AllObjects()) roots += go->transform()->parent() == nullptr ? 1 : 0;
   EXPECT_EQ(roots, 1);
   EXPECT_EQ(tw->AllObjects().size(), 4u);
+}
+
+// A state reader that complains, as a getter guarding its own misuse does.
+class Grumbler : public Behaviour {
+ public:
+  float Mood() const {
+    world_->log().Once("grumbler", LogLevel::Error, "asked for my mood");
+    return 1;
+  }
+};
+
+TEST_F(Scenes, DumpingChangesNothingInTheLog) {
+  RegisterNavClasses(Registry::Default());
+  static bool registered = false;
+  if (!registered) Registry::Default().Class<Grumbler, Behaviour>("Grumbler").ReadOnly("mood", &Grumbler::Mood);
+  registered = true;
+  TestWorld w{kAssets};  // made after the registration so it has navigation
+  GameObject* crawler = w.Create("Crawler");
+  crawler->AddComponent<NavMeshAgent>();  // no mesh under it: a dormant agent
+  auto* grumbler = w.Create("Grumbler")->AddComponent<Grumbler>();
+  w.Step(2);
+  const size_t before = w.log().lines().size();
+
+  nlohmann::json d = DumpWorld(w.world());
+  EXPECT_EQ(w.log().lines().size(), before);
+  // Engine state reads quietly; only the test's own grumbler tried to log.
+  EXPECT_EQ(w.log().refusedWhileHeld(), 1);
+  const nlohmann::json* agent = nullptr;
+  for (const auto& o : d["objects"])
+    if (o["path"] == "Crawler") agent = &o["components"][0];
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ((*agent)["remainingDistance"], 0);
+  // The once-only line was not spent by the dump: the game's own call still writes it.
+  grumbler->Mood();
+  EXPECT_EQ(w.LogCount("asked for my mood"), 1);
 }
 
 TEST_F(Scenes, DumpWritesEveryRegisteredFieldAndRoundTripsThroughTheLoader) {

@@ -1,6 +1,8 @@
 #include "platform/video/video_player.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -204,3 +206,34 @@ TEST_F(Video, MissingBrokenOrOutsideFilesAreLoggedAndNeverPlay) {
 }
 
 }  // namespace
+
+// Files that are not what their name says, or not files at all, never reach past the
+// data folder and never block the game: a playlist or concatenation list dressed as a
+// clip that names a video outside, a pipe in place of the clip, an unknown container.
+TEST_F(Video, DisguisedFilesAndPipesAreRefusedWithoutBlocking) {
+  if (!haveClip) GTEST_SKIP() << "ffmpeg is not installed";
+  fs::path outside = dir.parent_path() / ("video-outside-" + std::to_string(::getpid()) + ".mp4");
+  fs::copy_file(dir / "video" / "clip.mp4", outside, fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "video" / "playlist.mp4") << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n"
+                                                << outside.string() << "\n#EXT-X-ENDLIST\n";
+  std::ofstream(dir / "video" / "list.mp4") << "ffconcat version 1.0\nfile '" << outside.string() << "'\n";
+  std::ofstream(dir / "video" / "inside.m3u8") << "#EXTM3U\n#EXTINF:1,\nclip.mp4\n#EXT-X-ENDLIST\n";
+  fs::copy_file(dir / "video" / "clip.mp4", dir / "video" / "clip.txt", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(::mkfifo((dir / "video" / "pipe.mp4").c_str(), 0600), 0);
+  for (const char* url :
+       {"video/playlist.mp4", "video/list.mp4", "video/inside.m3u8", "video/clip.txt", "video/pipe.mp4"}) {
+    SCOPED_TRACE(url);
+    tw.log().Clear();
+    VideoPlayer* p = Player(url);
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_TRUE(tw.Logged(std::string("cannot play \"") + url + "\""));
+    tw.Step(5);
+    EXPECT_EQ(p->frame(), -1);
+  }
+  fs::remove(outside);
+  // The real clip beside them still plays.
+  VideoPlayer* good = Player("video/clip.mp4");
+  tw.Step(3);
+  EXPECT_TRUE(good->isPlaying());
+  EXPECT_GE(good->frame(), 0);
+}

@@ -1,0 +1,17 @@
+#include "player/usable.h"
+
+#include "platform/reflect/registration.h"
+
+void Usable::Use() {
+  ++uses;
+  onUse.Invoke();
+}
+
+void RegisterUsable(Registry& r) {
+  r.Class<Usable, Behaviour>("Usable")
+      .Field("prompt", &Usable::prompt)
+      .Field("useDistance", &Usable::useDistance)
+      .Field("onUse", &Usable::onUse)
+      .RunTime("uses", &Usable::uses)
+      .Op("Use", &Usable::Use);
+}
