@@ -63,7 +63,8 @@ TEST_F(MonsterVoiceTest, IdlesFromTheStartAndFollowsItsMonster) {
 TEST_F(MonsterVoiceTest, AlertsOncePerChase) {
   PlayerAt(0, -5);
   tw->Step(10);
-  EXPECT_THAT(Started("ChaserVoice"), ElementsAre("audio/monster_chaser_idle_loop.wav", "audio/monster_chaser_alert.wav"));
+  EXPECT_THAT(Started("ChaserVoice"),
+              ElementsAre("audio/monster_chaser_idle_loop.wav", "audio/monster_chaser_alert.wav"));
   PlayerAt(0, -30);
   tw->Step(5);
   PlayerAt(0, -5);
