@@ -20,6 +20,7 @@
 #include "platform/video/video_classes.h"
 #include "player/player_classes.h"
 #include "settings/settings_classes.h"
+#include "sound/sound_classes.h"
 #include "world/world_device_classes.h"
 #include "world/world_flow_classes.h"
 
@@ -48,5 +49,6 @@ void RegisterAllClasses(Registry& r) {
   RegisterWorldFlowClasses(r);
   RegisterWorldDeviceClasses(r);
   RegisterAdsClasses(r);
+  RegisterSoundClasses(r);
   r.Finish();
 }

@@ -81,7 +81,10 @@ void Vexhookkit::HandleGrabInput(Transform* hand, Ref<GameObject>& grabbedObject
     // A press alternates between shooting and letting go.
     if (!grabbedObject) {
       TryGrab(hand, grabbedObject);
-      if (grabbedObject) Buzz(*this, 0.4f, 0.12f);
+      if (grabbedObject)
+        Buzz(*this, 0.4f, 0.12f);
+      else
+        Play(handmiss, 0.8f);
       delayDrag = 0.45f;
     } else {
       ReleaseObject(hand, grabbedObject, retractParent, cableRenderer, cableHolder);
@@ -92,6 +95,7 @@ void Vexhookkit::HandleGrabInput(Transform* hand, Ref<GameObject>& grabbedObject
     if (!isDragging) {
       delayDrag = 0.6f;
       isDragging = true;
+      if (grabbedObject) Play(ropestrain, 0.6f);
     }
     DragObject(hand, grabbedObject.Get());
   }
@@ -205,6 +209,8 @@ void RegisterVexhookkit(Registry& r) {
       .Field("LeftBatteryLocation", &Vexhookkit::LeftBatteryLocation)
       .Field("handgrab", &Vexhookkit::handgrab)
       .Field("handretract", &Vexhookkit::handretract)
+      .Field("handmiss", &Vexhookkit::handmiss)
+      .Field("ropestrain", &Vexhookkit::ropestrain)
       .Field("boostsound", &Vexhookkit::boostsound)
       .Field("ogposright", &Vexhookkit::ogposright)
       .Field("ogposleft", &Vexhookkit::ogposleft)

@@ -45,6 +45,8 @@ class Vexhookkit : public Behaviour {
   Ref<GameObject> LeftBatteryLocation;
   Ref<AudioClip> handgrab;
   Ref<AudioClip> handretract;
+  Ref<AudioClip> handmiss;    // a shot that finds nothing to hold
+  Ref<AudioClip> ropestrain;  // the cable going taut while the fire key holds a grab
   Ref<AudioClip> boostsound;  // kept for scenes; boosts play electricbuzz
   Ref<Transform> ogposright;
   Ref<Transform> ogposleft;

@@ -36,7 +36,7 @@ AGENT = {"component": "NavMeshAgent", "baseOffset": 0, "radius": 0.4, "height": 
 obj(1, "Lighting", None, [{"component": "SceneLighting", "fog": True, "fogColor": [0.012, 0.01, 0.014, 1],
                            "fogMode": "ExponentialSquared", "fogDensity": 0.05,
                            "ambientLight": [0.08, 0.075, 0.09, 1]}])
-obj(2, "RoomTone", [0, 2, 0], [{"component": "AudioSource", "clip": "audio/ambient_wind_loop.wav", "loop": True,
+obj(2, "RoomTone", [0, 2, 0], [{"component": "AudioSource", "clip": "audio/bed_daycare_loop.wav", "loop": True,
                                 "volume": 0.45, "playOnAwake": True}])
 box(3, "Floor", [0, -0.5, 0], [30, 1, 30], "materials/floor.material.json", tag="Ground")
 box(4, "Ceiling", [0, 4.5, 0], [30, 1, 30], M + "pale.material.json")

@@ -39,7 +39,7 @@ LENGTH = 64
 obj(1, "Lighting", None, [{"component": "SceneLighting", "fog": True, "fogColor": [0.01, 0.012, 0.015, 1],
                            "fogMode": "ExponentialSquared", "fogDensity": 0.06,
                            "ambientLight": [0.05, 0.05, 0.06, 1]}])
-obj(2, "RoomTone", [0, 2, 20], [{"component": "AudioSource", "clip": "audio/room_tone_loop.wav", "loop": True,
+obj(2, "RoomTone", [0, 2, 20], [{"component": "AudioSource", "clip": "audio/bed_level_loop.wav", "loop": True,
                                  "volume": 0.5, "playOnAwake": True}])
 obj(3, "Wind", [0, 2, 50], [{"component": "AudioSource", "clip": "audio/ambient_wind_loop.wav", "loop": True,
                              "volume": 0.35, "playOnAwake": True, "spatialBlend": 0.6}])

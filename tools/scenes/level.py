@@ -27,7 +27,7 @@ def lamp(id, name, pos, color, intensity=2.0, rng=10, **kw):
 obj(1, "Lighting", None, [{"component": "SceneLighting", "fog": True, "fogColor": [0.01, 0.008, 0.012, 1],
                            "fogMode": "ExponentialSquared", "fogDensity": 0.06,
                            "ambientLight": [0.05, 0.045, 0.055, 1]}])
-obj(2, "RoomTone", [0, 2, 0], [{"component": "AudioSource", "clip": "audio/room_tone_loop.wav", "loop": True,
+obj(2, "RoomTone", [0, 2, 0], [{"component": "AudioSource", "clip": "audio/bed_level_loop.wav", "loop": True,
                                 "volume": 0.5, "playOnAwake": True}])
 box(3, "Floor", [4, -0.5, 0], [20, 1, 46], M + "pale.material.json", tag="Ground")
 box(4, "Ceiling", [4, 4.5, 0], [20, 1, 46], W + "rust.material.json")

@@ -39,7 +39,7 @@ def lamp(id, name, pos, color, intensity=2.2, rng=11):
 obj(1, "Lighting", None, [{"component": "SceneLighting", "fog": True, "fogColor": [0.015, 0.015, 0.02, 1],
                            "fogMode": "ExponentialSquared", "fogDensity": 0.045,
                            "ambientLight": [0.07, 0.07, 0.085, 1]}])
-obj(2, "RoomTone", [0, 2, 0], [{"component": "AudioSource", "clip": "audio/room_tone_loop.wav", "loop": True,
+obj(2, "RoomTone", [0, 2, 0], [{"component": "AudioSource", "clip": "audio/bed_warehouse_loop.wav", "loop": True,
                                 "volume": 0.5, "playOnAwake": True}])
 box(3, "Floor", [0, -0.5, 0], [30, 1, 30], "materials/concrete.material.json", tag="Ground")
 box(4, "Ceiling", [0, 8, 0], [30, 1, 30], W + "rust.material.json")

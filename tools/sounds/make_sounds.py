@@ -3,20 +3,34 @@
 
 Every sound is built from a few oscillators, noise and filters, with a fixed
 random seed per sound, so running this again writes the same bytes. Output is
-mono, 22050 Hz, 16-bit. Loops (names ending in _loop) are cross-faded so their
-end runs into their start without a click.
+44100 Hz, 16-bit PCM wav: mono for one-shots and voices (they are placed in 3D),
+stereo for the level beds and the music, whose left and right are made from
+different noise so they open up around the listener. Loops (names ending in
+_loop) are cross-faded so their end runs into their start without a click.
 
-    python3 tools/sounds/make_sounds.py [--out DIR] [--only NAME ...]
+Loudness is evened out across the game here rather than by hand: each sound is
+scaled to the RMS level of its kind (footsteps sit under voices, beds under
+everything, stingers above), measured over the part that sounds, then held under
+its peak ceiling. The files stay wav: the Vorbis encoders at hand do not promise
+the same bytes from one run to the next, and the set is small enough as it is.
+
+    python3 tools/sounds/make_sounds.py [--out DIR] [--only NAME ...] [--jobs N]
+    python3 tools/sounds/make_sounds.py --check   # rebuild into a temp folder, compare
 """
 
 import argparse
+import filecmp
+import multiprocessing
 import math
 import os
 import random
+import shutil
 import struct
+import sys
+import tempfile
 import wave
 
-RATE = 22050
+RATE = 44100
 TAU = 2.0 * math.pi
 
 
@@ -463,44 +477,410 @@ def room_tone_loop(rng):
     return make_loop(mix(gain(air, 1.0), hum), loop, fade)
 
 
-# name -> (make(rng), peak level)
+def rattle_of(rng, length, depth, step=600):
+    """A slow random tremolo between 1 - depth and 1: a throat that rattles."""
+    out = []
+    level, target = 1.0, 1.0
+    for i in range(n_samples(length)):
+        if i % step == 0:
+            target = 1.0 - rng.uniform(0.0, depth)
+        level += (target - level) * 0.005
+        out.append(level)
+    return out
+
+
+def pan(track, position):
+    """Constant-power pan of a mono track; position -1 (left) .. 1 (right)."""
+    a = (position + 1.0) * math.pi / 4.0
+    return gain(track, math.cos(a)), gain(track, math.sin(a))
+
+
+def stereo_mix(*pairs):
+    return mix(*[p[0] for p in pairs]), mix(*[p[1] for p in pairs])
+
+
+# --- monster voices -----------------------------------------------------------
+# Each kind has its own throat: a pitch, a waveform, the resonances that make its
+# vowel, how much it rattles and breathes, and a few oddities (chitter, a music-box
+# shimmer, a machine's ring modulation). The five calls are the same gestures on
+# every throat, so a kind sounds like itself whether idle or dying.
+
+class Throat:
+    def __init__(self, base, shape, formants, rough, breath, breath_f, drive,
+                 chitter=0.0, shimmer=0.0, ring_mod=0.0):
+        self.base, self.shape, self.formants = base, shape, formants
+        self.rough, self.breath, self.breath_f, self.drive = rough, breath, breath_f, drive
+        self.chitter, self.shimmer, self.ring_mod = chitter, shimmer, ring_mod
+
+
+THROATS = {
+    # many-legged, clicking and hissing
+    "spindra": Throat(210, "saw", [(1800, 5.0, 1.0), (3200, 6.0, 0.5)], 0.5, 0.9, 4500, 2.0, chitter=0.8),
+    # low and wet, close to the floor
+    "crawler": Throat(68, "saw", [(320, 4.0, 1.0), (780, 5.0, 0.6)], 0.8, 0.4, 500, 2.5),
+    # mostly breath: a whisper that follows you
+    "stalker": Throat(105, "triangle", [(700, 6.0, 0.7), (1900, 8.0, 0.4)], 0.3, 1.4, 1400, 1.6),
+    # a huge chest
+    "brute": Throat(42, "saw", [(230, 3.0, 1.0), (560, 4.0, 0.7), (1100, 6.0, 0.2)], 0.7, 0.35, 300, 3.5),
+    # a sleeper's groan, slow and hollow
+    "sleeper": Throat(88, "triangle", [(420, 7.0, 1.0), (950, 8.0, 0.4)], 0.4, 0.5, 800, 1.8),
+    # a child's voice gone wrong, with a music box under it
+    "doll": Throat(330, "triangle", [(900, 8.0, 1.0), (2600, 9.0, 0.5)], 0.2, 0.25, 3000, 1.5, shimmer=0.5),
+    # thin and shrieking, out of breath
+    "runner": Throat(175, "saw", [(1100, 5.0, 1.0), (2800, 6.0, 0.6)], 0.6, 0.8, 2200, 2.6),
+    # half machine: square throat, ring-modulated
+    "machine": Throat(58, "square", [(400, 4.0, 1.0), (1300, 6.0, 0.5)], 0.3, 0.3, 900, 2.2, ring_mod=0.7),
+    # the chasers: a snarl
+    "chaser": Throat(98, "saw", [(520, 4.0, 1.0), (1400, 5.0, 0.6)], 0.6, 0.6, 1000, 2.8),
+}
+
+VOICE_CALLS = ("idle_loop", "alert", "attack", "hurt", "death")
+
+
+def creature(rng, throat, length, pitch, env, drive_scale=1.0):
+    voice = osc(length, lambda t: throat.base * pitch(t), throat.shape)
+    if throat.ring_mod > 0:
+        carrier = osc(length, lambda t: throat.base * 1.5 * pitch(t))
+        voice = [v * (1.0 - throat.ring_mod + throat.ring_mod * c) for v, c in zip(voice, carrier)]
+    vowel = mix(*[gain(svf(voice, f, q, "band"), level) for f, q, level in throat.formants])
+    breath = gain(svf(noise(rng, length), throat.breath_f, 1.0, "band"), throat.breath)
+    parts = [multiply(mix(vowel, breath), rattle_of(rng, length, throat.rough))]
+    if throat.chitter > 0:
+        ticks, t = [], rng.uniform(0.0, 0.03)
+        while t < length - 0.02:
+            ticks.append(place(click(rng, 0.01, 3000), t, length))
+            t += rng.uniform(0.025, 0.07)
+        parts.append(gain(mix(*ticks), throat.chitter))
+    if throat.shimmer > 0:
+        box = osc(length, lambda t: throat.base * 4.0 * pitch(t))
+        parts.append(gain(multiply(box, osc(length, 6.0)), 0.15 * throat.shimmer))
+    return soft_clip(multiply(mix(*parts), env), throat.drive * drive_scale)
+
+
+def voice_call(rng, kind, call):
+    th = THROATS[kind]
+    if call == "idle_loop":
+        # Two slow breaths in 4 s, looped.
+        loop, fade = 4.0, 0.5
+        length = loop + fade
+        swell = [0.35 + 0.65 * max(0.0, math.sin(TAU * 0.5 * i / RATE)) ** 2 for i in range(n_samples(length))]
+        body = creature(rng, th, length, lambda t: 0.8 + 0.05 * math.sin(TAU * 0.5 * t), swell, 0.6)
+        return make_loop(body, loop, fade)
+    if call == "alert":
+        length = 0.9
+        return creature(rng, th, length, lambda t: 1.0 + 0.7 * (1.0 - math.exp(-t * 8.0)),
+                        adsr(length, 0.02, 0.2, 0.8, 0.35), 1.1)
+    if call == "attack":
+        length = 0.75
+        hit = thump(length, 140, 45, 0.08)
+        roar = creature(rng, th, length, lambda t: 1.35 - 0.35 * t / length, adsr(length, 0.005, 0.15, 0.9, 0.3), 1.5)
+        return mix(roar, gain(hit, 0.5))
+    if call == "hurt":
+        length = 0.45
+        return creature(rng, th, length, lambda t: 1.9 - 0.9 * t / length, adsr(length, 0.005, 0.08, 0.6, 0.25), 1.2)
+    if call == "death":
+        length = 2.2
+        fall = lambda t: 1.4 * math.exp(-t * 0.9) + 0.3
+        tail = [math.exp(-max(0.0, i / RATE - 0.3) * 1.6) for i in range(n_samples(length))]
+        return creature(rng, th, length, fall, multiply(adsr(length, 0.01, 0.2, 0.9, 0.6), tail), 1.3)
+    raise ValueError(call)
+
+
+def monster_step(rng, heavy, variant):
+    if heavy:
+        length = 0.5
+        boom = thump(length, 90 + 8 * variant, 35, 0.09)
+        debris = multiply(svf(noise(rng, length), 1400 + 200 * variant, 0.8, "band"), exp_env(length, 0.05))
+        return mix(gain(boom, 1.0), gain(debris, 0.35))
+    length = 0.18
+    ticks = [place(click(rng, 0.008, 3500 + 400 * variant), d, length) for d in (0.0, 0.03, 0.055, 0.09)]
+    return mix(*ticks)
+
+
+# --- hands, lift, door, keypad -----------------------------------------------------
+
+def hand_miss(rng):
+    # The hand flies past, hits nothing it can hold, and clatters off the far wall.
+    length = 0.9
+    whoosh = multiply(svf(noise(rng, length), lambda t: 500 + 2500 * math.exp(-t * 5.0), 1.5, "band"),
+                      adsr(length, 0.02, 0.2, 0.3, 0.4))
+    clatter = place(ring(0.5, [(740, 0.5), (1210, 0.35), (1980, 0.2), (2630, 0.1)], 0.07), 0.32, length)
+    bounce = place(ring(0.3, [(820, 0.3), (1400, 0.2)], 0.04), 0.47, length)
+    return mix(gain(whoosh, 0.6), clatter, gain(bounce, 0.6))
+
+
+def rope_strain(rng):
+    # Stick-slip creak of a cable under load: a quickening train of resonant ticks.
+    length = 1.2
+    ticks, t = [], 0.0
+    while t < length - 0.05:
+        ticks.append(place(gain(svf(click(rng, 0.012, 600), 380 + rng.uniform(-30, 30), 12.0, "band"),
+                                rng.uniform(0.6, 1.0)), t, length))
+        t += 0.045 - 0.02 * t / length + rng.uniform(0.0, 0.01)
+    groan = multiply(svf(osc(length, lambda t: 95 + 20 * t, "saw"), 300, 6.0, "band"), adsr(length, 0.2, 0.3, 0.6, 0.3))
+    return mix(mix(*ticks), gain(groan, 0.4))
+
+
+def lift_start(rng):
+    length = 1.4
+    clunk = thump(length, 110, 50, 0.07)
+    motor = multiply(svf(osc(length, lambda t: 40 + 35 * min(1.0, t / 1.0), "saw"), 400, 1.2, "low"),
+                     adsr(length, 0.5, 0.2, 0.8, 0.1))
+    return mix(gain(clunk, 1.0), gain(motor, 0.6), gain(click(rng, 0.02, 2000), 0.5))
+
+
+def lift_motor_loop(rng):
+    loop, fade = 4.0, 0.5
+    length = loop + fade
+    motor = svf(osc(length, 75.0, "saw"), 350, 1.2, "low")
+    whine = gain(osc(length, 600.0), 0.04)
+    rattle = svf(noise(rng, length), 1800, 2.0, "band")
+    shake = [0.6 + 0.4 * math.sin(TAU * 2.0 * i / RATE) ** 2 for i in range(n_samples(length))]
+    return make_loop(mix(gain(motor, 0.6), whine, multiply(gain(rattle, 0.25), shake)), loop, fade)
+
+
+def lift_stop(rng):
+    length = 1.6
+    clunk = thump(length, 95, 40, 0.1)
+    ding = place(ring(1.2, [(880, 0.4), (1760, 0.15), (2650, 0.05)], 0.4), 0.35, length)
+    return mix(gain(clunk, 1.0), gain(click(rng, 0.03, 1500), 0.6), gain(ding, 0.5))
+
+
+def door_locked(rng):
+    length = 0.5
+    hits = [place(ring(0.12, [(310, 0.5), (640, 0.3), (1330, 0.1)], 0.03), d, length) for d in (0.0, 0.11, 0.2)]
+    return mix(*hits, gain(multiply(noise(rng, length), exp_env(length, 0.04)), 0.1))
+
+
+def keypad_accept(rng):
+    tone = lambda f, at: place(multiply(osc(0.12, f, "triangle"), adsr(0.12, 0.005, 0.03, 0.6, 0.05)), at, 0.4)
+    return mix(tone(1318.5, 0.0), tone(1760.0, 0.12), gain(place(click(rng, 0.03, 900), 0.26, 0.4), 0.6))
+
+
+def heartbeat_fast(rng):
+    beat = lambda f, g: gain(mix(thump(0.2, f * 1.6, f, 0.05), gain(multiply(svf(noise(rng, 0.2), 200, 0.8, "low"), exp_env(0.2, 0.025)), 0.6)), g)
+    return mix(place(beat(52, 1.0), 0.0), place(beat(47, 0.75), 0.2), silence(0.55))
+
+
+# --- stingers and music --------------------------------------------------------------
+
+def stinger(rng, variant):
+    """The sudden hit under a scare: nothing before it, everything at once."""
+    length = 2.4
+    slam = mix(thump(length, 160, 32, 0.25), gain(multiply(noise(rng, length), exp_env(length, 0.03, 0.0005)), 0.8))
+    if variant == 1:  # a cluster of screeching strings
+        cluster = [gain(osc(length, lambda t, r=r: r * (520 + 60 * t) * (1 + 0.01 * math.sin(TAU * 9 * t)), "saw"), 0.25)
+                   for r in (1.0, 1.059, 1.122, 1.414)]
+        top = svf(mix(*cluster), 4000, 0.8, "low")
+    elif variant == 2:  # metal crashing and a shriek rising out of it
+        top = mix(ring(length, [(233, 0.5), (587, 0.4), (1217, 0.3), (2311, 0.2), (3797, 0.1)], 0.6),
+                  gain(osc(length, lambda t: 900 + 900 * min(1.0, t * 2), "saw"), 0.2))
+    else:  # a roar pitched down under a burst of noise
+        top = mix(svf(osc(length, lambda t: 70 - 20 * t / length, "saw"), 600, 2.0, "band"),
+                  svf(noise(rng, length), lambda t: 3000 * math.exp(-t * 2) + 400, 1.5, "band"))
+    env = [math.exp(-max(0.0, i / RATE - 0.15) * 1.4) for i in range(n_samples(length))]
+    return soft_clip(mix(gain(slam, 1.2), multiply(top, env)), 2.2)
+
+
+def music_chase_loop(rng):
+    # 120 beats a minute, 16 beats; stereo: a pulse in the middle, a tremolo
+    # semitone cluster spread left and right, a noise swell on each bar.
+    loop, fade = 8.0, 0.5
+    length = loop + fade
+    pulse = mix(*[place(thump(0.4, 110, 45, 0.07), b * 0.5, length) for b in range(17)])
+    off = mix(*[place(gain(click(rng, 0.015, 5000), 0.4), b * 0.5 + 0.25, length) for b in range(17)])
+    trem = [0.55 + 0.45 * math.sin(TAU * 8.0 * i / RATE) for i in range(n_samples(length))]
+    low_l = multiply(svf(osc(length, 55.0, "saw"), 500, 1.0, "low"), trem)
+    low_r = multiply(svf(osc(length, 58.25, "saw", 0.3), 500, 1.0, "low"), trem)
+    hi_l = gain(svf(osc(length, 440.0, "saw"), 2500, 0.8, "low"), 0.12)
+    hi_r = gain(svf(osc(length, 466.25, "saw", 0.5), 2500, 0.8, "low"), 0.12)
+    bar = [(i / RATE % 2.0) / 2.0 for i in range(n_samples(length))]
+    swell_l = multiply(svf(noise(rng, length), 1500, 1.0, "band"), bar)
+    swell_r = multiply(svf(noise(rng, length), 1500, 1.0, "band"), bar)
+    left = mix(pulse, gain(off, 0.5), gain(low_l, 0.5), hi_l, gain(swell_l, 0.15))
+    right = mix(pulse, gain(off, 0.5), gain(low_r, 0.5), hi_r, gain(swell_r, 0.15))
+    return make_loop(left, loop, fade), make_loop(right, loop, fade)
+
+
+# --- level beds ----------------------------------------------------------------------
+# A bed is the level's own air: room tone, wind, machinery and something far off,
+# 8 s stereo, looped. Rates of everything periodic divide 8 s.
+
+class Bed:
+    def __init__(self, tone=1.0, wind=0.0, hum=0.0, hum_f=50.0, thumps=0.0, vent=0.0,
+                 far=(), drips=0, far_tone=0.0):
+        self.tone, self.wind, self.hum, self.hum_f, self.thumps = tone, wind, hum, hum_f, thumps
+        self.vent, self.far, self.drips, self.far_tone = vent, far, drips, far_tone
+
+
+BEDS = {
+    # the facility: tone, a transformer hum, a far pump that beats slowly
+    "level": Bed(tone=1.0, hum=0.5, hum_f=50.0, thumps=0.35, far=((1.3, -0.7), (5.6, 0.6))),
+    # inside the ducts: rushing air, sheet metal ticking as it cools
+    "duct": Bed(tone=0.6, vent=1.0, far=((2.2, 0.8), (3.1, -0.5), (6.7, 0.2))),
+    # the yard: wind, distant machinery
+    "chasis": Bed(tone=0.4, wind=1.0, hum=0.2, hum_f=60.0, thumps=0.25, far=((4.4, -0.8),)),
+    # the daycare: hollow rooms, a far, wrong tune
+    "daycare": Bed(tone=0.8, wind=0.3, far=((3.5, 0.4),), far_tone=0.35),
+    # the warehouse: big tone, rain on the roof in drips, a fan far off
+    "warehouse": Bed(tone=1.0, hum=0.3, hum_f=60.0, drips=14, far=((2.8, 0.9), (7.1, -0.9))),
+    # the tutorial floor: tone and strip lights
+    "sample": Bed(tone=0.9, hum=0.6, hum_f=100.0),
+}
+
+
+def bed(rng, b):
+    loop, fade = 8.0, 1.0
+    length = loop + fade
+    sides = []
+    for side in (-1.0, 1.0):
+        parts = [gain(svf(svf(noise(rng, length), 280, 0.7, "low"), 35, 0.7, "high"), b.tone)]
+        if b.wind:
+            gust = lambda t, s=side: 0.5 + 0.3 * math.sin(TAU * t / 8.0 + s) + 0.2 * math.sin(TAU * t / 2.0 + 1.0)
+            howl = svf(noise(rng, length), lambda t, g=gust: 300 + 450 * g(t), 4.0, "band")
+            parts.append(gain([h * (0.3 + 0.7 * gust(i / RATE)) for i, h in enumerate(howl)], 0.8 * b.wind))
+        if b.vent:
+            air = svf(svf(noise(rng, length), 900, 0.8, "low"), 150, 0.7, "high")
+            flutter = [0.75 + 0.25 * math.sin(TAU * 4.0 * i / RATE + side) for i in range(n_samples(length))]
+            parts.append(gain(multiply(air, flutter), 0.7 * b.vent))
+        if b.hum:
+            f = b.hum_f
+            hum = mix(osc(length, f), gain(osc(length, 2 * f, phase=0.2), 0.5), gain(osc(length, 3 * f, "triangle"), 0.15))
+            parts.append(gain(hum, 0.05 * b.hum))
+        if b.thumps:
+            beats = [place(thump(0.6, 70, 40, 0.12), t, length) for t in (0.0, 2.0, 4.0, 6.0, 8.0)]
+            parts.append(gain(svf(mix(*beats), 200, 0.7, "low"), 0.25 * b.thumps))
+        sides.append(parts)
+    left, right = mix(*sides[0]), mix(*sides[1])
+    far_parts = []
+    for at, where in b.far:
+        clank = svf(ring(1.5, [(180 + 40 * rng.random(), 0.5), (430, 0.3), (1010, 0.15)], 0.5), 900, 0.7, "low")
+        far_parts.append(pan(gain(place(clank, at, length), 0.12), where))
+    for _ in range(b.drips):
+        at = rng.uniform(0.1, loop - 0.2)
+        drip = multiply(osc(0.08, lambda t: 1800 - 6000 * t), exp_env(0.08, 0.015))
+        far_parts.append(pan(gain(place(drip, at, length), 0.05), rng.uniform(-0.9, 0.9)))
+    if b.far_tone:
+        notes = [(0.0, 1568.0), (0.5, 1318.5), (1.0, 1396.9), (1.5, 1174.7), (2.5, 1046.5)]
+        tune = mix(*[place(ring(0.6, [(f, 0.5), (f * 2.0, 0.1)], 0.25), 4.0 + t, length) for t, f in notes])
+        far_parts.append(pan(gain(svf(tune, 2500, 0.7, "low"), 0.05 * b.far_tone), 0.5))
+    if far_parts:
+        left, right = mix(left, *[p[0] for p in far_parts]), mix(right, *[p[1] for p in far_parts])
+    return make_loop(left, loop, fade), make_loop(right, loop, fade)
+
+
+# --- the table ---------------------------------------------------------------------------
+# name -> (make(rng), loudness kind)
+
+# RMS level (dBFS) each kind of sound is brought to; all of them are then held under PEAK.
+LOUDNESS = {
+    "step": -27.0,
+    "ui": -27.0,
+    "sfx": -21.0,
+    "voice": -20.0,
+    "stinger": -14.0,
+    "music": -23.0,
+    "bed": -30.0,
+}
+PEAK = 0.95
+
 SOUNDS = {}
 for v in range(1, 5):
-    SOUNDS[f"footstep_concrete_{v}"] = (lambda rng, v=v: footstep_concrete(rng, v), 0.6)
+    SOUNDS[f"footstep_concrete_{v}"] = (lambda rng, v=v: footstep_concrete(rng, v), "step")
 for v in range(1, 3):
-    SOUNDS[f"footstep_metal_{v}"] = (lambda rng, v=v: footstep_metal(rng, v), 0.55)
-    SOUNDS[f"footstep_wood_{v}"] = (lambda rng, v=v: footstep_wood(rng, v), 0.6)
-    SOUNDS[f"footstep_grass_{v}"] = (lambda rng, v=v: footstep_grass(rng, v), 0.45)
+    SOUNDS[f"footstep_metal_{v}"] = (lambda rng, v=v: footstep_metal(rng, v), "step")
+    SOUNDS[f"footstep_wood_{v}"] = (lambda rng, v=v: footstep_wood(rng, v), "step")
+    SOUNDS[f"footstep_grass_{v}"] = (lambda rng, v=v: footstep_grass(rng, v), "step")
+    SOUNDS[f"monster_step_heavy_{v}"] = (lambda rng, v=v: monster_step(rng, True, v), "step")
+    SOUNDS[f"monster_step_skitter_{v}"] = (lambda rng, v=v: monster_step(rng, False, v), "step")
 SOUNDS.update({
-    "jump": (jump, 0.5),
-    "land": (land, 0.8),
-    "hand_fire": (hand_fire, 0.85),
-    "cable_reel": (cable_reel, 0.6),
-    "grab_clank": (grab_clank, 0.8),
-    "release": (release, 0.6),
-    "electric_hum_loop": (electric_hum_loop, 0.45),
-    "power_zap": (power_zap, 0.8),
-    "scanner_beep": (scanner_beep, 0.5),
-    "boost_whoosh": (boost_whoosh, 0.7),
-    "flare_shot": (flare_shot, 0.85),
-    "empty_click": (empty_click, 0.6),
-    "reload": (reload, 0.7),
-    "door_open": (door_open, 0.7),
-    "door_close": (door_close, 0.85),
-    "keypad_beep": (keypad_beep, 0.45),
-    "keypad_error": (keypad_error, 0.5),
-    "pickup_chime": (pickup_chime, 0.6),
-    "monster_growl": (monster_growl, 0.85),
-    "monster_scream": (monster_scream, 0.95),
-    "heartbeat": (heartbeat, 0.85),
-    "gunshot": (gunshot, 0.95),
-    "hurt_grunt": (hurt_grunt, 0.75),
-    "ui_click": (ui_click, 0.5),
-    "ui_hover": (ui_hover, 0.3),
-    "menu_music_loop": (menu_music_loop, 0.5),
-    "ambient_wind_loop": (ambient_wind_loop, 0.4),
-    "room_tone_loop": (room_tone_loop, 0.3),
+    "jump": (jump, "step"),
+    "land": (land, "step"),
+    "hand_fire": (hand_fire, "sfx"),
+    "hand_miss": (hand_miss, "sfx"),
+    "cable_reel": (cable_reel, "sfx"),
+    "rope_strain": (rope_strain, "sfx"),
+    "grab_clank": (grab_clank, "sfx"),
+    "release": (release, "sfx"),
+    "electric_hum_loop": (electric_hum_loop, "bed"),
+    "power_zap": (power_zap, "sfx"),
+    "scanner_beep": (scanner_beep, "ui"),
+    "boost_whoosh": (boost_whoosh, "sfx"),
+    "flare_shot": (flare_shot, "sfx"),
+    "empty_click": (empty_click, "sfx"),
+    "reload": (reload, "sfx"),
+    "door_open": (door_open, "sfx"),
+    "door_close": (door_close, "sfx"),
+    "door_locked": (door_locked, "sfx"),
+    "keypad_beep": (keypad_beep, "ui"),
+    "keypad_error": (keypad_error, "ui"),
+    "keypad_accept": (keypad_accept, "ui"),
+    "lift_start": (lift_start, "sfx"),
+    "lift_motor_loop": (lift_motor_loop, "sfx"),
+    "lift_stop": (lift_stop, "sfx"),
+    "pickup_chime": (pickup_chime, "ui"),
+    "monster_growl": (monster_growl, "voice"),
+    "monster_scream": (monster_scream, "voice"),
+    "heartbeat": (heartbeat, "sfx"),
+    "heartbeat_fast": (heartbeat_fast, "sfx"),
+    "gunshot": (gunshot, "sfx"),
+    "hurt_grunt": (hurt_grunt, "voice"),
+    "ui_click": (ui_click, "ui"),
+    "ui_hover": (ui_hover, "ui"),
+    "menu_music_loop": (menu_music_loop, "music"),
+    "music_chase_loop": (music_chase_loop, "music"),
+    "ambient_wind_loop": (ambient_wind_loop, "bed"),
+    "room_tone_loop": (room_tone_loop, "bed"),
 })
+for v in range(1, 4):
+    SOUNDS[f"stinger_{v}"] = (lambda rng, v=v: stinger(rng, v), "stinger")
+for level, b in BEDS.items():
+    SOUNDS[f"bed_{level}_loop"] = (lambda rng, b=b: bed(rng, b), "bed")
+for kind in THROATS:
+    for call in VOICE_CALLS:
+        SOUNDS[f"monster_{kind}_{call}"] = (lambda rng, k=kind, c=call: voice_call(rng, k, c), "voice")
+
+
+# Spoken lines were recorded once from the speech synthesiser at 22050 Hz; they are
+# kept as they came out under lines/ and brought to the game's rate here.
+LINES = {"voice_they_never_left": "they_never_left_22k.wav"}
+
+
+def upsample_2x(track, taps=16):
+    """Doubles the rate: zeros between samples, then a Hann-windowed sinc low-pass at the old Nyquist."""
+    kernel = []
+    for j in range(-2 * taps + 1, 2 * taps):
+        x = j / 2.0
+        sinc = 1.0 if j == 0 else math.sin(math.pi * x) / (math.pi * x)
+        kernel.append(sinc * (0.5 + 0.5 * math.cos(math.pi * j / (2 * taps))))
+    stuffed = [0.0] * (2 * len(track))
+    stuffed[::2] = track
+    half = len(kernel) // 2
+    out = []
+    for i in range(len(stuffed)):
+        acc = 0.0
+        # only the even positions hold samples
+        for j in range((i - half) % 2, len(kernel), 2):
+            k = i + j - half
+            if 0 <= k < len(stuffed):
+                acc += stuffed[k] * kernel[j]
+        out.append(acc)
+    return out
+
+
+def spoken_line(file):
+    def make(rng):
+        here = os.path.dirname(os.path.abspath(__file__))
+        with wave.open(os.path.join(here, "lines", file), "rb") as w:
+            assert w.getframerate() * 2 == RATE and w.getnchannels() == 1 and w.getsampwidth() == 2
+            raw = w.readframes(w.getnframes())
+        track = [v / 32767.0 for v in struct.unpack(f"<{len(raw) // 2}h", raw)]
+        return upsample_2x(track)
+    return make
+
+
+for _name, _file in LINES.items():
+    SOUNDS[_name] = (spoken_line(_file), "voice")
 
 
 def seed_of(name):
@@ -511,24 +891,84 @@ def seed_of(name):
     return s
 
 
-def write_wav(path, track):
-    frames = bytearray()
-    for v in track:
-        frames += struct.pack("<h", max(-32767, min(32767, int(round(v * 32767)))))
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(bytes(frames))
+def channels_of(sound):
+    return list(sound) if isinstance(sound, tuple) else [sound]
+
+
+def loudness_gain(chans, target_db):
+    """Gain that brings the sounding part (10 ms windows within 30 dB of the loudest) to target_db RMS."""
+    win = n_samples(0.01)
+    energies = []
+    for c in chans:
+        for s in range(0, len(c), win):
+            part = c[s:s + win]
+            energies.append(sum(v * v for v in part) / max(1, len(part)))
+    top = max(energies, default=0.0)
+    if top <= 0:
+        return 1.0
+    loud = [e for e in energies if e >= top * 0.001]
+    rms = math.sqrt(sum(loud) / len(loud))
+    g = 10.0 ** (target_db / 20.0) / rms
+    peak = max(abs(v) for c in chans for v in c)
+    return min(g, PEAK / peak)
 
 
 def render(name):
-    make, peak = SOUNDS[name]
-    track = make(random.Random(seed_of(name)))
-    track = normalise(track, peak)
+    make, kind = SOUNDS[name]
+    chans = channels_of(make(random.Random(seed_of(name))))
+    g = loudness_gain(chans, LOUDNESS[kind])
+    chans = [gain(c, g) for c in chans]
     if not name.endswith("_loop"):
-        track = fade_edges(track)
-    return track
+        chans = [fade_edges(c) for c in chans]
+    return chans
+
+
+def wav_bytes(chans):
+    frames = bytearray()
+    for frame in zip(*chans):
+        for v in frame:
+            frames += struct.pack("<h", max(-32767, min(32767, int(round(v * 32767)))))
+    return bytes(frames)
+
+
+def write_wav(path, chans):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(len(chans))
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(wav_bytes(chans))
+
+
+def build(job):
+    name, out = job
+    chans = render(name)
+    write_wav(os.path.join(out, name + ".wav"), chans)
+    return name, len(chans), len(chans[0]) / RATE
+
+
+def build_all(names, out, jobs):
+    os.makedirs(out, exist_ok=True)
+    work = [(n, out) for n in names]
+    if jobs > 1:
+        with multiprocessing.Pool(jobs) as pool:
+            return pool.map(build, work)
+    return [build(w) for w in work]
+
+
+def check(assets, jobs):
+    """Rebuilds every sound into a temp folder and compares it with the committed file."""
+    tmp = tempfile.mkdtemp(prefix="sounds-")
+    try:
+        build_all(list(SOUNDS), tmp, jobs)
+        bad = [n for n in SOUNDS
+               if not os.path.exists(os.path.join(assets, n + ".wav"))
+               or not filecmp.cmp(os.path.join(tmp, n + ".wav"), os.path.join(assets, n + ".wav"), shallow=False)]
+    finally:
+        shutil.rmtree(tmp)
+    for n in bad:
+        print(f"{n}.wav differs from a fresh build (run tools/sounds/make_sounds.py)")
+    print(f"{len(SOUNDS) - len(bad)} of {len(SOUNDS)} sounds rebuild unchanged")
+    return 1 if bad else 0
 
 
 def main():
@@ -536,21 +976,22 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(here, "..", "..", "assets", "audio"))
     parser.add_argument("--only", nargs="*", help="names of the sounds to make (default: all)")
+    parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
+    parser.add_argument("--check", action="store_true", help="rebuild into a temp folder and compare with --out")
     args = parser.parse_args()
+    if args.check:
+        return check(args.out, args.jobs)
     names = args.only or list(SOUNDS)
     unknown = [n for n in names if n not in SOUNDS]
     if unknown:
         parser.error("unknown sounds: " + ", ".join(unknown))
-    os.makedirs(args.out, exist_ok=True)
     total = 0
-    for name in names:
-        path = os.path.join(args.out, name + ".wav")
-        track = render(name)
-        write_wav(path, track)
-        total += os.path.getsize(path)
-        print(f"{name}.wav  {len(track) / RATE:.2f} s")
+    for name, nch, seconds in build_all(names, args.out, args.jobs):
+        total += os.path.getsize(os.path.join(args.out, name + ".wav"))
+        print(f"{name}.wav  {seconds:.2f} s  {'stereo' if nch == 2 else 'mono'}")
     print(f"{len(names)} sounds, {total / 1024:.0f} KiB")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

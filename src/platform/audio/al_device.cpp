@@ -8,6 +8,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/audio/al_reverb.h"
 #include "platform/audio/audio_clip.h"
 
 struct AlDevice::Impl {
@@ -39,6 +40,7 @@ struct AlDevice::Impl {
   LPALCDEVICERESUMESOFT deviceResume = nullptr;
   std::vector<Voice> voices;
   std::unordered_map<const AudioClip*, Buffer> buffers;
+  std::unique_ptr<AlReverb> reverb;  // null: no effects extension, dry
 
   ~Impl() {
     if (context) {
@@ -50,6 +52,7 @@ struct AlDevice::Impl {
         alDeleteBuffers(kStreamBuffers, v.queue);
       }
       for (auto& [clip, b] : buffers) alDeleteBuffers(1, &b.buffer);
+      reverb.reset();
       alcMakeContextCurrent(nullptr);
       alcDestroyContext(context);
     }
@@ -87,6 +90,9 @@ struct AlDevice::Impl {
       error = "the OpenAL device gives no sources";
       return false;
     }
+    reverb = AlReverb::Create(device);
+    if (reverb)
+      for (const Voice& v : voices) reverb->Attach(v.source);
     return true;
   }
 
@@ -317,4 +323,8 @@ void AlDevice::CollectBuffers() {
       ++it;
     }
   }
+}
+
+void AlDevice::SetReverb(int preset) {
+  if (impl_->reverb) impl_->reverb->Set(preset);
 }

@@ -49,6 +49,9 @@ class AlDevice {
   void Update(int voice, const DeviceVoiceParams& params);
   void SetListener(const Vector3& position, const Vector3& forward, const Vector3& up, float gain);
   void Pause(bool paused);
+  // The room reverb every voice sends to (0 dry .. 3, ReverbPreset); dry where
+  // the device has no effects extension.
+  void SetReverb(int preset);
   bool Render(int16_t* out, int frames);
   // Drops buffers of clips that no longer exist.
   void CollectBuffers();

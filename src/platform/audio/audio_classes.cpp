@@ -6,6 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/captions.h"
+#include "platform/audio/reverb_zone.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registration.h"
 
@@ -13,6 +14,7 @@ void RegisterAudioClasses(Registry& r) {
   if (!r.FirstRun(RegisterAudioClasses)) return;
 
   r.Enum<AudioRolloffMode>();
+  RegisterReverbClasses(r);
 
   r.Class<AudioClip>("AudioClip")
       .ReadOnly("length", &AudioClip::length)

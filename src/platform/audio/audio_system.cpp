@@ -131,6 +131,7 @@ void AudioSystem::Render() {
     }
     temporaries_.erase(keep, temporaries_.end());
   }
+  reverb_.Follow(world_, activeListener(), device_.get());
   if (device_) SyncDevice();
 }
 
@@ -233,5 +234,5 @@ nlohmann::json AudioSystem::Dump() const {
                     {"volumeScale", e.volumeScale},
                     {"gain", e.gain},
                     {"oneShot", e.oneShot}});
-  return {{"sounds", std::move(list)}};
+  return {{"sounds", std::move(list)}, {"reverb", reverb_.Dump()}};
 }

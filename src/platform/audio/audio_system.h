@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/reverb_zone.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 
@@ -47,6 +48,7 @@ class AudioSystem : public WorldSystem {
 
   // True when OpenAL is open and mixing (a window, or a loopback device).
   bool hasDevice() const { return device_ != nullptr; }
+  ReverbPreset reverb() const { return reverb_.preset(); }
   // Opens an in-memory device (replacing any other) that mixes only when
   // RenderSamples is called: tests listen to the real mix with it.
   bool OpenLoopback(int frequency, std::string& error);
@@ -85,4 +87,5 @@ class AudioSystem : public WorldSystem {
   std::deque<StartedSound> sounds_;
   bool warnedNoListener_ = false;
   bool warnedVoices_ = false;
+  ReverbFollower reverb_;
 };

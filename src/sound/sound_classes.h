@@ -1,0 +1,6 @@
+#pragma once
+
+class Registry;
+
+// The level's music and the monsters' voices.
+void RegisterSoundClasses(Registry& r);

@@ -1,0 +1,84 @@
+#include "sound/scare_sting.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/physics/collider.h"
+#include "platform/render/light.h"
+#include "sound_test.h"
+#include "world/jumpscares.h"
+
+namespace {
+
+// A player looking along +x with its camera, a monster hidden behind them, the
+// scare volumes of the game that show or remove it, and a sting watching it.
+class ScareStingTest : public SoundTest {
+ protected:
+  void Build(bool onGone) {
+    Json player = Obj(1, "Player", {0, 0, 0}, Json::array({{{"component", "CapsuleCollider"}}}));
+    player["tag"] = "Player";
+    player["rotation"] = {0, 90, 0};
+    Json eye = Obj(2, "Eye", {0, 1.6f, 0}, Json::array({{{"component", "Camera"}}}));
+    eye["tag"] = "MainCamera";
+    eye["parent"] = 1;
+    Json monster = Obj(3, "Monster", {-6, 0, 0});
+    monster["active"] = onGone;
+    const Json scare = {{"component", "ScareSting"}, {"monster", Ref(3)},   {"sting", "audio/stinger_1.wav"},
+                        {"onGone", onGone},          {"intoView", !onGone}, {"shakeTime", 0.5},
+                        {"flashTime", 0.5}};
+    const Json volume = {{"component", onGone ? "ScreamerDestroy" : "ScreamerActive"}, {"monstr", Ref(3)}};
+    const Json source = {{"component", "AudioSource"}, {"playOnAwake", false}};
+    const Json light = {{"component", "Light"}, {"intensity", 0}};
+    ASSERT_TRUE(Load({player, eye, monster, Obj(4, "Volume", {0, 0, 0}, Json::array({volume})),
+                      Obj(5, "Sting", {0, -50, 0}, Json::array({source, light, scare}))}));
+    tw->Step(3);
+    sting = Find("Sting")->GetComponent<ScareSting>();
+    eyeStart = Find("Player/Eye")->transform()->localPosition();
+  }
+  void PlayerStays() {
+    Collider* c = Find("Player")->GetComponent<Collider>();
+    if (auto* a = Find("Volume")->GetComponent<ScreamerActive>()) a->OnTriggerStay(c);
+    if (auto* d = Find("Volume")->GetComponent<ScreamerDestroy>()) d->OnTriggerStay(c);
+  }
+  float Flash() { return Find("Sting")->GetComponent<Light>()->intensity; }
+  float Jolt() { return (Find("Player/Eye")->transform()->localPosition() - eyeStart).Magnitude(); }
+
+  ScareSting* sting = nullptr;
+  Vector3 eyeStart;
+};
+
+// The monster that pops up behind the player is stood in front of their eyes,
+// and the sting, the jolt and the flash all come on the same frame, then
+// settle; staying in the volume does not scare again.
+TEST_F(ScareStingTest, APopUpLandsInViewWithSoundShakeAndFlashAtOnce) {
+  Build(false);
+  EXPECT_TRUE(Started("Sting").empty());
+  EXPECT_EQ(Flash(), 0);
+  PlayerStays();
+  tw->Step();
+  EXPECT_TRUE(sting->fired());
+  EXPECT_THAT(Started("Sting"), ::testing::ElementsAre("audio/stinger_1.wav"));
+  EXPECT_GT(Flash(), 1);
+  EXPECT_GT(Jolt(), 0.01f);
+  const Vector3 m = Find("Monster")->transform()->position();
+  EXPECT_NEAR(m.x, 2.2f, 1e-3) << "in front of the eyes";
+  EXPECT_NEAR(m.z, 0, 1e-3);
+
+  for (int i = 0; i < 40; ++i) {
+    PlayerStays();
+    tw->Step();
+  }
+  EXPECT_EQ(Flash(), 0);
+  EXPECT_EQ(Jolt(), 0) << "the camera is back where it was";
+  EXPECT_EQ(Started("Sting").size(), 1u);
+}
+
+TEST_F(ScareStingTest, AMonsterThatVanishesStingsAsItGoes) {
+  Build(true);
+  tw->Step(5);
+  EXPECT_FALSE(sting->fired());
+  PlayerStays();
+  tw->Step(2);
+  EXPECT_TRUE(sting->fired());
+  EXPECT_THAT(Started("Sting"), ::testing::ElementsAre("audio/stinger_1.wav"));
+}
+
+}  // namespace
