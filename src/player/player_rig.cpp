@@ -241,6 +241,16 @@ void PlayerRig::FindTarget() {
     }
     if (!hit.collider->isTrigger()) return;  // a wall hides what is behind it
   }
+  for (Collider* inside :
+       physics().OverlapSphere(view->position(), 0.01f, kDefaultRaycastLayers, QueryTriggerInteraction::Collide)) {
+    if (!inside->isTrigger()) continue;
+    Usable* usable = inside->GetComponentInParent<Usable>();
+    if (usable && usable->enabled() && usable->fromInside) {
+      target = usable;
+      prompt = usable->prompt;
+      return;
+    }
+  }
 }
 
 void PlayerRig::OnGUI() {
