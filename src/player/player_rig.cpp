@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/captions.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -95,6 +96,13 @@ void PlayerRig::Update() {
   }
   in.padMenuNavigation = false;
   if (touchControls) ReadTouches(screen.width(), screen.height());
+  if (CaptionSystem* captions = CaptionSystem::Of(world())) {
+    float held = 0;
+    if (touchControlsShown())
+      for (const Button& b : Layout(screen.width(), screen.height()))
+        held = std::max(held, static_cast<float>(screen.width()) - b.rect.x);
+    captions->KeepSidesClear(held);
+  }
   LookWithPad(dt);
   WalkSelf(time().deltaTime);
 
