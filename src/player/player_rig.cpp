@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/captions.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -95,6 +96,13 @@ void PlayerRig::Update() {
   }
   in.padMenuNavigation = false;
   if (touchControls) ReadTouches(screen.width(), screen.height());
+  if (CaptionSystem* captions = CaptionSystem::Of(world())) {
+    float held = 0;
+    if (touchControlsShown())
+      for (const Button& b : Layout(screen.width(), screen.height()))
+        held = std::max(held, static_cast<float>(screen.width()) - b.rect.x);
+    captions->KeepSidesClear(held);
+  }
   LookWithPad(dt);
   WalkSelf(time().deltaTime);
 
@@ -240,6 +248,16 @@ void PlayerRig::FindTarget() {
       return;
     }
     if (!hit.collider->isTrigger()) return;  // a wall hides what is behind it
+  }
+  for (Collider* inside :
+       physics().OverlapSphere(view->position(), 0.01f, kDefaultRaycastLayers, QueryTriggerInteraction::Collide)) {
+    if (!inside->isTrigger()) continue;
+    Usable* usable = inside->GetComponentInParent<Usable>();
+    if (usable && usable->enabled() && usable->fromInside) {
+      target = usable;
+      prompt = usable->prompt;
+      return;
+    }
   }
 }
 

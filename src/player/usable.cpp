@@ -5,6 +5,7 @@
 void Usable::Use() {
   ++uses;
   onUse.Invoke();
+  if (used) used();
 }
 
 void RegisterUsable(Registry& r) {
@@ -12,6 +13,7 @@ void RegisterUsable(Registry& r) {
       .Field("prompt", &Usable::prompt)
       .Field("useDistance", &Usable::useDistance)
       .Field("onUse", &Usable::onUse)
+      .Field("fromInside", &Usable::fromInside)
       .RunTime("uses", &Usable::uses)
       .Op("Use", &Usable::Use);
 }

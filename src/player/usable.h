@@ -4,6 +4,7 @@
 // prompt names the action ("Open", "Take the key"); onUse says what happens.
 // The object, or a child of it, needs a collider for the use ray to find.
 
+#include <functional>
 #include <string>
 
 #include "platform/core/component.h"
@@ -16,6 +17,11 @@ class Usable : public Behaviour {
   std::string prompt = "Use";
   float useDistance = 2.5f;  // metres from the eye
   EventList onUse;
+  // Found also while the eye is inside the object's trigger volume, where
+  // the use ray cannot see it (a door used from the volume in front of it).
+  bool fromInside = false;
+  // Called on each use after onUse, for a behaviour that owns the usable.
+  std::function<void()> used;
 
   void Use();
   int timesUsed() const { return uses; }

@@ -5,11 +5,11 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/reflect/registration.h"
 #include "platform/ui/graphic.h"
+#include "player/usable.h"
 #include "world/contact_filters.h"
 
 // --- Look-and-press doors ------------------------------------------------------------
@@ -37,11 +37,12 @@ void DoorRaycast::Update() {
         raycastedDoor = hit.collider->GetComponent<::Door>();
         CrosshairChange(true);
       }
-      doorButton->SetActive(true);
+      // The on-screen button is optional: a level may open doors by the use prompt alone.
+      if (GameObject* button = doorButton.Get()) button->SetActive(true);
       isCrosshairActive = true;
       doOnce = true;
-    } else {
-      doorButton->SetActive(false);
+    } else if (GameObject* button = doorButton.Get()) {
+      button->SetActive(false);
     }
   } else if (isCrosshairActive) {
     // Looking into empty space: the crosshair goes white but the button stays as it was.
@@ -69,22 +70,43 @@ void DoorRaycast::Tint(bool red) { Crosshair->color = red ? Color(1, 0, 0, 1) : 
 bool DoorScript::doorKey() const { return world().Shared<DoorKeyState>().doorKey; }
 void DoorScript::SetDoorKey(bool value) { world().Shared<DoorKeyState>().doorKey = value; }
 
+// The door is used like every other device: looked at, or from inside its
+// volume, with use on any input. E is read here as well so the door keeps
+// answering the key where no player rig runs.
+void DoorScript::Awake() {
+  Usable* u = GetComponent<Usable>();
+  if (!u) u = gameObject()->AddComponent<Usable>();
+  u->fromInside = true;
+  u->useDistance = 4;
+  u->used = [self = Ref<DoorScript>(this)] {
+    // E already reached Update this frame (or will): one press, not two.
+    DoorScript* door = self.Get();
+    if (door && door->inTrigger && !door->input().GetKeyDown(KeyCode::E)) door->Press();
+  };
+  usable = u;
+}
+
 // Any collider counts, and any one leaving clears the flag even if another is still in.
 void DoorScript::OnTriggerEnter(Collider*) { inTrigger = true; }
 void DoorScript::OnTriggerExit(Collider*) { inTrigger = false; }
 
-void DoorScript::Update() {
-  if (inTrigger) {
-    bool pressed = input().GetKeyDown(KeyCode::E);
-    if (close) {
-      if (doorKey() && pressed) {
-        open = true;
-        close = false;
-      }
-    } else if (pressed) {
-      open = false;
-      close = true;
+void DoorScript::Press() {
+  if (close) {
+    if (doorKey()) {
+      open = true;
+      close = false;
     }
+  } else {
+    open = false;
+    close = true;
+  }
+}
+
+void DoorScript::Update() {
+  if (inTrigger && input().GetKeyDown(KeyCode::E)) Press();
+  if (Usable* u = usable.Get()) {
+    if (u->enabled() != inTrigger) u->SetEnabled(inTrigger);
+    u->prompt = open ? "Close" : doorKey() ? "Open" : "Need a key!";
   }
   // An absolute turn in the world: the door is built facing the way it closes.
   Quaternion target = open ? Quaternion::AngleAxis(-90, Vector3::up) : Quaternion::identity;
@@ -93,10 +115,6 @@ void DoorScript::Update() {
 
 const char* DoorScript::Prompt() const {
   return open ? "Press E to close" : doorKey() ? "Press E to open" : "Need a key!";
-}
-
-void DoorScript::OnGUI() {
-  if (inTrigger) GUI::Box(Rect(0, 0, 200, 25), GUIContent(Prompt()));
 }
 
 // --- Walk-in doors -------------------------------------------------------------------

@@ -21,6 +21,7 @@ class Image;
 class Registry;
 class Text;
 class Transform;
+class Usable;
 
 // A leaf with an animation state machine that plays "Open" and "Close" in turn.
 class AnimatedDoor : public Behaviour {
@@ -69,13 +70,18 @@ class DoorScript : public Behaviour {
   bool doorKey() const;
   void SetDoorKey(bool value);
   void GiveKey() { SetDoorKey(true); }  // for pick-ups and scene events
-  // What the box tells the player while something is in the volume.
+  // What the door tells the player while something is in the volume.
   const char* Prompt() const;
 
+  void Awake() override;
   void OnTriggerEnter(Collider* other) override;
   void OnTriggerExit(Collider* other) override;
   void Update() override;
-  void OnGUI() override;
+
+ private:
+  void Press();
+  // The use prompt the player's use ray finds, live while something is in the volume.
+  Ref<Usable> usable;
 };
 
 // What the walk-in doors share: their volume reacts to the player (or, for some, to

@@ -131,7 +131,7 @@ TEST_F(SampleScene, TheOnScreenButtonsDriveTheLauncher) {
   ASSERT_TRUE(kit);
   EXPECT_EQ((*kit)["releasedOnce"], true) << "the held button climbed the handle";
   EXPECT_EQ((*kit)["purplehandout"], true);
-  EXPECT_EQ((*kit)["rightHand"], "Player/Main Camera/LauncherRig/PurpleHandParent/PurpleHand");
+  EXPECT_EQ((*kit)["rightHand"], "Player/Head/Main Camera/LauncherRig/PurpleHandParent/PurpleHand");
 }
 
 }  // namespace

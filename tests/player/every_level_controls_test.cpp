@@ -226,7 +226,7 @@ TEST_P(DoorsByDevice, OneUseOpensTheFirstDoor) {
       break;
   }
   const auto d = Play("DoorsTestbed", s, {105, 140});
-  EXPECT_EQ(FieldOf(d[0], "PlayerRig", "PlayerRig", "prompt"), "Open");
+  EXPECT_EQ(FieldOf(d[0], "Player/Controls", "PlayerRig", "prompt"), "Open");
   EXPECT_EQ(FieldOf(d[0], "LookDoor", "Door", "doorOpen"), false);
   EXPECT_EQ(FieldOf(d[1], "LookDoor", "Door", "doorOpen"), true);
   EXPECT_EQ(FieldOf(d[1], "LookDoor", "Usable", "uses"), 1);

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/captions.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
 #include "player/haptics.h"
@@ -128,6 +131,45 @@ TEST_F(PlayerRigTest, TouchButtonsAreThumbSizedAndClearOfEachOtherAndTheTopBand)
       }
     }
   }
+}
+
+// On a phone held sideways the caption box narrows between the button
+// columns while the touch controls show, and widens again when they hide.
+TEST_F(PlayerRigTest, CaptionsStayClearOfTheTouchButtons) {
+  ASSERT_TRUE(Load(kScene));
+  PlayerRig* rig = Rig();
+  rig->toolLabels = {"Green", "Purple", "Flare"};
+  rig->toolKeys = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3};
+  const int w = 1170, h = 540;
+  Screen::Of(world()).SetSize(w, h);
+  GameObject* voice = tw->Create("Voice");
+  voice->transform()->SetPosition(Vector3(0, 1, 3));
+  auto* source = voice->AddComponent<AudioSource>();
+  source->playOnAwake = false;
+  source->clip = world().assets().Load<AudioClip>("audio/voice_they_never_left.wav");
+  source->Play();
+  Touch(1, TouchPhase::Began, 900, 300);
+  tw->Step();
+  Touch(1, TouchPhase::Ended, 900, 300);
+  tw->Step();
+  ASSERT_TRUE(rig->touchControlsShown());
+  CaptionSystem* captions = CaptionSystem::Of(world());
+  ASSERT_NE(captions, nullptr);
+  auto lines = captions->Layout(w, h);
+  ASSERT_FALSE(lines.empty());
+  const float narrow = lines[0].width;
+  for (const auto& line : lines) {
+    // Captions are placed from the top, the buttons from the bottom.
+    const Rect box(line.x, h - line.y - line.height, line.width, line.height);
+    for (const auto& b : rig->Layout(w, h)) EXPECT_FALSE(box.Overlaps(b.rect)) << b.label;
+    EXPECT_GE(line.x, 0);
+  }
+  tw->Key(KeyCode::W, true);
+  tw->Step();
+  ASSERT_FALSE(rig->touchControlsShown());
+  lines = captions->Layout(w, h);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_GT(lines[0].width, narrow);
 }
 
 TEST_F(PlayerRigTest, ATouchOnAButtonPressesItsKeyAndTheStickWalks) {

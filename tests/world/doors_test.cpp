@@ -5,6 +5,7 @@
 #include "platform/input/keycode.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/graphic.h"
+#include "player/usable.h"
 #include "world_test.h"
 
 namespace {
@@ -114,14 +115,16 @@ TEST_F(Doors, TheKeyDoorNeedsTheSharedKeyTurnsToAnAbsoluteAngleAndForgetsOnAnyLe
   };
   tw->Step();
   EXPECT_FALSE(door->doorKey());
-  // The prompt box is drawn only while something stands in the volume.
-  auto* gui = world().Get<GuiSystem>();
-  int frames = gui->framesOpened;
+  // The use prompt is live only while something stands in the volume.
+  auto* usable = go->GetComponent<Usable>();
+  ASSERT_NE(usable, nullptr);
+  EXPECT_TRUE(usable->fromInside);
   tw->Step(2);
-  EXPECT_EQ(gui->framesOpened, frames);
+  EXPECT_FALSE(usable->enabled());
   door->OnTriggerEnter(player);
   tw->Step(2);
-  EXPECT_EQ(gui->framesOpened, frames + 2);
+  EXPECT_TRUE(usable->enabled());
+  EXPECT_EQ(usable->prompt, "Need a key!");
   EXPECT_STREQ(door->Prompt(), "Need a key!");
   pressE();
   EXPECT_TRUE(door->close);
@@ -137,6 +140,8 @@ TEST_F(Doors, TheKeyDoorNeedsTheSharedKeyTurnsToAnAbsoluteAngleAndForgetsOnAnyLe
   pressE();
   EXPECT_TRUE(door->open);
   EXPECT_STREQ(door->Prompt(), "Press E to close");
+  tw->Step();
+  EXPECT_EQ(usable->prompt, "Close");
   float before = Yaw(go->transform()->rotation());
   tw->dt = 0.05f;
   tw->Step();  // 10 degrees a frame at 200 per second
@@ -146,6 +151,25 @@ TEST_F(Doors, TheKeyDoorNeedsTheSharedKeyTurnsToAnAbsoluteAngleAndForgetsOnAnyLe
   pressE();
   EXPECT_TRUE(door->close);
   EXPECT_FALSE(door->open);
+
+  // A use from another device presses once; E with a use in the same frame
+  // (the rig's use action is E too) is still one press.
+  usable->Use();
+  EXPECT_TRUE(door->open);
+  EXPECT_FALSE(door->close);
+  struct UseOnE : Behaviour {  // what the player rig does with E
+    Usable* usable = nullptr;
+    void Update() override {
+      if (input().GetKeyDown(KeyCode::E)) usable->Use();
+    }
+  };
+  tw->Create("Rig")->AddComponent<UseOnE>()->usable = usable;
+  tw->Key(KeyCode::E, true);
+  tw->Step();
+  tw->Key(KeyCode::E, false);
+  tw->Step();
+  EXPECT_FALSE(door->open);
+  EXPECT_TRUE(door->close);
 
   // Two inside, one leaves: the door thinks nobody is there.
   door->OnTriggerEnter(crate);

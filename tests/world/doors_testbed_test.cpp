@@ -11,6 +11,8 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/graphic.h"
+#include "player/player_rig.h"
+#include "player/usable.h"
 #include "world/doors.h"
 #include "world/keypad_and_items.h"
 #include "world/level_flow.h"
@@ -80,11 +82,12 @@ class DoorsTestbed : public WorldTest {
 };
 
 TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitReturnsToTheTitleUnlockingNothing) {
-  // The look-and-press door: aimed at, its button shows; a click swings it open.
+  // The look-and-press door: aimed at, the crosshair turns red and the use
+  // prompt names it; one use swings it open.
   ASSERT_FALSE(WalkTo(8.5f, 3)) << "the first door is shut";
-  EXPECT_TRUE(Obj("Canvas/DoorButton")->activeSelf());
   EXPECT_EQ(Of<Image>("Canvas/Crosshair")->color, Color(1, 0, 0, 1));
-  Click(Vector2(640, 170));
+  EXPECT_EQ(Of<PlayerRig>("Player/Controls")->Target(), Obj("LookDoor")->GetComponent<Usable>());
+  PressE();
   tw->StepSeconds(1);
   EXPECT_TRUE(Of<Door>("LookDoor")->doorOpen);
   ASSERT_TRUE(WalkTo(11)) << "through the first door, at " << Z();
@@ -97,13 +100,21 @@ TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitReturnsToTheTitleUnlocking
   EXPECT_TRUE(Obj("Canvas/Inventory/KeyIcon")->activeSelf());
   EXPECT_FALSE(Obj("Canvas/TakeKeyButton")->activeSelf());
 
-  // The key door: first E arms it, the second opens it with the key.
+  // The key door: first E arms it, the second (here the pad's X) opens it
+  // with the key; standing in its volume is enough for the use prompt.
   ASSERT_FALSE(WalkTo(16.5f, 2));
   auto* keyDoor = Of<DoorScript>("KeyDoor");
   ASSERT_TRUE(keyDoor->inTrigger);
   EXPECT_TRUE(keyDoor->doorKey());
+  auto* rig = Of<PlayerRig>("Player/Controls");
+  EXPECT_EQ(rig->Target(), Obj("KeyDoor")->GetComponent<Usable>());
   PressE();
-  PressE();
+  EXPECT_TRUE(keyDoor->close);
+  EXPECT_FALSE(keyDoor->open);
+  world().input().QueueJoystickButton(2, true);
+  tw->Step();
+  world().input().QueueJoystickButton(2, false);
+  tw->Step();
   EXPECT_TRUE(keyDoor->open);
   tw->StepSeconds(0.6);
   EXPECT_NEAR(Yaw(Obj("KeyDoor")->transform()), -90, 0.1f);

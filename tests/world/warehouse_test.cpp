@@ -53,6 +53,37 @@ TEST_F(Warehouse, ThePlayerRidesTheLiftUpAndArrivesWhereItStoodOnIt) {
   EXPECT_NEAR(arrived.z, boarded.z, 0.05f);
 }
 
+// With the cursor locked in play the panels cannot be clicked: the consoles in
+// the hall do the same, looked at and used by E or the pad's X.
+TEST_F(Warehouse, TheConsolesSwapTheSignAndCallTheLiftByUse) {
+  auto useFrom = [&](Vector3 at, float turn, bool pad) {
+    player()->SetPosition(at);
+    world().input().QueueMouseDelta(Vector2(turn * 5, 0));  // 5 pixels a degree
+    tw->Step(2);
+    if (pad) {
+      world().input().QueueJoystickButton(2, true);
+      tw->Step();
+      world().input().QueueJoystickButton(2, false);
+    } else {
+      tw->Key(KeyCode::E, true);
+      tw->Step();
+      tw->Key(KeyCode::E, false);
+    }
+    tw->Step();
+  };
+  GameObject *oldSign = Find("OldSign"), *newSign = nullptr;
+  for (GameObject* go : world().AllObjects())
+    if (go->name == "NewSign") newSign = go;
+  ASSERT_TRUE(oldSign && newSign);
+  tw->StepSeconds(7.5);  // the lift waits on the floor
+  ASSERT_FALSE(newSign->activeSelf());
+  useFrom(Vector3(12, 1, -12), 180, false);
+  EXPECT_TRUE(newSign->activeSelf());
+  EXPECT_FALSE(oldSign->activeSelf());
+  useFrom(Vector3(5.5f, 1, 0), -180, true);
+  EXPECT_EQ(player()->parent(), Find("Platform")->transform()) << "the lift took the player";
+}
+
 TEST_F(Warehouse, WalkingThroughTheThreeOrbsShowsThirtyExperience) {
   // Face the orbs' row (to the left), walk to it, then along it.
   tw->Step();

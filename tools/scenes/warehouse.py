@@ -55,23 +55,11 @@ for i, (x, z) in enumerate([(-12, -12), (12, -12), (12, 12), (-3, 12), (3, 4)]):
     box(13 + i, "Crate" + str(i), [x, 0.75, z], [1.5, 1.5, 1.5], W + "crate.material.json")
 
 # --- The player ------------------------------------------------------------------
-obj(20, "Player", [0, 1.0, -12], [
-    {"component": "Rigidbody", "mass": 1, "constraints": ["FreezeRotation"]},
-    {"component": "CapsuleCollider", "radius": 0.4, "height": 1.8},
-    {"component": "SphereCollider", "isTrigger": True, "radius": 0.9},
-    {"component": "FirstPersonController", "footstepSounds": [
-        "audio/footstep_concrete_1.wav", "audio/footstep_concrete_2.wav",
-        "audio/footstep_concrete_3.wav", "audio/footstep_concrete_4.wav"], "weaponTransform": {"ref": 24}},
-    {"component": "LetsJump", "jumpSpeed": 5},
-    {"component": "PlayerXP", "xpText": {"ref": 91}}], tag="Player", layer="Player")
-obj(21, "Head", [0, 0, 0], parent=20)
-obj(22, "Main Camera", [0, 0.7, 0], [{"component": "Camera", "fieldOfView": 65, "farClipPlane": 60,
-                                      "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]},
-                                     {"component": "AudioListener"}], parent=21, tag="MainCamera")
-obj(23, "Flashlight", [-0.25, -0.2, 0.3], [
-    {"component": "Light", "type": "Spot", "range": 16, "spotAngle": 45, "intensity": 2.2},
-    {"component": "Flashlight", "flashlight": {"ref": 23}}], parent=22)
-obj(24, "Tool", [0.3, -0.25, 0.5], parent=22)
+# The game's one player, with this hall's own reach volume and XP counter.
+objs.append({"id": 20, "prefab": "player/prefabs/player.prefab.json", "name": "Player", "position": [0, 1.0, -12],
+             "fields": {"Head/Main Camera/Flashlight:Light": {"intensity": 2.2}},
+             "components": [{"component": "SphereCollider", "isTrigger": True, "radius": 0.9},
+                            {"component": "PlayerXP", "xpText": {"ref": 91}}]})
 
 # --- Platform and teleports --------------------------------------------------------
 obj(30, "Platform", [8, 2.2, 0], [
@@ -128,6 +116,15 @@ box(54, "OldSign", [12, 2, -14.9], [2, 1, 0.1], W + "screen_red.material.json", 
 box(55, "NewSign", [12, 2, -14.9], [2, 1, 0.1], W + "screen_green.material.json", collider=False, active=False)
 obj(56, "SignSwap", None, [{"component": "ObjectCustomization", "objectToActivate": {"ref": 55},
                            "objectToDeactivate": {"ref": 54}}])
+# Consoles in the room do what the on-screen panels do, used by looking at them
+# and pressing use on any device (the cursor is locked in play).
+box(9210, "SignConsole", [12, 1.0, -13.8], [1.2, 2.0, 0.3], W + "screen_green.material.json",
+    extra=[{"component": "Usable", "prompt": "Swap the sign",
+            "onUse": [{"target": 56, "component": "ObjectCustomization",
+                       "method": "ActivateObjectAndDeactivateOther"}]}])
+box(9211, "LiftConsole", [5.5, 1.0, 1.8], [1.2, 2.0, 0.3], W + "screen_green.material.json",
+    extra=[{"component": "Usable", "prompt": "Call the lift",
+            "onUse": [{"target": 38, "component": "TeleportFromKindlery", "method": "TeleportPlayer"}]}])
 
 # --- Pick-ups ------------------------------------------------------------------------
 sparkle = prefab("sparkle.prefab.json",
@@ -238,6 +235,7 @@ button(99, "PushButton", [1, 1], [-120, -296], 100, "Push sled (hold)",
                                                         "method": "OnButtonRelease"}]}])
 
 objs.append({"id": 9001, "name": "AdEvents", "components": [{"component": "AdEvents"}]})
+objs.append({"id": 9000, "prefab": "menus/prefabs/pause_menu.prefab.json", "name": "PauseMenu"})
 
 root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "Warehouse.scene.json")
 with open(root, "w") as f:

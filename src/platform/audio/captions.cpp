@@ -184,7 +184,10 @@ std::vector<CaptionSystem::Line> CaptionSystem::Layout(float w, float h) const {
   std::vector<Line> lines;
   if (!enabled() || shown_.empty()) return lines;
   const float font = FontSize(size(), h);
-  const float width = std::min(w * 0.9f, font * 32);
+  // Beside controls the box narrows (and wraps sooner) rather than run under
+  // them, down to a floor a few words wide.
+  float width = std::min(w * 0.9f, font * 32);
+  if (clearSides_ > 0) width = std::max(std::min(width, w - 2 * (clearSides_ + font * 0.5f)), font * 10);
   // A caption wraps onto a second row when its text is wider than the box.
   const float charsPerRow = width / (font * 0.5f);
   float bottom = h * 0.86f;

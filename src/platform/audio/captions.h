@@ -15,6 +15,7 @@
 // (0 off, 1 on, the default) and picks their size with "CaptionSize" (0 small,
 // 1 medium, 2 large), sized on the screen's height so they read on a phone.
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -73,6 +74,10 @@ class CaptionSystem : public WorldSystem {
     std::string text;
   };
   std::vector<Line> Layout(float screenWidth, float screenHeight) const;
+  // On-screen controls hold this many pixels along each side edge (the
+  // touch buttons at the right); captions stay centred between them. 0 when
+  // no controls show. Set by whoever draws the controls, each frame.
+  void KeepSidesClear(float pixels) { clearSides_ = std::max(0.0f, pixels); }
 
   void Render() override;
   nlohmann::json Dump() const override;
@@ -87,6 +92,7 @@ class CaptionSystem : public WorldSystem {
   std::vector<Entry> table_;
   std::vector<Shown> shown_;
   Ref<GameObject> overlay_;
+  float clearSides_ = 0;
 };
 
 // Draws the captions at the bottom of the screen in the interface pass.

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/core/game_object.h"
@@ -20,12 +21,16 @@ struct SceneBuilder::Entry {
   std::vector<std::pair<Component*, const Json*>> components;  // fields to read
   const Json* rect = nullptr;
   const Json* overrides = nullptr;  // prefab instance "fields"
-  std::string path;                 // for messages
+  // Components a prefab instance adds to objects inside it, with the inner
+  // path for messages.
+  std::vector<std::tuple<Component*, const Json*, std::string>> added;
+  std::string path;  // for messages
 };
 
 namespace {
-const char* kObjectKeys[] = {"id",    "name",   "tag",    "layer",  "active", "static",     "position", "rotation",
-                             "scale", "parent", "prefab", "fields", "rect",   "components", "comment"};
+const char* kObjectKeys[] = {"id",       "name",       "tag",     "layer",        "active", "static",
+                             "position", "rotation",   "scale",   "parent",       "prefab", "fields",
+                             "rect",     "components", "comment", "addComponents"};
 bool IsObjectKey(const std::string& k) {
   for (const char* key : kObjectKeys)
     if (k == key) return true;
@@ -171,6 +176,7 @@ void SceneBuilder::CreateObject(size_t index) {
       if (j.contains("fields")) e.overrides = &j["fields"];
     }
   }
+  if (j.contains("addComponents") && !go) Problem(e.path, "addComponents", "only a prefab instance adds components");
   if (!go) {
     auto owned = std::make_unique<GameObject>(NameOf(j));
     go = owned.get();
@@ -285,6 +291,50 @@ void SceneBuilder::CreateObject(size_t index) {
         go->components_.push_back(std::move(comp));
         e.components.push_back({raw, &cj});
       }
+    }
+  }
+  if (auto a = j.find("addComponents"); a != j.end() && j.contains("prefab") && go != nullptr) AddComponents(e, *a);
+}
+
+// "addComponents": {"Inner/Path": [{"component": "Type", ...}]}; "" is the
+// instance's root. Fields are read with the instance's other fields.
+void SceneBuilder::AddComponents(Entry& e, const Json& add) {
+  if (!add.is_object()) {
+    Problem(e.path, "addComponents", "expected {\"Child/Path\": [{\"component\": type, ...}]}");
+    return;
+  }
+  for (auto it = add.begin(); it != add.end(); ++it) {
+    const std::string& inner = it.key();
+    const std::string where = "addComponents." + (inner.empty() ? std::string("(root)") : inner);
+    GameObject* target = e.object;
+    if (!inner.empty()) {
+      Transform* t = e.object->transform()->Find(inner);
+      if (!t) {
+        Problem(e.path, where, "the prefab has no \"" + inner + "\"");
+        continue;
+      }
+      target = t->gameObject();
+    }
+    if (!it.value().is_array()) {
+      Problem(e.path, where, "expected a list of components");
+      continue;
+    }
+    for (const Json& cj : it.value()) {
+      if (!cj.is_object() || !cj.contains("component") || !cj["component"].is_string()) {
+        Problem(e.path, where, "an entry needs \"component\": type name");
+        continue;
+      }
+      const std::string type = cj["component"].get<std::string>();
+      const ClassInfo* info = Registry::Default().Find(type);
+      if (!info || !info->create || !info->isComponent || type == "Transform" || type == "RectTransform") {
+        Problem(e.path, where, "unknown component type \"" + type + "\"");
+        continue;
+      }
+      std::unique_ptr<Component> comp = Registry::Default().Create(type);
+      Component* raw = comp.get();
+      target->AttachComponent(raw);
+      target->components_.push_back(std::move(comp));
+      e.added.emplace_back(raw, &cj, inner);
     }
   }
 }
@@ -488,6 +538,14 @@ void SceneBuilder::ReadFields(Entry& e) {
       Problem(e.path, "rect", "expected an object");
   }
   for (auto& [c, j] : e.components) readInto(c, *j, true);
+  if (!e.added.empty()) {
+    const std::string rootPath = e.path;
+    for (auto& [c, j, inner] : e.added) {
+      ctx.objectPath = inner.empty() ? rootPath : rootPath + "/" + inner;
+      readInto(c, *j, true);
+    }
+    ctx.objectPath = rootPath;
+  }
   if (e.overrides) {
     if (!e.overrides->is_object()) {
       Problem(e.path, "fields", "expected {\"Component\": {field: value}}");

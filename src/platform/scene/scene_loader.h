@@ -42,6 +42,7 @@ class SceneBuilder {
  private:
   struct Entry;
   void CreateObject(size_t index);
+  void AddComponents(Entry& e, const nlohmann::json& add);
   void LinkParents();
   void ReadFields(Entry& e);
   GameObject* Resolve(const nlohmann::json& refJson, std::string& error);

@@ -48,6 +48,40 @@ TEST_F(Scenes, SceneFileBuildsObjectsFieldsAndReferences) {
   for (const auto& l : tw.log().lines()) EXPECT_EQ(l.level, LogLevel::Info) << l.text;
 }
 
+// An instance adds components inside itself: their fields are read from the
+// scene, overridden by inner path, and the scene refers to them by path.
+TEST_F(Scenes, PrefabInstanceAddsComponentsInsideIt) {
+  ASSERT_TRUE(tw.LoadSceneJson(R"({"objects": [
+    {"id": 1, "prefab": "prefabs/crate.prefab.json", "name": "Crate",
+     "addComponents": {"Lid": [{"component": "Spy", "label": "lid", "counter": 3}],
+                       "": [{"component": "Spy", "label": "second"}]},
+     "fields": {"Lid:Spy": {"speed": 9}}},
+    {"id": 2, "name": "User", "components": [
+      {"component": "Holder", "spy": {"ref": 1, "path": "Lid"}, "target": {"ref": 1, "path": "Lid"}}]}
+  ]})"));
+  GameObject* lid = tw->Find("Crate/Lid");
+  ASSERT_NE(lid, nullptr);
+  auto* spy = lid->GetComponent<Spy>();
+  ASSERT_NE(spy, nullptr);
+  EXPECT_EQ(spy->label, "lid");
+  EXPECT_EQ(spy->counter, 3);
+  EXPECT_FLOAT_EQ(spy->speed, 9);
+  auto* holder = tw->Find("User")->GetComponent<Holder>();
+  EXPECT_EQ(holder->spy.Get(), spy);
+  EXPECT_EQ(holder->target.Get(), lid);
+  // Added to the root after the prefab's own: the first Spy is still the prefab's.
+  GameObject* crate = tw->Find("Crate");
+  EXPECT_EQ(crate->GetComponent<Spy>()->label, "crate");
+  int spies = 0;
+  for (const auto& c : crate->components()) spies += dynamic_cast<Spy*>(c.get()) != nullptr;
+  EXPECT_EQ(spies, 2);
+  EXPECT_FALSE(tw.Logged("warning"));
+  // The template itself gained nothing.
+  GameObject* copy = tw->Instantiate(tw->assets().LoadPrefab("prefabs/crate.prefab.json"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->transform()->Find("Lid")->gameObject()->GetComponent<Spy>(), nullptr);
+}
+
 TEST_F(Scenes, AwakeRunsAfterTheWholeSceneIsBuilt) {
   ASSERT_TRUE(tw.LoadSceneFile("First"));
   // Awake of the player saw its label from the file (fields are read first).
@@ -181,6 +215,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"colour of texts",
                 R"({"id": 1, "name": "A", "components": [{"component": "Holder", "tint": {"r": "x"}}]})",
                 "A: Holder.tint"},
+        BadCase{"added to a missing inner object",
+                R"({"id": 1, "name": "Box", "prefab": "prefabs/crate.prefab.json",
+                    "addComponents": {"Hinge": [{"component": "Spy"}]}})",
+                "Box: addComponents.Hinge: the prefab has no \"Hinge\""},
+        BadCase{"added component of an unknown type",
+                R"({"id": 1, "name": "Box", "prefab": "prefabs/crate.prefab.json",
+                    "addComponents": {"Lid": [{"component": "NoSuchThing"}]}})",
+                "Box: addComponents.Lid: unknown component type \"NoSuchThing\""},
+        BadCase{"added component with a bad field",
+                R"({"id": 1, "name": "Box", "prefab": "prefabs/crate.prefab.json",
+                    "addComponents": {"Lid": [{"component": "Spy", "nope": 1}]}})",
+                "Box/Lid: Spy.nope: unknown field"},
+        BadCase{"added components not a list",
+                R"({"id": 1, "name": "Box", "prefab": "prefabs/crate.prefab.json", "addComponents": {"Lid": 3}})",
+                "Box: addComponents.Lid: expected a list of components"},
+        BadCase{"added components outside a prefab",
+                R"({"id": 1, "name": "Box", "addComponents": {"": [{"component": "Spy"}]}})",
+                "only a prefab instance adds components"},
         BadCase{"layer past int", R"({"id": 1, "name": "A", "layer": 2147483648})", "expected a layer name or index"}),
     [](const auto& info) {
       std::string n = info.param.name;
