@@ -32,6 +32,33 @@ const T* At(const unsigned char* data, long long offset) {
 
 }  // namespace
 
+namespace {
+// A ground polygon seen from above: convex (no corner turns the other way) and
+// wound the same way as every other polygon of the tile (windingSign, 0 until
+// the first polygon sets it), with an area to speak of.
+bool ConvexAndWound(const float* verts, const dtPoly& p, int& windingSign) {
+  double area = 0;
+  for (int j = 0; j < p.vertCount; ++j) {
+    const float* a = verts + 3 * p.verts[j];
+    const float* b = verts + 3 * p.verts[(j + 1) % p.vertCount];
+    area += static_cast<double>(a[0]) * b[2] - static_cast<double>(b[0]) * a[2];
+  }
+  if (!(std::fabs(area) > 1e-6)) return false;
+  const int sign = area > 0 ? 1 : -1;
+  if (windingSign == 0) windingSign = sign;
+  if (sign != windingSign) return false;
+  for (int j = 0; j < p.vertCount; ++j) {
+    const float* a = verts + 3 * p.verts[j];
+    const float* b = verts + 3 * p.verts[(j + 1) % p.vertCount];
+    const float* c = verts + 3 * p.verts[(j + 2) % p.vertCount];
+    const double turn = (static_cast<double>(b[0]) - a[0]) * (static_cast<double>(c[2]) - b[2]) -
+                        (static_cast<double>(b[2]) - a[2]) * (static_cast<double>(c[0]) - b[0]);
+    if (turn * sign < -1e-6) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool NavMesh::ValidateTileData(const unsigned char* data, int size, std::string& error) {
   auto fail = [&](const std::string& why) {
     error = "the mesh data is damaged: " + why;
@@ -78,6 +105,7 @@ bool NavMesh::ValidateTileData(const unsigned char* data, int size, std::string&
   if (!Finite(At<float>(data, verts), 3 * h.vertCount) || !Finite(At<float>(data, detailVerts), 3 * h.detailVertCount))
     return fail("a vertex that is not a usable number");
   const auto* poly = At<dtPoly>(data, polys);
+  int windingSign = 0;
   for (int i = 0; i < h.polyCount; ++i) {
     const dtPoly& p = poly[i];
     const bool offMeshPoly = i >= h.offMeshBase;
@@ -94,6 +122,8 @@ bool NavMesh::ValidateTileData(const unsigned char* data, int size, std::string&
         return fail("polygon " + std::to_string(i) + " names a missing neighbour");
     }
     if (offMeshPoly) continue;
+    if (!ConvexAndWound(At<float>(data, verts), p, windingSign))
+      return fail("polygon " + std::to_string(i) + " is not a convex polygon wound like the rest");
     const dtPolyDetail& d = *At<dtPolyDetail>(data, details + static_cast<long long>(sizeof(dtPolyDetail)) * i);
     if (static_cast<long long>(d.vertBase) + d.vertCount > h.detailVertCount ||
         static_cast<long long>(d.triBase) + d.triCount > h.detailTriCount)
@@ -109,6 +139,23 @@ bool NavMesh::ValidateTileData(const unsigned char* data, int size, std::string&
           return fail("polygon " + std::to_string(i) + " has a detail triangle past its vertices");
       if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
         return fail("polygon " + std::to_string(i) + " has a degenerate detail triangle");
+    }
+  }
+  // Neighbours must agree: a walk across the surface (a ray, a path) goes from a
+  // polygon to the one behind an edge, and the one behind must share that edge
+  // and name the first back, or the walk can circle for ever.
+  for (int i = 0; i < h.offMeshBase; ++i) {
+    const dtPoly& p = poly[i];
+    for (int j = 0; j < p.vertCount; ++j) {
+      const unsigned short n = p.neis[j];
+      if (n == 0 || (n & DT_EXT_LINK)) continue;
+      const dtPoly& q = poly[n - 1];
+      const unsigned short a = p.verts[j], b = p.verts[(j + 1) % p.vertCount];
+      bool back = false;
+      for (int k = 0; k < q.vertCount && !back; ++k)
+        back = q.neis[k] == i + 1 && q.verts[k] == b && q.verts[(k + 1) % q.vertCount] == a;
+      if (!back || n - 1 >= h.offMeshBase)
+        return fail("polygon " + std::to_string(i) + " and its neighbour do not share their edge");
     }
   }
   const auto* node = At<dtBVNode>(data, bvNodes);

@@ -3,6 +3,7 @@
 #include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -345,6 +346,20 @@ TEST(NavTiles, EachDamagedSectionIsFound) {
       {"off-mesh base", [](auto&, dtMeshHeader& h, dtPoly*) { h.offMeshBase = h.polyCount + 1; }},
       {"tile place", [](auto&, dtMeshHeader& h, dtPoly*) { h.x = 7; }},
       {"area past the masks", [](auto&, dtMeshHeader&, dtPoly* p) { p[0].setArea(40); }},
+      // A walk across the surface goes from polygon to polygon: one that a
+      // neighbour does not name back, or one wound the other way, can send a ray
+      // round in circles for ever.
+      {"neighbour that does not name it back",
+       [](auto&, dtMeshHeader& h, dtPoly* p) {
+         for (int j = 0; j < p[0].vertCount; ++j)
+           if (p[0].neis[j] != 0 && !(p[0].neis[j] & DT_EXT_LINK)) {
+             p[0].neis[j] = static_cast<unsigned short>(p[0].neis[j] % h.offMeshBase + 1);
+             return;
+           }
+         p[0].neis[0] = 1;  // no neighbour at all: name itself
+       }},
+      {"corners wound the other way",
+       [](auto&, dtMeshHeader&, dtPoly* p) { std::reverse(p[0].verts, p[0].verts + p[0].vertCount); }},
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> bytes = good;
