@@ -191,13 +191,11 @@ TEST_F(GameCli, HeadlessWithoutFramesPlaysUntilSigterm) {
 TEST_F(GameCli, SigtermDuringLoadingStillQuitsCleanly) {
   fs::path out = dir / "early.json";
   fs::path log = dir / "early-log.txt";
-  std::string exe = std::string(GAME_BIN_DIR) + "/game";
   std::string assetsDir = GAME_ASSETS_DIR;
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    execl(exe.c_str(), exe.c_str(), "--headless", "--assets", assetsDir.c_str(), "--scene", "Level", "--dump",
-          out.c_str(), "--log", log.c_str(), (char*)nullptr);
+    ExecGame({"--headless", "--assets", assetsDir, "--scene", "Level", "--dump", out.string(), "--log", log.string()});
     _exit(127);
   }
   // The log file opens just before the scene loads.
