@@ -95,10 +95,15 @@ void SkinnedMesh::StandUpright() {
     facing_ = Quaternion::Euler(0, transform()->rotation().eulerAngles().y, 0);
     lastPosition_ = parent->position();
   }
+  // The model faces the way its body has gone over the last few centimetres, not
+  // the last frame: a body all but at rest jitters by fractions of a millimetre,
+  // and turning on that would spin the model on noise.
   Vector3 moved = parent->position() - lastPosition_;
   moved.y = 0;
-  if (moved.SqrMagnitude() > 1e-6f) facing_ = Quaternion::LookRotation(moved.Normalized());
-  lastPosition_ = parent->position();
+  if (moved.SqrMagnitude() > kFacingStep * kFacingStep) {
+    facing_ = Quaternion::LookRotation(moved.Normalized());
+    lastPosition_ = parent->position();
+  }
   transform()->SetPositionAndRotation(parent->position() + uprightOffset_, facing_);
 }
 

@@ -42,6 +42,7 @@ class SkinnedMesh : public Behaviour {
   bool shared_ = false;           // the joints are a parent model's
   uint32_t sortSeed_ = 0;         // staggers the frames far models pose in
   void StandUpright();
+  static constexpr float kFacingStep = 0.05f;  // metres gone before an upright model turns to face the way
   Vector3 uprightOffset_, lastPosition_;
   Quaternion facing_ = Quaternion::identity;
   bool uprightReady_ = false;

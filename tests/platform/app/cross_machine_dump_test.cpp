@@ -8,7 +8,11 @@
 //   - every string, flag, count, name and reference exactly equal;
 //   - numbers within kDistance (positions in metres, velocities in m/s);
 //   - orientations (Euler "rotation"/"localRotation") within kAngleDegrees of
-//     each other as rotations, so 359° and -1° agree.
+//     each other as rotations, so 359° and -1° agree;
+//   - the poses of a rigged model and its joints within kCarried: the model
+//     rides a body whose spin may drift kAngleDegrees apart (the rolling
+//     crawler), so a joint 0.4 m out lies that far apart too, though the body's
+//     own centre agrees to a millionth of a metre. The model is only drawn.
 // scripts/arm64-test.sh gives the two dumps through GAME_DUMP_NATIVE and
 // GAME_DUMP_OTHER; without them the check on real dumps is skipped.
 
@@ -29,6 +33,9 @@ using Json = nlohmann::json;
 
 constexpr double kDistance = 1e-4;
 constexpr float kAngleDegrees = 3.0f;
+constexpr double kCarried = 0.4 * kAngleDegrees * 3.14159265358979 / 180;  // about 2 cm
+
+bool IsPose(const std::string& key) { return key == "position" || key == "localPosition"; }
 
 bool IsEuler(const std::string& key) { return key == "rotation" || key == "localRotation"; }
 
@@ -37,7 +44,7 @@ bool IsVector3(const Json& j) {
 }
 
 void Compare(const Json& a, const Json& b, const std::string& where, const std::string& key,
-             std::vector<std::string>& out) {
+             std::vector<std::string>& out, bool carried = false) {
   if (IsEuler(key) && IsVector3(a) && IsVector3(b)) {
     Quaternion qa = Quaternion::Euler(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
     Quaternion qb = Quaternion::Euler(b[0].get<float>(), b[1].get<float>(), b[2].get<float>());
@@ -47,7 +54,8 @@ void Compare(const Json& a, const Json& b, const std::string& where, const std::
   }
   if (a.is_number() && b.is_number()) {
     const double d = std::fabs(a.get<double>() - b.get<double>());
-    if (!(d <= kDistance)) out.push_back(where + ": " + a.dump() + " vs " + b.dump());
+    if (!(d <= (carried && IsPose(key) ? kCarried : kDistance)))
+      out.push_back(where + ": " + a.dump() + " vs " + b.dump());
     return;
   }
   if (a.type() != b.type()) {
@@ -59,7 +67,7 @@ void Compare(const Json& a, const Json& b, const std::string& where, const std::
       if (!b.contains(k))
         out.push_back(where + "/" + k + ": only in the first");
       else
-        Compare(v, b[k], where + "/" + k, k, out);
+        Compare(v, b[k], where + "/" + k, k, out, carried);
     }
     for (const auto& [k, v] : b.items())
       if (!a.contains(k)) out.push_back(where + "/" + k + ": only in the second");
@@ -70,15 +78,39 @@ void Compare(const Json& a, const Json& b, const std::string& where, const std::
       out.push_back(where + ": " + std::to_string(a.size()) + " vs " + std::to_string(b.size()) + " entries");
       return;
     }
-    for (size_t i = 0; i < a.size(); ++i) Compare(a[i], b[i], where + "/" + std::to_string(i), key, out);
+    for (size_t i = 0; i < a.size(); ++i) Compare(a[i], b[i], where + "/" + std::to_string(i), key, out, carried);
     return;
   }
   if (a != b) out.push_back(where + ": " + a.dump() + " vs " + b.dump());
 }
 
+// Whether the object at `path` is a rigged model or one of its joints.
+bool OnRiggedModel(const std::vector<std::string>& models, const std::string& path) {
+  for (const std::string& m : models)
+    if (path == m || path.starts_with(m + "/")) return true;
+  return false;
+}
+
 std::vector<std::string> Differences(const Json& a, const Json& b) {
   std::vector<std::string> out;
-  Compare(a, b, "", "", out);
+  if (!a.is_object() || !b.is_object() || !a.contains("objects") || !b.contains("objects") ||
+      !a["objects"].is_array() || !b["objects"].is_array() || a["objects"].size() != b["objects"].size()) {
+    Compare(a, b, "", "", out);
+    return out;
+  }
+  std::vector<std::string> models;
+  for (const Json& o : a["objects"])
+    for (const Json& c : o.value("components", Json::array()))
+      if (c.is_object() && c.value("type", "") == "SkinnedMesh") models.push_back(o.value("path", ""));
+  Json restA = a, restB = b;
+  restA.erase("objects");
+  restB.erase("objects");
+  Compare(restA, restB, "", "", out);
+  for (size_t i = 0; i < a["objects"].size(); ++i) {
+    const Json& oa = a["objects"][i];
+    const bool carried = oa.is_object() && OnRiggedModel(models, oa.value("path", ""));
+    Compare(oa, b["objects"][i], "/objects/" + std::to_string(i), "", out, carried);
+  }
   return out;
 }
 
@@ -90,6 +122,20 @@ Json Dump(const char* positions, const char* rotation, const char* name = "Crawl
 }  // namespace
 
 TEST(CrossMachineDump, ToleratesRoundingButNotADifferentGame) {
+  // The base dump also holds a rigged model on the crawler, with one joint.
+  auto withModel = [](Json d, const char* jointPosition) {
+    d["objects"].push_back(Json::parse(R"({"path": "Crawler/Model", "position": [1.0, 0.55, -2.0],
+                                          "components": [{"type": "SkinnedMesh"}]})"));
+    d["objects"].push_back(Json::parse(std::string(R"({"path": "Crawler/Model/Leg", "position": )") + jointPosition +
+                                       R"(, "components": []})"));
+    return d;
+  };
+  auto Dump = [&](const char* positions, const char* rotation, const char* name = "Crawler") {
+    return withModel(::Dump(positions, rotation, name), "[1.0, 0.55, -2.0]");
+  };
+  auto Joint = [&](const char* jointPosition) {
+    return withModel(::Dump("[1.0, 0.55, -2.0]", "[21.4, 16.5, 121.5]"), jointPosition);
+  };
   const Json base = Dump("[1.0, 0.55, -2.0]", "[21.4, 16.5, 121.5]");
   struct Case {
     const char* what;
@@ -103,6 +149,8 @@ TEST(CrossMachineDump, ToleratesRoundingButNotADifferentGame) {
       {"the same orientation written another way", Dump("[1.0, 0.55, -2.0]", "[21.4, 16.5, -238.5]"), true},
       {"a body a millimetre off", Dump("[1.001, 0.55, -2.0]", "[21.4, 16.5, 121.5]"), false},
       {"a body turned the other way", Dump("[1.0, 0.55, -2.0]", "[21.4, 196.5, 121.5]"), false},
+      {"a rigged model's joint carried a centimetre off", Joint("[1.01, 0.55, -2.0]"), true},
+      {"a rigged model's joint a metre off", Joint("[2.0, 0.55, -2.0]"), false},
       {"another object", Dump("[1.0, 0.55, -2.0]", "[21.4, 16.5, 121.5]", "Spindra"), false},
   };
   for (const Case& c : cases) EXPECT_EQ(Differences(base, c.other).empty(), c.agrees) << c.what;
