@@ -135,9 +135,9 @@ class Tool:
         self.body = rig.Model(name)
         self.glow = rig.Model(name + "_glow")
 
-    def joints(self, spec):
+    def joints(self, layout):
         for m in (self.body, self.glow):
-            for args in spec:
+            for args in layout:
                 m.joint(*args)
 
     def clip(self, name, length, keys, pose, once=False, slide=None):
