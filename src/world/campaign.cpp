@@ -6,6 +6,7 @@
 #include "enemies/kestra/health_and_damage.h"
 #include "enemies/monster_catch.h"
 #include "menus/campaign_progress.h"
+#include "platform/ads/ad_hold.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -242,13 +243,25 @@ void LevelDirector::CompleteLevel() {
   StartCoroutine(CompleteBeat());
 }
 
-Routine LevelDirector::CompleteBeat() {
-  PlayClip(completeSound.Get());
-  beatText = "Level complete";
-  fadeColor = Color(0, 0, 0, 1);
+void LevelDirector::BeginBeat(AudioClip* clip, const char* text, Color fade) {
+  PlayClip(clip);
+  beatText = text;
+  fadeColor = fade;
   time().timeScale = 0;
-  co_await WaitForSecondsRealtime(kCompleteSeconds);
+  // No ad starts over a beat; one asked for meanwhile waits for its end (or for the
+  // director to go with the scene).
+  AdHoldOf(world()).Push(this);
+}
+
+void LevelDirector::EndBeat() {
   time().timeScale = 1;
+  AdHoldOf(world()).Pop(this);
+}
+
+Routine LevelDirector::CompleteBeat() {
+  BeginBeat(completeSound.Get(), "Level complete", Color(0, 0, 0, 1));
+  co_await WaitForSecondsRealtime(kCompleteSeconds);
+  EndBeat();
   std::string next = nextScene;
   if (next.empty()) {
     const int number = campaign::Number(world(), SceneName(*this));
@@ -280,12 +293,9 @@ bool LevelDirector::TakeOverCatch() {
 }
 
 Routine LevelDirector::DeathBeat() {
-  PlayClip(deathSound.Get());
-  beatText = "You died";
-  fadeColor = Color(0.45f, 0, 0, 1);
-  time().timeScale = 0;
+  BeginBeat(deathSound.Get(), "You died", Color(0.45f, 0, 0, 1));
   co_await WaitForSecondsRealtime(kDeathSeconds);
-  time().timeScale = 1;
+  EndBeat();
   // The same scene again; the checkpoint in the preferences puts the player back there.
   const Scene here = scenes().GetActiveScene();
   if (here.buildIndex >= 0)

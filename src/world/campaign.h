@@ -86,6 +86,8 @@ class LevelDirector : public Behaviour {
   Routine CompleteBeat();
   Routine DeathBeat();
   void PlayClip(AudioClip* clip);
+  void BeginBeat(AudioClip* clip, const char* text, Color fade);  // the death or completion beat
+  void EndBeat();
   std::string UseBinding() const;
   bool LevelShowsHealth() const;  // the level's own HUD has a health bar
 

@@ -3,6 +3,7 @@
 #include "enemies/chasers.h"
 #include "enemies/kestra/health_and_damage.h"
 #include "menus/campaign_progress.h"
+#include "platform/ads/ad_hold.h"
 #include "platform/core/milestones.h"
 #include "platform/core/time.h"
 #include "platform/prefs/prefs.h"
@@ -129,6 +130,7 @@ TEST_F(Campaign, AMonsterThatReachesThePlayerKillsThemAndTheDeathCostsTheStars) 
   EXPECT_EQ(tw->LogCount("game: player died"), 1);
   EXPECT_TRUE(Director()->Dying());
   EXPECT_FLOAT_EQ(world().time().timeScale, 0);
+  EXPECT_TRUE(AdHoldOf(world()).Held()) << "no ad over the death beat";
   tw->Step(30);
   EXPECT_EQ(tw->LogCount("game: player died"), 1);
   Director()->CompleteLevel();  // a dead player finishes nothing
