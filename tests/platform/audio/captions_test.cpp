@@ -114,6 +114,7 @@ TEST_F(Captions, ThePlayerTurnsThemOffAndPicksASizeThatReadsOnAPhone) {
   for (const auto& l : lines) {
     EXPECT_GE(l.x, 0);
     EXPECT_LE(l.x + l.width, 1280);
+    EXPECT_GT(l.width, 20 * l.fontSize * 0.5f) << "a box wide enough to read a line in";
     EXPECT_GT(l.y, 720 / 2) << "in the lower half";
     EXPECT_LE(l.y + l.height, 720);
   }
