@@ -74,6 +74,9 @@ void DoorScript::SetDoorKey(bool value) { world().Shared<DoorKeyState>().doorKey
 // volume, with use on any input. E is read here as well so the door keeps
 // answering the key where no player rig runs.
 void DoorScript::Awake() {
+  // A door that is not open is closed: the first use with the key opens it, as its
+  // prompt promises, instead of only arming it for a second press.
+  if (!open) close = true;
   Usable* u = GetComponent<Usable>();
   if (!u) u = gameObject()->AddComponent<Usable>();
   u->fromInside = true;

@@ -126,10 +126,11 @@ TEST_F(Doors, TheKeyDoorNeedsTheSharedKeyTurnsToAnAbsoluteAngleAndForgetsOnAnyLe
   EXPECT_TRUE(usable->enabled());
   EXPECT_EQ(usable->prompt, "Need a key!");
   EXPECT_STREQ(door->Prompt(), "Need a key!");
+  EXPECT_TRUE(door->close) << "a door that is not open starts closed";
   pressE();
-  EXPECT_TRUE(door->close);
   pressE();
   EXPECT_FALSE(door->open) << "no key, no opening";
+  EXPECT_TRUE(door->close);
   tw->StepSeconds(0.5);
   EXPECT_NEAR(Yaw(go->transform()->rotation()), 0, 0.01f) << "closed is the world's own direction";
 

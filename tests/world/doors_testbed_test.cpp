@@ -100,15 +100,14 @@ TEST_F(DoorsTestbed, ThePlayerOpensEveryDoorAndTheExitReturnsToTheTitleUnlocking
   EXPECT_TRUE(Obj("Canvas/Inventory/KeyIcon")->activeSelf());
   EXPECT_FALSE(Obj("Canvas/TakeKeyButton")->activeSelf());
 
-  // The key door: first E arms it, the second (here the pad's X) opens it
-  // with the key; standing in its volume is enough for the use prompt.
+  // The key door opens on one use with the key (here the pad's X); standing in
+  // its volume is enough for the use prompt.
   ASSERT_FALSE(WalkTo(16.5f, 2));
   auto* keyDoor = Of<DoorScript>("KeyDoor");
   ASSERT_TRUE(keyDoor->inTrigger);
   EXPECT_TRUE(keyDoor->doorKey());
   auto* rig = Of<PlayerRig>("Player/Controls");
   EXPECT_EQ(rig->Target(), Obj("KeyDoor")->GetComponent<Usable>());
-  PressE();
   EXPECT_TRUE(keyDoor->close);
   EXPECT_FALSE(keyDoor->open);
   world().input().QueueJoystickButton(2, true);
