@@ -80,6 +80,77 @@ MATERIALS = {
 }
 
 
+def surface(texture, color, scale):
+    return {"shader": "Standard", "color": color + [1], "mainTexture": "textures/spaces/%s.png" % texture,
+            "mainTextureScale": scale}
+
+
+def decal(texture, color):
+    # Drawn with the see-through surfaces, after the walls and floors they lie on.
+    return {"shader": "Standard", "color": color + [1], "mainTexture": "textures/spaces/%s.png" % texture,
+            "renderQueue": 3000}
+
+
+SPACE = "world/materials/spaces/%s.material.json"
+MATERIALS.update({
+    SPACE % "hall_floor": surface("grime", [0.8, 0.77, 0.72], [8, 18]),
+    SPACE % "hall_ceiling": surface("rust_panel", [0.45, 0.42, 0.4], [8, 18]),
+    SPACE % "hall_tiles": surface("dirty_tiles", [0.55, 0.52, 0.48], [12, 2.5]),
+    SPACE % "bay_floor": surface("grime", [0.5, 0.5, 0.5], [10, 14]),
+    SPACE % "bay_panels": surface("rust_panel", [0.42, 0.4, 0.39], [8, 2]),
+    SPACE % "daycare_floor": surface("dirty_tiles", [0.8, 0.76, 0.7], [15, 15]),
+    SPACE % "daycare_ceiling": surface("grime", [0.6, 0.6, 0.58], [8, 8]),
+    SPACE % "yard_ground": surface("grime", [0.55, 0.55, 0.55], [12, 14]),
+    SPACE % "stain": decal("stain", [1, 1, 1]),
+    SPACE % "scratches": decal("scratches", [1, 1, 1]),
+})
+
+# The surfaces of a level that take a space material, by object id.
+SURFACES = {
+    "SampleScene": {101: "yard_ground"},
+    "Level": {3: "hall_floor", 4: "hall_ceiling", 5: "hall_tiles", 6: "hall_tiles", 7: "hall_tiles",
+              8: "hall_tiles", 9: "hall_tiles", 11: "hall_tiles", 12: "hall_tiles", 13: "hall_tiles"},
+    "chasis": {10: "bay_floor", 11: "bay_panels", 12: "bay_panels", 13: "bay_panels", 14: "bay_panels",
+               15: "bay_panels", 16: "bay_panels", 17: "bay_panels", 18: "bay_panels"},
+    "Daycare": {3: "daycare_floor", 4: "daycare_ceiling"},
+}
+
+
+def decal_quad(oid, kind, position, rotation, size):
+    """A textured quad a hair off the surface it marks (one id)."""
+    return {"id": oid, "name": kind.capitalize(), "position": list(position), "rotation": list(rotation),
+            "scale": [size, size, 1], "static": True,
+            "components": [{"component": "MeshFilter", "mesh": "builtin/quad"},
+                           {"component": "MeshRenderer", "shadowCastingMode": "Off",
+                            "materials": [SPACE % kind]}]}
+
+
+FLOOR = (90, 0, 0)
+
+
+def floor_stain(oid, x, z, size=1.6, turn=0, y=0.004):
+    return decal_quad(oid, "stain", (x, y, z), (90, turn, 0), size)
+
+
+# Stains on the floors, claw marks on the walls: the room's quad faces out
+# of the wall (north walls: rotation 0; west: -90; east: 90; south: 180).
+DECALS = {
+    "SampleScene": lambda: [floor_stain(9440, -7, 12, 2.2, 30), floor_stain(9441, 6, -4, 1.4, 75),
+                            decal_quad(9442, "scratches", (-7, 1.4, 17.84), (0, 0, 0), 1.3)],
+    "duct": lambda: [floor_stain(9440, 0.4, 44.5, 1.4, 40), floor_stain(9441, -0.3, 20, 1.1, 10)],
+    "Level": lambda: [floor_stain(9440, -1.2, -6, 2.0, 20), floor_stain(9441, 1.5, 16, 1.5, 70),
+                      floor_stain(9442, 9, -7, 1.8, 5),
+                      decal_quad(9443, "scratches", (-3.99, 1.5, 10), (0, -90, 0), 1.4),
+                      decal_quad(9444, "scratches", (3.99, 1.6, -16), (0, 90, 0), 1.2)],
+    "chasis": lambda: [floor_stain(9440, 2, 2, 2.4, 15), floor_stain(9441, -9, 12, 1.5, 60),
+                       decal_quad(9442, "scratches", (-14.99, 1.6, 6), (0, -90, 0), 1.5),
+                       decal_quad(9443, "scratches", (2.69, 1.5, -12), (0, 90, 0), 1.2)],
+    "Daycare": lambda: [floor_stain(9440, -6, 6, 1.8, 25), floor_stain(9441, 9, -2, 1.4, 80),
+                        decal_quad(9442, "scratches", (-14.99, 1.3, -4), (0, -90, 0), 1.3),
+                        decal_quad(9443, "scratches", (4, 1.4, 14.99), (0, 0, 0), 1.2)],
+}
+
+
 def bulb_material(color):
     return "world/materials/lamps/bulb_%s.material.json" % ("red" if color == RED else "warm")
 
@@ -147,7 +218,8 @@ LAMPS = {
 
 def dress(scene):
     """Every object this script owns in a scene."""
-    return monsters(scene) + (LAMPS[scene]() if scene in LAMPS else [])
+    return (monsters(scene) + (LAMPS[scene]() if scene in LAMPS else []) +
+            (DECALS[scene]() if scene in DECALS else []))
 
 
 def renderer_off(obj):
@@ -171,6 +243,10 @@ def place(assets, scene):
     by_id = {o.get("id"): o for o in objects}
     for oid in HIDDEN.get(scene, []):
         renderer_off(by_id[oid])
+    for oid, name in SURFACES.get(scene, {}).items():
+        for c in by_id[oid].get("components", []):
+            if c.get("component") == "MeshRenderer":
+                c["materials"] = [SPACE % name]
     for oid, comps in ADDED.get(scene, {}).items():
         add_components(by_id[oid], comps)
     # Ours go right after the first object, away from the end where other
