@@ -81,8 +81,9 @@ MATERIALS = {
 
 
 def surface(texture, color, scale):
+    """A tiling surface; on a built-in cube's walls u runs up, v along."""
     return {"shader": "Standard", "color": color + [1], "mainTexture": "textures/spaces/%s.png" % texture,
-            "mainTextureScale": scale}
+            "normalMap": "textures/spaces/%s_normal.png" % texture, "mainTextureScale": scale}
 
 
 def decal(texture, color):
@@ -95,9 +96,9 @@ SPACE = "world/materials/spaces/%s.material.json"
 MATERIALS.update({
     SPACE % "hall_floor": surface("grime", [0.8, 0.77, 0.72], [8, 18]),
     SPACE % "hall_ceiling": surface("rust_panel", [0.45, 0.42, 0.4], [8, 18]),
-    SPACE % "hall_tiles": surface("dirty_tiles", [0.55, 0.52, 0.48], [12, 2.5]),
+    SPACE % "hall_tiles": surface("dirty_tiles", [0.55, 0.52, 0.48], [2.5, 14]),
     SPACE % "bay_floor": surface("grime", [0.5, 0.5, 0.5], [10, 14]),
-    SPACE % "bay_panels": surface("rust_panel", [0.42, 0.4, 0.39], [8, 2]),
+    SPACE % "bay_panels": surface("rust_panel", [0.42, 0.4, 0.39], [2, 10]),
     SPACE % "daycare_floor": surface("dirty_tiles", [0.8, 0.76, 0.7], [15, 15]),
     SPACE % "daycare_ceiling": surface("grime", [0.6, 0.6, 0.58], [8, 8]),
     SPACE % "yard_ground": surface("grime", [0.55, 0.55, 0.55], [12, 14]),

@@ -2,7 +2,9 @@
 
     python3 tools/art/spaces.py [OUT_DIR]   (default assets/textures/spaces)
 
-Tiling surfaces (grimy concrete, rusted panels, stained tiles) as RGB, and
+Tiling surfaces (grimy concrete, rusted panels, stained tiles) as RGB with
+their normal maps (from a height field of each: sunk seams and grout, proud
+rivets, pits), and
 decals (a dark stain, claw scratches) as RGBA with the mark in the alpha, for
 textured quads laid on floors and walls. Same noise as textures.py, so every
 run writes the same bytes.
@@ -86,7 +88,40 @@ def scratches(x, y):  # four claw marks dragged across a wall
     return (0.85, 0.82, 0.75, a)
 
 
-SURFACES = {"grime": grime, "rust_panel": rust_panel, "dirty_tiles": dirty_tiles}
+# Heights of the surfaces' relief (0 deep .. 1 proud), for their normal maps.
+def grime_height(x, y):  # pitted and worn
+    return 0.6 * fbm(x, y, 23, (8, 4, 2)) - (0.5 if hash2(x, y, 31) > 0.99 else 0.0)
+
+
+def rust_panel_height(x, y):
+    sx, sy = x % 64, y % 64
+    if sx in (0, 1, 63) or sy in (0, 1, 63):
+        return 0.0  # the seams are sunk
+    rivet = min((sx - 5) ** 2, (sx - 59) ** 2) + min((sy - 5) ** 2, (sy - 59) ** 2)
+    return 0.6 + (0.35 * max(0.0, 1 - rivet / 6.0)) + 0.08 * fbm(x, y, 24, (8, 4))
+
+
+def dirty_tiles_height(x, y):
+    gx, gy = min(x % 32, 31 - x % 32), min(y % 32, 31 - y % 32)
+    return min(1.0, min(gx, gy) / 2.0) * (0.9 + 0.1 * fbm(x, y, 27, (8, 4)))
+
+
+def normal_map(height, strength):
+    """Tangent-space normals of a tiling height field, +v up the image."""
+    def pixel(x, y):
+        # Rows are written top first and loaded bottom first: v grows up the image.
+        du = height((x + 1) % SIZE, y) - height((x - 1) % SIZE, y)
+        dv = height(x, (y - 1) % SIZE) - height(x, (y + 1) % SIZE)
+        nx, ny, nz = -du * strength, -dv * strength, 1.0
+        k = 1.0 / math.sqrt(nx * nx + ny * ny + nz * nz)
+        return (0.5 + 0.5 * nx * k, 0.5 + 0.5 * ny * k, 0.5 + 0.5 * nz * k)
+    return pixel
+
+
+SURFACES = {"grime": grime, "rust_panel": rust_panel, "dirty_tiles": dirty_tiles,
+            "grime_normal": normal_map(grime_height, 2.0),
+            "rust_panel_normal": normal_map(rust_panel_height, 2.5),
+            "dirty_tiles_normal": normal_map(dirty_tiles_height, 1.5)}
 DECALS = {"stain": stain, "scratches": scratches}
 
 
