@@ -14,21 +14,21 @@ namespace {
 class DeathClipTest : public MonsterTest {
  protected:
   // The day care's sleeper as its scene builds it: the brain's animator on
-  // the body, the model's own animator off beside its death watcher.
+  // the body, the model's own animator beside its death watcher (left on
+  // here: the watcher switches it off while the brain lives).
   bool LoadSleeper(Json watcher) {
-    return Load(
-        {Floor(), Target({0, 1, 30}),
-         Obj(10, "Sleeper", {0, 0, 0},
-             {Agent(),
-              {{"component", "Animator"}, {"controller", "enemies/monsters/walker.controller.json"}},
-              {{"component", "Enemy"}, {"target", Ref(50)}, {"healthPoints", 2}}}),
-         Obj(11, "SleeperModel", {0, 0, 0},
-             {{{"component", "MeshFilter"}, {"mesh", "enemies/models/sleeper.gltf"}},
-              {{"component", "MeshRenderer"}, {"materials", {"enemies/models/sleeper.material.json"}}},
-              {{"component", "SkinnedMesh"}},
-              {{"component", "Animator"}, {"controller", "enemies/models/sleeper.controller.json"}, {"enabled", false}},
-              watcher},
-             {{"parent", 10}})});
+    return Load({Floor(), Target({0, 1, 30}),
+                 Obj(10, "Sleeper", {0, 0, 0},
+                     {Agent(),
+                      {{"component", "Animator"}, {"controller", "enemies/monsters/walker.controller.json"}},
+                      {{"component", "Enemy"}, {"target", Ref(50)}, {"healthPoints", 2}}}),
+                 Obj(11, "SleeperModel", {0, 0, 0},
+                     {{{"component", "MeshFilter"}, {"mesh", "enemies/models/sleeper.gltf"}},
+                      {{"component", "MeshRenderer"}, {"materials", {"enemies/models/sleeper.material.json"}}},
+                      {{"component", "SkinnedMesh"}},
+                      {{"component", "Animator"}, {"controller", "enemies/models/sleeper.controller.json"}},
+                      watcher},
+                     {{"parent", 10}})});
   }
   float Top() { return Get<SkinnedMesh>("Sleeper/SleeperModel")->posedMesh()->bounds().max().y; }
 };
@@ -70,6 +70,6 @@ TEST_F(DeathClipTest, AWatcherWithoutABrainOrADeathStateSaysSoAndLeavesTheModelB
     EXPECT_TRUE(tw->Logged(c.logged)) << c.logged;
     Get<::Enemy>("Sleeper")->healthPoints = 0;
     tw->Step(3);
-    EXPECT_FALSE(Get<Animator>("Sleeper/SleeperModel")->enabled()) << c.logged;
+    EXPECT_FALSE(Get<Animator>("Sleeper/SleeperModel")->GetCurrentAnimatorStateInfo(0).IsName("Death")) << c.logged;
   }
 }

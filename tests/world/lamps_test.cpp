@@ -59,6 +59,12 @@ struct LampRun {
     Transform* t = tw->world().Find("Cord")->transform();
     return Quaternion::Angle(Quaternion::Euler(0, 30, 0), t->localRotation());
   }
+  // The same turn signed: positive one way about the cord's axis (z), negative the other.
+  float Lean() {
+    Transform* t = tw->world().Find("Cord")->transform();
+    const Quaternion q = Quaternion::Inverse(Quaternion::Euler(0, 30, 0)) * t->localRotation();
+    return Swing() * (q.z * q.w >= 0 ? 1.0f : -1.0f);
+  }
   std::unique_ptr<TestWorld> tw;
 };
 
@@ -67,12 +73,16 @@ struct LampRun {
 TEST(Lamps, AFailingTubeWaversDropsOutNowAndThenAndReplaysWithItsSeed) {
   LampRun a(7, {{"dropoutChance", 1.5}});
   const std::vector<float> seen = a.Intensities(20);
-  int dark = 0, wavering = 0;
+  int dark = 0, wavering = 0, jumps = 0;
   for (size_t i = 0; i < seen.size(); ++i) {
     ASSERT_LE(seen[i], 2.0f + 1e-4f) << "never above the lamp's own intensity";
     if (seen[i] < 0.2f) ++dark;
     if (seen[i] > 2 * (1 - 0.35f) - 1e-3f && (i == 0 || std::abs(seen[i] - seen[i - 1]) > 1e-4f)) ++wavering;
+    // Lit, it glides between levels: at most the whole depth over one of
+    // its 1/9 s steps, so no more than 2 x 0.35 x 9 / 60 a frame.
+    if (i > 0 && seen[i] > 0.2f && seen[i - 1] > 0.2f && std::abs(seen[i] - seen[i - 1]) > 0.106f) ++jumps;
   }
+  EXPECT_EQ(jumps, 0) << "the light wavers, it does not jump";
   // 1.5 dropouts a second of about 0.12 s: some 3.6 s of 20 are dark.
   EXPECT_GT(dark, 60);
   EXPECT_LT(dark, 400);
@@ -102,6 +112,16 @@ TEST(Lamps, AnEmergencyLampBeatsSlowlyAndALampWithoutALightOnlySaysSo) {
       {"component": "LampFlicker"}]}]})"));
   tw.Step(10);
   EXPECT_TRUE(tw.Logged("Bare: LampFlicker has no Light to flicker"));
+
+  // A bulb with no period or no axis hangs still at rest.
+  for (Json swing : {Json{{"period", 0}}, Json{{"axis", {0, 0, 0}}}}) {
+    LampRun still(1, {}, swing);
+    still.tw->StepSeconds(1.3);
+    EXPECT_NEAR(still.Swing(), 0, 1e-3f) << swing.dump();
+  }
+  LampRun axisless(1, {}, {{"axis", {0, 0, 0}}});
+  axisless.tw->Step();
+  EXPECT_TRUE(axisless.tw->Logged("Cord: SwingingLight has no axis to swing about"));
 }
 
 TEST(Lamps, ABulbSwingsWithinItsArcOncePerPeriodFromASeededStart) {
@@ -119,6 +139,11 @@ TEST(Lamps, ABulbSwingsWithinItsArcOncePerPeriodFromASeededStart) {
     a.tw->Step();
     EXPECT_NEAR(a.Swing(), first[i], 0.05f) << "a period later it is where it was";
   }
+  // Half a period on it is as far out on the other side: one swing there and back per period.
+  const float now = a.Lean();
+  ASSERT_GT(std::abs(now), 1);
+  a.tw->Step(60);
+  EXPECT_NEAR(a.Lean(), -now, 0.05f);
   // Two runs of one seed start their swing at one place; another seed elsewhere.
   LampRun b(3, {}, {{"amplitude", 20}, {"period", 2}});
   LampRun c(4, {}, {{"amplitude", 20}, {"period", 2}});
