@@ -4,8 +4,8 @@
 Appends a voice object per monster (a 3D AudioSource and a MonsterVoice that
 follows the monster and watches its state) and one ChaseMusic object per level
 with monsters, at the end of each scene's object list, and points a few clip
-fields of existing objects at the new sounds. Objects it added before are
-replaced, so running it again changes nothing.
+fields of existing objects at the new sounds. Objects it added before (by id,
+from 9200 on) are replaced, so running it again changes nothing.
 
     python3 tools/sounds/place_sounds.py
 """
@@ -15,7 +15,6 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "..", "assets", "scenes")
-FIRST_ID = 9200  # ids from here on belong to this script
 
 
 def voice(oid, name, monster, kind, idle=True, alert=True, death=True, **watch):
@@ -115,10 +114,10 @@ def main():
         path = os.path.join(SCENES, scene + ".scene.json")
         with open(path) as f:
             data = json.load(f)
-        kept = [o for o in data["objects"] if o.get("id", 0) < FIRST_ID or o.get("id", 0) >= FIRST_ID + 100]
-        ids = {o.get("id") for o in kept}
-        for o in objects:
-            assert o["id"] not in ids, f"{scene}: id {o['id']} is taken"
+        # Only what this script places is replaced: a scene generator may have put
+        # objects of its own in the same range (the warehouse's consoles).
+        placed = {o["id"] for o in objects}
+        kept = [o for o in data["objects"] if o.get("id") not in placed]
         for (oid, component, field), clip in clips.items():
             target = next(o for o in kept if o.get("id") == oid)
             comp = next(c for c in target["components"] if c["component"] == component)
