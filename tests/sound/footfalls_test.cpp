@@ -87,6 +87,11 @@ TEST_F(FootfallsTest, ARunnerStepsHarderAndFewerPerMetreAndATeleportIsNotWalked)
   monster()->SetPosition(Vector3(-10, 0, 0));
   tw->StepSeconds(1);
   EXPECT_EQ(Steps().size(), before);
+  for (int i = 0; i < 60; ++i) {  // dropped down a shaft: falling is not walking
+    monster()->SetPosition(monster()->position() + Vector3(0, -0.1f, 0));
+    tw->Step();
+  }
+  EXPECT_EQ(Steps().size(), before);
 }
 
 }  // namespace

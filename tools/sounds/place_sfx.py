@@ -7,7 +7,8 @@ Appends, at the end of each scene's object list:
   - a LiftSound for each lift (start, motor loop, stop);
   - a KeypadSound for each keypad (accept or deny, after the enter key has judged the code)
     and a LockedDoorSound for each door that needs a key;
-  - a ScareSting for each scare that had none.
+  - a ScareSting for each scare that had none;
+  - a voice for the hound that hunts a level (its calls were made but never placed).
 It also points a few sound fields of existing objects at their sounds: the player's
 footsteps for the level's floor, and the keypad's enter key at its KeypadSound.
 
@@ -50,6 +51,17 @@ def player_steps(oid, player, surface):
         {"component": "AudioSource", "playOnAwake": False, "spatialBlend": 0, "volume": 0.5},
         {"component": "Footfalls", "walker": {"ref": player}, "clips": clips, "walkSpeed": 0.6,
          "runSpeed": 5, "walkStride": 1.4, "runStride": 1.9, "walkVolume": 1, "runVolume": 1}]}
+
+
+def hound_voice(oid, hunter, player):
+    """The hound that hunts the level: idles, and snarls when it comes within reach of the player."""
+    calls = {f"{call}Clip": f"audio/monster_chaser_{call}.wav" for call in ("alert", "attack", "hurt", "death")}
+    calls["idleClip"] = "audio/monster_chaser_idle_loop.wav"
+    return {"id": oid, "name": "HunterVoice", "position": [0, 0, 0], "components": [
+        {"component": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "minDistance": 2, "maxDistance": 40,
+         "volume": 0.9},
+        dict({"component": "MonsterVoice", "monster": {"ref": hunter}, "player": {"ref": player}, "alertRange": 8},
+             **calls)]}
 
 
 def lift(oid, watched, at=(0, 0, 0), run_when=""):
@@ -110,6 +122,7 @@ PLAN = {
             steps(9303, "DollSteps", 67, "skitter"),
             steps(9304, "RunnerSteps", 75, "heavy"),
             steps(9305, "HunterSteps", 8020, "heavy"),
+            hound_voice(9306, 8020, 20),
         ],
     },
     "duct": {
@@ -124,6 +137,7 @@ PLAN = {
             steps(9301, "ChassisPatrolSteps", 330, "heavy"),
             steps(9302, "BayProwlerSteps", 350, "heavy"),
             steps(9303, "HunterSteps", 8020, "heavy"),
+            hound_voice(9304, 8020, 100),
             lift(9310, 8000, at=(12.5, 1, -18.5), run_when="finished"),
         ],
         "playerSteps": (100, footsteps_of("metal")),
