@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
+#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/testing/command_run.h"
 #include "sound_test.h"
@@ -85,6 +86,29 @@ TEST_F(ScareStingTest, AMonsterThatVanishesStingsAsItGoes) {
   tw->Step(2);
   EXPECT_TRUE(sting->fired());
   EXPECT_THAT(Started("Sting"), ::testing::ElementsAre("audio/stinger_1.wav"));
+}
+
+// The warehouse's toy, as shipped: three seconds after the player reaches it,
+// it turns into the scare, which stands before their eyes with its sting.
+TEST_F(ScareStingTest, TheWarehouseToyTurnsIntoAScareBeforeTheEyes) {
+  ASSERT_TRUE(tw->LoadSceneFile("Warehouse"));
+  tw->Step(2);
+  Find("Player")->transform()->SetPosition(Find("ToyVolume")->transform()->position());
+  tw->StepSeconds(2.5);
+  auto* toy = Find("ToySting")->GetComponent<ScareSting>();
+  EXPECT_FALSE(toy->fired()) << "not before its third second";
+  tw->StepSeconds(1);
+  EXPECT_TRUE(toy->fired());
+  EXPECT_THAT(Started("ToySting"), ::testing::ElementsAre("audio/stinger_2.wav"));
+  GameObject* scare = Find("ToyScare(Clone)");
+  ASSERT_NE(scare, nullptr);
+  Transform* eye = MainCamera(world())->transform();
+  Vector3 to = scare->transform()->position() - eye->position();
+  to.y = 0;
+  Vector3 ahead = eye->forward();
+  ahead.y = 0;
+  EXPECT_NEAR(to.Magnitude(), 2.2f, 0.3f);
+  EXPECT_GT(Vector3::Dot(to.Normalized(), ahead.Normalized()), 0.9f) << "straight ahead";
 }
 
 // The doors testbed as the game runs it: the apparition shows, and on that

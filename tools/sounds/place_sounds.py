@@ -49,9 +49,12 @@ def room(oid, name, preset, at=(0, 0, 0), size=(2000, 2000, 2000)):
 
 
 def scare(oid, name, monster, sting, on_gone=False, into_view=False):
-    """The sting of a scare: a sound from nowhere, the camera jolted, a red flash at the monster."""
-    sting_comp = {"component": "ScareSting", "monster": {"ref": monster}, "sting": f"audio/{sting}.wav",
-                  "onGone": on_gone, "intoView": into_view}
+    """The sting of a scare: a sound from nowhere, the camera jolted, a red flash at the monster.
+
+    monster is an object id, or the name of an object the scene makes when the scare fires."""
+    watched = {"monsterName": monster} if isinstance(monster, str) else {"monster": {"ref": monster}}
+    sting_comp = dict({"component": "ScareSting"}, **watched, sting=f"audio/{sting}.wav", onGone=on_gone,
+                      intoView=into_view)
     return {"id": oid, "name": name, "position": [0, -50, 0], "components": [
         {"component": "AudioSource", "playOnAwake": False, "spatialBlend": 0},
         {"component": "Light", "type": "Point", "color": [1, 0.12, 0.08], "intensity": 0, "range": 8},
@@ -100,10 +103,12 @@ PLAN = {
     "Warehouse": ([
         room(9220, "Rooms", "Hall"),
         # The lurker pops up right in front of you; the watcher is gone the moment
-        # you step towards it; the toy turns at its third second.
+        # you step towards it; the toy turns at its third second, into the thing
+        # that stands before your eyes (made where the toy's volume is, which is
+        # where the player stands, so it would be around them and unseen).
         scare(9230, "LurkerSting", 70, "stinger_1", into_view=True),
         scare(9231, "WatcherSting", 72, "stinger_3", on_gone=True),
-        scare(9232, "ToySting", 74, "stinger_2", on_gone=True),
+        scare(9232, "ToySting", "ToyScare(Clone)", "stinger_2", into_view=True),
     ], {}),
     "DoorsTestbed": ([room(9220, "Rooms", "Corridor")], {}),
 }
