@@ -95,9 +95,10 @@ TEST_F(DeviceSoundsTest, ALiftSoundsItsStartTravelAndStop) {
   EXPECT_NEAR((Find("LiftSound")->transform()->position() - p->position()).Magnitude(), 0, 1e-4)
       << "heard from the lift";
   EXPECT_EQ(s->clip.Get()->name, "lift_motor_loop");
-  tw->StepSeconds(1);
+  tw->StepSeconds(2);
   EXPECT_THAT(Started("LiftSound"),
               ElementsAre("audio/lift_start.wav", "audio/lift_motor_loop.wav", "audio/lift_stop.wav"));
+  EXPECT_FALSE(s->isPlaying()) << "the motor stops with the lift";
   p->SetPosition(Vector3(0, 0, 0));  // snapped back down: not a ride
   tw->StepSeconds(1);
   EXPECT_EQ(Started("LiftSound").size(), 3u);
@@ -109,13 +110,15 @@ TEST_F(DeviceSoundsTest, ASoundMissingItsPartsStaysSilentAndSaysSo) {
   const Json walker = {{"component", "Footfalls"}, {"walker", Ref(1)}};
   const Json voiced = {{"component", "Footfalls"}, {"walker", Ref(1)}, {"clips", Json::array({"audio/land.wav"})}};
   const Json lifts = {{"component", "LiftSound"}, {"startClip", "audio/lift_start.wav"}};
+  const Json silentLift = {{"component", "LiftSound"}, {"lift", Ref(1)}, {"startClip", "audio/lift_start.wav"}};
   const Json pad = {{"component", "KeypadSound"}};
   const Json door = {{"component", "LockedDoorSound"}, {"door", Ref(1)}};
   ASSERT_TRUE(
       Load({Obj(1, "Walker", {0, 0, 0}), Obj(2, "NoClips", {0, 0, 0}, Json::array({Source(), walker})),
             Obj(3, "NoSource", {0, 0, 0}, Json::array({voiced})),
             Obj(4, "NoLift", {0, 0, 0}, Json::array({Source(), lifts})),
-            Obj(5, "NoDisplay", {0, 0, 0}, Json::array({pad})), Obj(6, "NotADoor", {0, 0, 0}, Json::array({door}))}));
+            Obj(5, "NoDisplay", {0, 0, 0}, Json::array({pad})), Obj(6, "NotADoor", {0, 0, 0}, Json::array({door})),
+            Obj(7, "SilentLift", {0, 0, 0}, Json::array({silentLift}))}));
   Transform* w = Find("Walker")->transform();
   for (int i = 0; i < 120; ++i) {
     w->SetPosition(w->position() + Vector3(2.0f / 60, 0, 0));
@@ -126,7 +129,7 @@ TEST_F(DeviceSoundsTest, ASoundMissingItsPartsStaysSilentAndSaysSo) {
   EXPECT_TRUE((*tw)->Get<AudioSystem>()->Dump()["sounds"].empty());
   int warnings = 0;
   for (const auto& line : world().log().lines()) warnings += line.level == LogLevel::Warning;
-  EXPECT_GE(warnings, 3) << "the missing source, display and use prompt are told";
+  EXPECT_GE(warnings, 4) << "the missing sources, display and use prompt are told";
   for (const auto& line : world().log().lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
