@@ -4,7 +4,12 @@ walks among the cots (the children of "Points") and runs at anyone within ten me
 brute turns to strike up close; a zombie wanders the playroom and follows by sight; a
 patrolling sleeper walks its posts and falls apart when shot; a small creature flees, a
 doll watches, a wisp trails the player, a crib beats like a heart when approached, and a
-runner hops between the toy chests. Run it again after edits."""
+runner hops between the toy chests.
+
+Out of date: the committed scene has since been edited by hand and by the placement
+scripts (directors, sounds, models), and running this loses those edits. Fold them in
+here until its output matches the scene, then add the scene to STEPS and CHECKED in
+tools/scenes/build_scenes.py; until then edit the scene file itself."""
 import json
 import os
 import sys

@@ -3,7 +3,12 @@
 another kind of door. The look-and-press door, the key door with its key, the keypad door
 with its code note, three walk-in doors, the lab door among the items and cards, then the
 hall of trigger volumes (sounds, lights, apparitions, shutters) and the exit, which marks the
-level done and moves on to the next. Run it again after edits."""
+level done and moves on to the next.
+
+Out of date: the committed scene has since been edited by hand and by the placement
+scripts (directors, sounds, models), and running this loses those edits. Fold them in
+here until its output matches the scene, then add the scene to STEPS and CHECKED in
+tools/scenes/build_scenes.py; until then edit the scene file itself."""
 import json
 import os
 import sys

@@ -4,7 +4,12 @@ for the player and, once it reaches them, strikes and restarts the level two sec
 later. The way out: stand by the side room so the flesh crawler in it rolls for you into
 the grinder in its doorway; the exit lamp lights and the next level follows. A crawler
 that touches the player restarts the level; the den lights up and screams once when the
-player comes near it. Run it again after edits."""
+player comes near it.
+
+Out of date: the committed scene has since been edited by hand and by the placement
+scripts (directors, sounds, models), and running this loses those edits. Fold them in
+here until its output matches the scene, then add the scene to STEPS and CHECKED in
+tools/scenes/build_scenes.py; until then edit the scene file itself."""
 import json
 import os
 import sys

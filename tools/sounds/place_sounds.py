@@ -5,13 +5,17 @@ Appends a voice object per monster (a 3D AudioSource and a MonsterVoice that
 follows the monster and watches its state) and one ChaseMusic object per level
 with monsters, at the end of each scene's object list, and points a few clip
 fields of existing objects at the new sounds. Objects it added before are
-replaced, so running it again changes nothing.
+replaced where they stand, so running it again changes nothing. Ids from
+9200 to 9299 are this script's: any other object there is dropped.
 
-    python3 tools/sounds/place_sounds.py
+    python3 tools/sounds/place_sounds.py [SCENE...]
+
+tools/scenes/build_scenes.py runs it after the scene generators.
 """
 
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "..", "assets", "scenes")
@@ -110,11 +114,16 @@ PLAN = {
 }
 
 
-def main():
+def main(only=()):
     for scene, (objects, clips) in PLAN.items():
+        if only and scene not in only:
+            continue
         path = os.path.join(SCENES, scene + ".scene.json")
         with open(path) as f:
             data = json.load(f)
+        ours = [i for i, o in enumerate(data["objects"]) if FIRST_ID <= o.get("id", 0) < FIRST_ID + 100]
+        # A new run puts its objects where the last run's were, so the file only changes where the plan did.
+        at = ours[0] if ours else len(data["objects"])
         kept = [o for o in data["objects"] if o.get("id", 0) < FIRST_ID or o.get("id", 0) >= FIRST_ID + 100]
         ids = {o.get("id") for o in kept}
         for o in objects:
@@ -124,11 +133,11 @@ def main():
             comp = next(c for c in target["components"] if c["component"] == component)
             assert field in comp, f"{scene}: {oid} {component} has no {field}"
             comp[field] = clip
-        data["objects"] = kept + objects
+        data["objects"] = kept[:at] + objects + kept[at:]
         with open(path, "w") as f:
             f.write(json.dumps(data, indent=1) + "\n")
         print(f"{scene}: {len(objects)} objects, {len(clips)} clips")
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])
