@@ -15,7 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import objs, obj, box, volume  # noqa: E402
+from scene_kit import objs, obj, box, volume, hide_box, crate_models  # noqa: E402
 
 W = "world/materials/"
 P = "world/prefabs/"
@@ -60,9 +60,8 @@ lamp(11, "LampPickups", [-8, 4, -4], [0.6, 0.8, 1], 1.2, 7)
 lamp(12, "LampScare", [-9, 3, 9], [1, 0.2, 0.15], 1.3, 6)
 CRATES = [(-12, -12), (12, -12), (12, 12), (-3, 12), (3, 4)]
 for i, (x, z) in enumerate(CRATES):
-    crate_box = box(13 + i, "Crate" + str(i), [x, 0.75, z], [1.5, 1.5, 1.5], W + "crate.material.json")
     # The crate model (added at the end of the file) is what shows; the box is its collider.
-    crate_box["components"][1]["enabled"] = False
+    hide_box(box(13 + i, "Crate" + str(i), [x, 0.75, z], [1.5, 1.5, 1.5], W + "crate.material.json"))
 
 # --- The player ------------------------------------------------------------------
 # The game's one player, with this hall's own reach volume and XP counter.
@@ -250,11 +249,7 @@ button(99, "PushButton", [1, 1], [-120, -296], 100, "Push sled (hold)",
 
 objs.append({"id": 9001, "name": "AdEvents", "components": [{"component": "AdEvents"}]})
 objs.append({"id": 9000, "prefab": "menus/prefabs/pause_menu.prefab.json", "name": "PauseMenu"})
-for i in range(len(CRATES)):
-    objs.append({"id": 4100 + i, "name": "Crate%dModel" % i, "parent": 13 + i, "position": [0, -0.5, 0],
-                 "static": False,
-                 "components": [{"component": "MeshFilter", "mesh": "world/models/crate.gltf"},
-                                {"component": "MeshRenderer", "materials": ["world/models/crate.material.json"]}]})
+crate_models(4100, [13 + i for i in range(len(CRATES))])
 
 root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "Warehouse.scene.json")
 with open(root, "w") as f:
