@@ -33,10 +33,11 @@ PLACEMENT_STEPS = [
     "tools/sounds/place_sounds.py",
 ]
 
-# The scenes that must match the scripts byte for byte. The placement scripts also
-# touch scenes without a script of their own (chasis, duct, SampleScene), which are
-# edited in their files.
+# The scenes that must match the scripts byte for byte.
 CHECKED = ["Title", "ExtrasMenus", "Warehouse", "Devices", "Devices2"]
+# Scenes edited in their files that the placement scripts add to: running them again
+# must leave these as committed (what they own is made in the scripts, not by hand).
+PLACED_INTO = ["SampleScene", "duct", "chasis", "Level", "Daycare", "DoorsTestbed"]
 
 # Scripts that made their committed scene when last brought up to date, but whose
 # scene others may have edited in its file since. Until it moves to SCENE_STEPS and
@@ -68,7 +69,7 @@ def check(pending=False):
                 rel = os.path.relpath(made, scratch)
                 if rel.startswith(os.path.join("assets", "scenes") + os.sep):
                     scene = name[:-len(".scene.json")] if name.endswith(".scene.json") else None
-                    if scene not in checked:
+                    if scene not in checked and scene not in PLACED_INTO:
                         continue
                 committed = os.path.join(ROOT, rel)
                 if not os.path.exists(committed) or not filecmp.cmp(made, committed, shallow=False):
@@ -79,7 +80,8 @@ def check(pending=False):
     for rel in stale:
         print("stale: %s differs from what tools/scenes/build_scenes.py makes" % rel)
     if not stale:
-        print("scenes: %s match their scripts" % ", ".join(checked))
+        print("scenes: %s match their scripts; the placement scripts leave %s as they are"
+              % (", ".join(checked), ", ".join(s for s in PLACED_INTO if s not in checked)))
     return 1 if stale else 0
 
 
