@@ -110,16 +110,16 @@ void PlayerRig::Update() {
   FindTarget();
   if (target.Get() && in.GetActionDown(InputAction::Use)) {
     LetGo();
-    held = target;
+    heldUse = target;
     target->Use();
   }
   // On the held state rather than the release edge, so no missed edge leaves it worked.
-  if (held.Get() && !in.GetAction(InputAction::Use)) LetGo();
+  if (heldUse.Get() && !in.GetAction(InputAction::Use)) LetGo();
 }
 
 void PlayerRig::LetGo() {
-  Usable* usable = held.Get();
-  held = Ref<Usable>();
+  Usable* usable = heldUse.Get();
+  heldUse = Ref<Usable>();
   if (usable) usable->Release();
 }
 

@@ -68,8 +68,8 @@ class PlayerRig : public Behaviour {
   friend void RegisterPlayerRig(Registry& r);
 
   Ref<Usable> target;
-  Ref<Usable> held;    // used by the press still held down
-  std::string prompt;  // shown at the bottom centre while there is a target
+  Ref<Usable> heldUse;  // used by the press still held down
+  std::string prompt;   // shown at the bottom centre while there is a target
   int stickFinger = -1;
   Vector2 stickOrigin;
   Vector2 stickVector;

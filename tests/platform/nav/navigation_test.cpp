@@ -514,6 +514,10 @@ TEST_F(Navigation, AgentsOfTheNextSceneArePlacedOnItsOwnMesh) {
   auto* walker = tw->world().Find("Walker")->GetComponent<NavMeshAgent>();
   EXPECT_TRUE(walker->isOnNavMesh());
   EXPECT_NEAR(walker->transform()->position().x, 100, 0.01f);
+  // One made later in the scene (a spawner's) joins the mesh already built.
+  NavMeshAgent* spawned = Agent(Vector3(102, 0, 2));
+  EXPECT_TRUE(spawned->isOnNavMesh());
+  EXPECT_TRUE(walker->isOnNavMesh());
   for (const auto& line : tw->world().log().lines())
     EXPECT_EQ(line.text.find("navigation mesh"), std::string::npos) << line.text;
 }
