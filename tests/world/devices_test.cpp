@@ -408,10 +408,13 @@ TEST_F(DeviceRoom, TheTapePlaysOnThePlateAndEnds) {
   EXPECT_EQ(Named(dumps[2], "TapeVideo"), nullptr) << "gone six seconds later";
 }
 
-TEST_F(DeviceRoom, SpaceOpensTheChestsLid) {
-  for (const bool press : {false, true}) {
-    const Json dump = Play(AtBay("Devices3", "ANIMA"), 120, press ? Press(30, "space") : Json());
-    EXPECT_EQ(Field(dump, "ANIMA", "Animator", "currentStates")[0], press ? "Opening" : "Closed");
+// Space opens the lid; the pad's A and the touch Jump button press Space too.
+TEST_F(DeviceRoom, AJumpOpensTheChestsLid) {
+  const Json touchJump = Joined({Tap(20, 900, 300), Tap(40, 1205, 74)});
+  for (const Json& jump : {Json(), Press(30, "space"), PadPress(30, "a"), touchJump}) {
+    SCOPED_TRACE(jump.dump());
+    const Json dump = Play(AtBay("Devices3", "ANIMA"), 100, jump);
+    EXPECT_EQ(Field(dump, "ANIMA", "Animator", "currentStates")[0], jump.is_null() ? "Closed" : "Opening");
   }
 }
 
@@ -546,7 +549,7 @@ TEST_F(DeviceRoom, TheOnScreenPiecesFollowTheFinger) {
                         {{"frame", frame + 2}, {"touch", {{"id", 0}, {"phase", "moved"}, {"position", to}}}},
                         {{"frame", up}, {"touch", {{"id", 0}, {"phase", "ended"}, {"position", to}}}}});
   };
-  const Json input = Joined({drag(10, {320, 300}, {400, 300}, 80), drag(90, {640, 150}, {700, 150}, 100),
+  const Json input = Joined({drag(10, {320, 140}, {400, 140}, 80), drag(90, {640, 150}, {700, 150}, 100),
                              drag(110, {600, 650}, {640, 650}, 120), Tap(130, 860, 110)});
   const std::vector<Json> dumps = PlayAndDump("Players", 150, input, {9, 50, 95, 112});
   ASSERT_EQ(dumps.size(), 5u);

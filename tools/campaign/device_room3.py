@@ -24,7 +24,24 @@ PAGE = "https://example.com/"  # the game's page; only web addresses are opened
 
 def lamp(oid, x, z=4.0, color=(1, 0.85, 0.7, 1)):
     return {"id": oid, "name": "Lamp", "position": [x, 3.6, z],
-            "components": [{"component": "Light", "type": "Point", "color": list(color), "intensity": 1.6, "range": 6}]}
+            "components": [{"component": "Light", "type": "Point", "color": list(color), "intensity": 2.2, "range": 7}]}
+
+
+def hall(first_id, length, spacing, depth=16.0, static=True):
+    """Floor, ceiling and long walls in one piece per bay, so each bay's lamp lights its own
+    piece (a renderer takes only the nearest few lights), and the two end walls."""
+    half, objects, oid = length / 2, [], first_id
+    for k in range(int(round(length / spacing))):
+        x = -half + spacing * (k + 0.5)
+        for name, pos, scale, material in (("Floor", [x, -0.5, 0], [spacing, 1, depth], FLOOR),
+                                           ("WallNorth", [x, 2, depth / 2], [spacing, 5, 0.5], WALL),
+                                           ("WallSouth", [x, 2, -depth / 2], [spacing, 5, 0.5], WALL),
+                                           ("Ceiling", [x, 4.5, 0], [spacing, 0.5, depth], WALL)):
+            objects.append({**box(oid, name, pos, scale, material), "static": static})
+            oid += 1
+    objects += [{**box(oid, "WallEast", [half, 2, 0], [0.5, 5, depth], WALL), "static": static},
+                {**box(oid + 1, "WallWest", [-half, 2, 0], [0.5, 5, depth], WALL), "static": static}]
+    return objects
 
 
 def usable(prompt, calls, distance=2.5):
@@ -70,7 +87,8 @@ def cassette(oid, x):
 
 
 def lid(oid, x):
-    # Space fires the "Activar" trigger: the lid of the chest swings open.
+    # Space (which the pad's A and the touch Jump button press too) fires the "Activar"
+    # trigger: the lid of the chest swings open.
     return [{"id": oid, "name": "ANIMA", "position": [x, 0, BAY_Z],
              "components": [{"component": "Animator", "controller": LID_CONTROLLER},
                             {"component": "ANIMA", "animator": ref(oid)}]},
@@ -102,14 +120,14 @@ def notice(oid, x):
 
 def doorway(oid, x, behaviour, target):
     # A glowing doorway in the north wall: walking into it leaves the room.
-    return [{"id": oid, "name": behaviour, "layer": "Ignore Raycast", "position": [x, 1.25, BAY_Z + 0.6],
-             "components": [{"component": "BoxCollider", "isTrigger": True, "size": [1.6, 2.5, 0.8]},
+    return [{"id": oid, "name": behaviour, "layer": "Ignore Raycast", "position": [x, 1.1, 7.3],
+             "components": [{"component": "BoxCollider", "isTrigger": True, "size": [1.6, 2.2, 0.8]},
                             {"component": behaviour, "nombreDeEscenaDestino": target}]},
-            box(oid + 1, "Doorway", [x, 1.25, BAY_Z + 1.1], [1.6, 2.5, 0.1], PORTAL, collider=False)]
+            box(oid + 1, "Doorway", [x, 1.1, 7.7], [1.6, 2.2, 0.1], PORTAL, collider=False)]
 
 
 def bump_door(oid, x):
-    return [{"id": oid, "name": "ChangeLevel", "position": [x, 1.25, BAY_Z + 0.6], "scale": [1.6, 2.5, 0.3],
+    return [{"id": oid, "name": "ChangeLevel", "position": [x, 1.1, 7.55], "scale": [1.6, 2.2, 0.3],
              "components": [{"component": "MeshFilter", "mesh": "builtin/cube"},
                             {"component": "MeshRenderer", "materials": [PORTAL]},
                             {"component": "BoxCollider"},
@@ -197,7 +215,7 @@ def with_component(objects, component):
 BAYS = [
     ("AnimatedDoor", "use the door: it opens;\nuse it again: it closes", animated_door),
     ("Casset1", "step on the green plate:\nthe tape plays", cassette),
-    ("ANIMA", "press Space:\nthe chest's lid opens", lid),
+    ("ANIMA", "jump (Space, the pad's A\nor the Jump button):\nthe chest's lid opens", lid),
     ("OpenByRaycastedSprite", "tap or click the note\non the wall", notice),
     ("Changeecenedemo", "walk through:\nto devices 1", lambda oid, x: doorway(oid, x, "Changeecenedemo", "Devices")),
     ("NewBehaviourScript1", "walk through:\nto devices 2",
@@ -236,12 +254,7 @@ def main():
     half = length / 2
     objects = [
         {"id": 1, "name": "Lighting", "components": [{"component": "SceneLighting", "ambientLight": [0.1, 0.09, 0.09, 1]}]},
-        box(2, "Floor", [0, -0.5, 0], [length, 1, 16], FLOOR),
-        box(3, "WallNorth", [0, 2, 8], [length, 5, 0.5], WALL),
-        box(4, "WallSouth", [0, 2, -8], [length, 5, 0.5], WALL),
-        box(5, "WallEast", [half, 2, 0], [0.5, 5, 16], WALL),
-        box(6, "WallWest", [-half, 2, 0], [0.5, 5, 16], WALL),
-        box(7, "Ceiling", [0, 4.5, 0], [length, 0.5, 16], WALL),
+        *hall(2000, length, SPACING),
         {"id": PLAYER, "prefab": "player/prefabs/player.prefab.json", "name": "Player", "position": [-half + 2, 1.0, -5]},
         # EnemyAiTutorial looks its player up by this name.
         {"id": 24, "name": "PlayerObj", "parent": PLAYER},

@@ -18,6 +18,7 @@ PLAYER = 20
 LENGTH = 40.0  # the hall runs north; the far crates stand past the optimisation's distance
 DISTANCE = 20.0  # metres from the camera at start
 CRATE = "world/materials/crate.material.json"
+SEGMENT = LENGTH / 4
 
 
 def moving(o):
@@ -28,12 +29,8 @@ def main():
     half = LENGTH / 2
     objects = [
         {"id": 1, "name": "Lighting", "components": [{"component": "SceneLighting", "ambientLight": [0.1, 0.09, 0.09, 1]}]},
-        moving(box(2, "Floor", [0, -0.5, 0], [10, 1, LENGTH], FLOOR)),
-        moving(box(3, "WallWest", [-5, 2, 0], [0.5, 5, LENGTH], WALL)),
-        moving(box(4, "WallEast", [5, 2, 0], [0.5, 5, LENGTH], WALL)),
         moving(box(5, "WallSouth", [0, 2, -half], [10, 5, 0.5], WALL)),
         moving(box(6, "WallNorth", [0, 2, half], [10, 5, 0.5], WALL)),
-        moving(box(7, "Ceiling", [0, 4.5, 0], [10, 0.5, LENGTH], WALL)),
         # The navigation mesh is baked from static shapes: the floor's, shown by no renderer.
         {"id": 8, "name": "NavFloor", "static": True, "position": [0, -0.05, 0], "scale": [9.5, 0.1, LENGTH - 0.5],
          "components": [{"component": "MeshFilter", "mesh": "builtin/cube"}]},
@@ -68,6 +65,15 @@ def main():
         {**caption(42, "Back to devices 3", 0), "name": "Sign", "position": [0, 2.8, -half + 0.4],
          "rotation": [0, 180, 0]},
     ]
+    # Floor, ceiling and side walls in one piece per lamp: a renderer takes only the nearest
+    # few lights.
+    for k in range(4):
+        z = -half + SEGMENT * (k + 0.5)
+        for j, (name, pos, scale, material) in enumerate((("Floor", [0, -0.5, z], [10, 1, SEGMENT], FLOOR),
+                                                         ("WallWest", [-5, 2, z], [0.5, 5, SEGMENT], WALL),
+                                                         ("WallEast", [5, 2, z], [0.5, 5, SEGMENT], WALL),
+                                                         ("Ceiling", [0, 4.5, z], [10, 0.5, SEGMENT], WALL))):
+            objects.append(moving(box(2000 + 4 * k + j, name, pos, scale, material)))
     # Moving crates on a shelf at the far end, past the distance: they get small textures.
     for k in range(4):
         objects.append(moving(box(50 + k, "FarCrate", [-3 + 2 * k, 0.4, half - 3], [0.8, 0.8, 0.8], CRATE)))

@@ -9,7 +9,7 @@ import pathlib
 
 from device_room import FLESH, FLOOR, WALL, box
 from device_room2 import caption, ref
-from device_room3 import lamp
+from device_room3 import hall, lamp
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "assets" / "scenes" / "Players.scene.json"
@@ -97,7 +97,7 @@ def screen_pieces():
     return [
         # MyJoystick's area has its pivot at its bottom-right corner, as the stick reckons.
         ui(STICK, "MyJoystick", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [1, 0],
-                                 "anchoredPosition": [420, 200], "sizeDelta": [200, 200]},
+                                 "anchoredPosition": [420, 40], "sizeDelta": [200, 200]},
            [image([0.8, 0.8, 0.85, 0.25]), {"component": "MyJoystick"}]),
         ui(STICK + 1, "Knob", {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [80, 80]},
            [image([0.9, 0.9, 0.95, 0.6])], parent=STICK),
@@ -150,12 +150,7 @@ def main():
     half = length / 2
     objects = [
         {"id": 1, "name": "Lighting", "components": [{"component": "SceneLighting", "ambientLight": [0.1, 0.09, 0.09, 1]}]},
-        box(2, "Floor", [0, -0.5, 0], [length, 1, 16], FLOOR),
-        box(3, "WallNorth", [0, 2, 8], [length, 5, 0.5], WALL),
-        box(4, "WallSouth", [0, 2, -8], [length, 5, 0.5], WALL),
-        box(5, "WallEast", [half, 2, 0], [0.5, 5, 16], WALL),
-        box(6, "WallWest", [-half, 2, 0], [0.5, 5, 16], WALL),
-        box(7, "Ceiling", [0, 4.5, 0], [length, 0.5, 16], WALL),
+        *hall(2000, length, SPACING),
         {"id": PLAYER, "prefab": "player/prefabs/player.prefab.json", "name": "Player", "position": [0, 1.0, -4]},
         {"id": 60, "name": "EventSystem", "components": [{"component": "EventSystem"}]},
         {"id": CANVAS, "name": "Canvas", "rect": {},
