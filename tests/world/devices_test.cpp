@@ -418,13 +418,20 @@ TEST_F(DeviceRoom, AJumpOpensTheChestsLid) {
   }
 }
 
-// A tap on the note opens its window and pauses; its Close button lets the game run again.
-TEST_F(DeviceRoom, ATapOnTheNoteOpensItsWindow) {
-  const Json dump = Play(AtBay("Devices3", "OpenByRaycastedSprite"), 90, Tap(30, 640, 360));
-  EXPECT_EQ(dump["timeScale"], 0) << "the note pauses the game";
-  EXPECT_TRUE((*Named(dump, "NoteWindow"))["active"].get<bool>());
-  const Json missed = Play(AtBay("Devices3", "OpenByRaycastedSprite"), 90, Tap(30, 200, 600));
-  EXPECT_EQ(missed["timeScale"], 1) << "a tap beside the note opens nothing";
+// A tap or a click on the note opens its window and pauses; one beside it opens nothing.
+TEST_F(DeviceRoom, ATapOrAClickOnTheNoteOpensItsWindow) {
+  const Json click = Json::array({{{"frame", 25}, {"mousePosition", {640, 360}}},
+                                  {{"frame", 30}, {"mouseButton", 0}, {"down", true}},
+                                  {{"frame", 33}, {"mouseButton", 0}, {"down", false}}});
+  for (const Json& use : {Tap(30, 640, 360), click}) {
+    SCOPED_TRACE(use.dump());
+    const Json dump = Play(AtBay("Devices3", "OpenByRaycastedSprite"), 60, use);
+    EXPECT_EQ(dump["timeScale"], 0) << "the note pauses the game";
+    EXPECT_TRUE(Field(dump, "NoteWindow", "MenuWindow", "enabled").get<bool>()) << "the note shows";
+  }
+  const Json missed = Play(AtBay("Devices3", "OpenByRaycastedSprite"), 60, Tap(30, 200, 600));
+  EXPECT_EQ(missed["timeScale"], 1);
+  EXPECT_FALSE(Field(missed, "NoteWindow", "MenuWindow", "enabled").get<bool>());
 }
 
 // The doorways and the door lead to the other rooms, never into the campaign.

@@ -19,7 +19,7 @@ GLOW = "world/materials/screen_green.material.json"
 PORTAL = "world/materials/portal.material.json"
 LID_CONTROLLER = "world/doors/lid_trigger.controller.json"
 BALL = "world/prefabs/soft_ball.prefab.json"
-PAGE = "https://example.com/"  # the game's page; only web addresses are opened
+PAGE = "https://example.com/"  # only web addresses are opened
 
 
 def lamp(oid, x, z=4.0, color=(1, 0.85, 0.7, 1)):
@@ -150,7 +150,7 @@ def appear_and_reset(oid, x):
 
 
 def url_sign(oid, x):
-    # The sign's window starts hidden; using the sign opens the game's page in the browser.
+    # The sign's window starts hidden; using the sign opens a web page in the browser.
     return [*with_component(switch(oid, "QRL_Script", x, "Open the page",
                                    [{"target": oid, "component": "QRL_Script", "method": "MysteriousFunction",
                                      "arg": PAGE}]), {"component": "QRL_Script", "pressPlayWindow": ref(oid + 2)}),
@@ -226,7 +226,7 @@ BAYS = [
     ("res", "use the switch:\nthree seconds, then the yard",
      lambda oid, x: armed(oid, x, "res", "Count down", {"component": "res"})),
     ("ObjectAppearAndReset", "use the switch:\nsomething appears,\nthen the room starts over", appear_and_reset),
-    ("QRL_Script", "use the switch: the game's\npage opens in your browser", url_sign),
+    ("QRL_Script", "use the switch: a web page\nopens in your browser", url_sign),
     ("TargetTrigger", "step on the plate:\nthe patroller in the pen\ngets a third post", target_trigger),
     ("EnemyAiTutorial", "patrols its pen and lobs\nsoft balls at a player\nin range", tutorial_enemy),
     ("Tarnel.Kestra.Waypoint.WaypointCreator", "use the switch:\na new yellow waypoint", waypoint_creator),
