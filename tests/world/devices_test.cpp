@@ -1,6 +1,8 @@
 // Every behaviour the game registers has a place a player can meet it: a level, or one of
 // the device rooms under Extras. The rooms themselves are played through the game command:
-// each captioned behaviour is there, awake, and quiet for ten seconds of idle play.
+// each captioned behaviour is there, awake (or asleep until its switch is used), and quiet
+// for ten seconds of idle play; then each device is tried as a player would, by keys, pad
+// or touch, and the dump or the log shows it did what its caption says.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -519,6 +521,14 @@ TEST_F(DeviceRoom, EachUseOfTheSwitchAddsAWaypoint) {
   int points = 0;
   for (const auto& o : dump["objects"]) points += o["path"].get<std::string>().starts_with("PatrolRig/waypoint");
   EXPECT_EQ(points, 2);
+}
+
+// Escape pauses in every room, as in every level.
+TEST_F(DeviceRoom, EveryRoomPausesOnEscape) {
+  for (const std::string& room : kRooms) {
+    const Json dump = Play(room, 60, Press(30, "escape"));
+    EXPECT_EQ(dump["timeScale"], 0) << room;
+  }
 }
 
 // --- The players' room and the phone-settings room ------------------------------------
