@@ -401,11 +401,12 @@ TEST_F(DeviceRoom, TheDoorOpensAndClosesOnUse) {
   EXPECT_EQ(Field(dumps[1], "AnimatedDoor", "Animator", "currentStates")[0], "Close");
 }
 
-// The tape plays while the player stands on its plate and is gone after its six seconds.
+// The tape plays once the player steps on its plate and is gone after its six seconds.
 TEST_F(DeviceRoom, TheTapePlaysOnThePlateAndEnds) {
-  const std::vector<Json> dumps = PlayAndDump(AtBay("Devices3", "Casset1", 0.6f), 500, nullptr, {10, 120});
+  const std::vector<Json> dumps = PlayAndDump(AtBay("Devices3", "Casset1"), 500, Press(20, "w", 20), {10, 120});
   ASSERT_EQ(dumps.size(), 3u);
   ASSERT_NE(Named(dumps[0], "TapeVideo"), nullptr);
+  EXPECT_FALSE((*Named(dumps[0], "TapeVideo"))["active"].get<bool>()) << "off until the plate";
   EXPECT_TRUE((*Named(dumps[1], "TapeVideo"))["active"].get<bool>()) << "playing while on the plate";
   EXPECT_EQ(Named(dumps[2], "TapeVideo"), nullptr) << "gone six seconds later";
 }
