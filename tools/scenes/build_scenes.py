@@ -27,14 +27,18 @@ SCENE_STEPS = [
     "tools/scenes/warehouse.py",
     "tools/campaign/device_room.py",
     "tools/campaign/device_room2.py",
+    "tools/campaign/device_room3.py",
+    "tools/campaign/players_room.py",
+    "tools/campaign/phone_room.py",
 ]
 PLACEMENT_STEPS = [
+    "tools/campaign/extras_buttons.py",
     "tools/campaign/place_directors.py",
     "tools/sounds/place_sounds.py",
 ]
 
 # The scenes that must match the scripts byte for byte.
-CHECKED = ["Title", "ExtrasMenus", "Warehouse", "Devices", "Devices2"]
+CHECKED = ["Title", "ExtrasMenus", "Warehouse", "Devices", "Devices2", "Devices3", "Players", "PhoneSettings"]
 # Scenes edited in their files that the placement scripts add to: running them again
 # must leave these as committed (what they own is made in the scripts, not by hand).
 PLACED_INTO = ["SampleScene", "duct", "chasis", "Level", "Daycare", "DoorsTestbed"]
