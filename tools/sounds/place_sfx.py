@@ -12,15 +12,18 @@ Appends, at the end of each scene's object list:
 It also points a few sound fields of existing objects at their sounds: the player's
 footsteps for the level's floor, and the keypad's enter key at its KeypadSound.
 
-Run it after the scene generators (tools/scenes/*.py) and tools/sounds/place_sounds.py.
-It owns the ids 9300-9399: what it placed before is replaced, so running it again
-changes nothing.
+It owns the ids 9300-9399: what it placed before is replaced where it stands (any
+other object there is dropped), so running it again changes nothing.
 
-    python3 tools/sounds/place_sfx.py
+    python3 tools/sounds/place_sfx.py [SCENE...]
+
+tools/scenes/build_scenes.py runs it after the scene generators and
+tools/sounds/place_sounds.py.
 """
 
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "..", "assets", "scenes")
@@ -160,11 +163,16 @@ def ours(o):
     return FIRST_ID <= o.get("id", 0) <= LAST_ID
 
 
-def main():
+def main(only=()):
     for scene, plan in PLAN.items():
+        if only and scene not in only:
+            continue
         path = os.path.join(SCENES, scene + ".scene.json")
         with open(path) as f:
             data = json.load(f)
+        placed = [i for i, o in enumerate(data["objects"]) if ours(o)]
+        # A new run puts its objects where the last run's were, so the file only changes where the plan did.
+        at = placed[0] if placed else len(data["objects"])
         kept = [o for o in data["objects"] if not ours(o)]
         by_id = {o.get("id"): o for o in kept}
         objects = plan.get("objects", [])
@@ -182,11 +190,11 @@ def main():
             player = by_id[oid]
             assert "prefab" in player, f"{scene}: {oid} is not a prefab instance"
             player.setdefault("fields", {}).setdefault("FirstPersonController", {})["footstepSounds"] = clips
-        data["objects"] = kept + objects
+        data["objects"] = kept[:at] + objects + kept[at:]
         with open(path, "w") as f:
             f.write(json.dumps(data, indent=1) + "\n")
         print(f"{scene}: {len(objects)} objects")
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

@@ -4,17 +4,22 @@
 Appends a voice object per monster (a 3D AudioSource and a MonsterVoice that
 follows the monster and watches its state) and one ChaseMusic object per level
 with monsters, at the end of each scene's object list, and points a few clip
-fields of existing objects at the new sounds. Objects it added before (by id,
-from 9200 on) are replaced, so running it again changes nothing.
+fields of existing objects at the new sounds. Objects it added before are
+replaced where they stand, so running it again changes nothing. Ids from
+9200 to 9299 are this script's: any other object there is dropped.
 
-    python3 tools/sounds/place_sounds.py
+    python3 tools/sounds/place_sounds.py [SCENE...]
+
+tools/scenes/build_scenes.py runs it after the scene generators.
 """
 
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "..", "assets", "scenes")
+FIRST_ID = 9200  # ids from here on belong to this script
 
 
 def voice(oid, name, monster, kind, idle=True, alert=True, death=True, **watch):
@@ -114,25 +119,30 @@ PLAN = {
 }
 
 
-def main():
+def main(only=()):
     for scene, (objects, clips) in PLAN.items():
+        if only and scene not in only:
+            continue
         path = os.path.join(SCENES, scene + ".scene.json")
         with open(path) as f:
             data = json.load(f)
-        # Only what this script places is replaced: a scene generator may have put
-        # objects of its own in the same range (the warehouse's consoles).
-        placed = {o["id"] for o in objects}
-        kept = [o for o in data["objects"] if o.get("id") not in placed]
+        ours = [i for i, o in enumerate(data["objects"]) if FIRST_ID <= o.get("id", 0) < FIRST_ID + 100]
+        # A new run puts its objects where the last run's were, so the file only changes where the plan did.
+        at = ours[0] if ours else len(data["objects"])
+        kept = [o for o in data["objects"] if o.get("id", 0) < FIRST_ID or o.get("id", 0) >= FIRST_ID + 100]
+        ids = {o.get("id") for o in kept}
+        for o in objects:
+            assert o["id"] not in ids, f"{scene}: id {o['id']} is taken"
         for (oid, component, field), clip in clips.items():
             target = next(o for o in kept if o.get("id") == oid)
             comp = next(c for c in target["components"] if c["component"] == component)
             assert field in comp, f"{scene}: {oid} {component} has no {field}"
             comp[field] = clip
-        data["objects"] = kept + objects
+        data["objects"] = kept[:at] + objects + kept[at:]
         with open(path, "w") as f:
             f.write(json.dumps(data, indent=1) + "\n")
         print(f"{scene}: {len(objects)} objects, {len(clips)} clips")
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])
