@@ -12,7 +12,7 @@
 
 void Footfalls::Start() {
   source_ = GetComponent<AudioSource>();
-  if (!source_.Get()) log().Warning(Str(Path(), ": Footfalls has no AudioSource beside it; the monster walks silent"));
+  if (!source_.Get()) log().Warning(Str(Path(), ": Footfalls has no AudioSource beside it; its walker walks silent"));
 }
 
 void Footfalls::LateUpdate() {
