@@ -58,6 +58,10 @@ class Hand:
         # Pistons along the back of the hand.
         for x in (-0.03, 0.03):
             rig.limb(m, (x * b, 0.03 * b, -0.06), (x * b, 0.025 * b, 0.07), 0.008, 0.008, 4, "Wrist", "Palm")
+        # The cable leaves the socket and sags back towards the launcher; in flight
+        # the launcher's own cable takes over from its end.
+        rig.limb(m, (0, 0, -0.12), (0, -0.025, -0.2), 0.011, 0.01, 5, "Wrist")
+        rig.limb(m, (0, -0.025, -0.2), (0, -0.06, -0.27), 0.01, 0.009, 5, "Wrist")
 
     def curl(self, amount, thumb=None):
         pose = {}
@@ -201,16 +205,57 @@ def flare_launcher():
     return t
 
 
+def watch():
+    t = Tool("watch")
+    t.joints([("Strap", None, (0, 0, 0)), ("Hand", "Strap", (0, 0.03, 0))])
+    rig.limb(t.body, (0, 0, -0.02), (0, 0, 0.02), 0.028, 0.028, 10, "Strap")  # the strap round the wrist
+    rig.limb(t.body, (0, 0.026, 0), (0, 0.034, 0), 0.02, 0.02, 10, "Strap")  # the case
+    rig.limb(t.glow, (0, 0.0345, 0), (0, 0.035, 0), 0.016, 0.016, 10, "Strap")  # the lit face
+    rig.box(t.glow, (0, 0.036, 0.006), (0.002, 0.001, 0.012), "Hand")
+    t.clip("idle", 2.0, 8, lambda u: {"Hand": (0, 360 * u, 0)})
+    t.clip("fire", 0.4, 8, lambda u: {"Strap": (0, 0, -25 * S(u, 0.5))}, once=True)  # turned up to be read
+    return t
+
+
+# Each tool's animator: idle loops; a trigger of the clip's name (Fire, Grab,
+# Retract, Reload) plays that clip once from any state and goes back to idle,
+# except a grab, which stays shut on what it holds until the next trigger.
+HOLDS = ("grab",)
+
+
+def controller(name, clips):
+    clip = lambda c: "player/models/%s.gltf#%s" % (name, c)
+    once = [c for c in clips if c != "idle"]
+    states = [{"name": "Idle", "clip": clip("idle")}]
+    transitions = []
+    for c in once:
+        state = c.capitalize()
+        states.append({"name": state, "clip": clip(c), "loop": False})
+        if c not in HOLDS:
+            transitions.append({"from": state, "to": "Idle", "duration": 0.1, "hasExitTime": True, "exitTime": 1})
+        transitions.append({"from": "Any State", "to": state, "duration": 0.05,
+                            "conditions": [{"parameter": state, "mode": "If"}]})
+    return {"parameters": [{"name": c.capitalize(), "type": "Trigger"} for c in once],
+            "layers": [{"name": "Base Layer", "entry": "Idle", "states": states, "transitions": transitions}]}
+
+
 MODELS = {"launcher_hand": (launcher_hand, (0.35, 0.36, 0.38), (1.0, 0.55, 0.1)),
           "scanner_hand": (scanner_hand, (0.3, 0.34, 0.4), (0.2, 0.8, 1.0)),
           "power_hand": (power_hand, (0.28, 0.3, 0.28), (0.2, 1.0, 0.3)),
           "pistol": (pistol, (0.12, 0.12, 0.13), (0.6, 1.0, 0.5)),
           "flashlight": (flashlight, (0.2, 0.2, 0.22), (1.0, 0.95, 0.8)),
-          "flare_launcher": (flare_launcher, (0.75, 0.3, 0.08), (1.0, 0.15, 0.1))}
+          "flare_launcher": (flare_launcher, (0.75, 0.3, 0.08), (1.0, 0.15, 0.1)),
+          "watch": (watch, (0.15, 0.14, 0.13), (0.5, 1.0, 0.8))}
+
+SHEEN = 0.08  # a faint glow of the body's own colour, so a hand reads in the dark
 
 
 def main(out_dir):
     os.makedirs(out_dir, exist_ok=True)
+    # The power hand while it carries power: the same plates lit green from inside.
+    write_json(os.path.join(out_dir, "power_hand_charged.material.json"),
+               {"shader": "Standard", "color": [0.35, 0.9, 0.4, 1], "emission": [0.1, 0.6, 0.15],
+                "mainTexture": "textures/models/plate.png"})
     for name, (make, colour, glow) in MODELS.items():
         t = make()
         tris = t.body.triangles() + t.glow.triangles()
@@ -219,10 +264,11 @@ def main(out_dir):
         rig.write(t.body, os.path.join(out_dir, name + ".gltf"))
         rig.write(t.glow, os.path.join(out_dir, name + "_glow.gltf"))
         write_json(os.path.join(out_dir, name + ".material.json"),
-                   {"shader": "Standard", "color": list(colour) + [1], "emission": [0, 0, 0],
+                   {"shader": "Standard", "color": list(colour) + [1], "emission": [c * SHEEN for c in colour],
                     "mainTexture": "textures/models/plate.png"})
         write_json(os.path.join(out_dir, name + "_glow.material.json"),
                    {"shader": "Unlit", "color": list(glow) + [1], "emission": list(glow)})
+        write_json(os.path.join(out_dir, name + ".controller.json"), controller(name, [n for n, _ in t.body.clips]))
         print("%-15s %4d triangles, clips %s" % (name, tris, ", ".join(n for n, _ in t.body.clips)))
 
 
