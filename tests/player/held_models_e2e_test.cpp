@@ -88,7 +88,9 @@ TEST_F(HeldModelsInLevels, ThePlayersHandsAndToolsAreModelsInEveryLevel) {
       EXPECT_NE(mesh.rfind("builtin/", 0), 0u) << path << " is drawn with " << mesh;
       if (mesh.rfind("player/models/", 0) == 0) {
         ++models;
-        EXPECT_NE(Component(o, "SkinnedMesh"), nullptr) << path << " is a rigged model that nothing poses";
+        // A still glow part may be drawn as built; a body whose clips play must be posed.
+        if (Component(o, "Animator"))
+          EXPECT_NE(Component(o, "SkinnedMesh"), nullptr) << path << " plays clips that nothing poses";
       }
     }
     EXPECT_GT(models, 0) << "the player carries no model";

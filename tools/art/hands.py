@@ -302,7 +302,7 @@ def controller(name, clips):
 MODELS = {"launcher_hand": (launcher_hand, (0.35, 0.36, 0.38), (1.0, 0.55, 0.1)),
           "scanner_hand": (scanner_hand, (0.3, 0.34, 0.4), (0.2, 0.8, 1.0)),
           "power_hand": (power_hand, (0.28, 0.3, 0.28), (0.2, 1.0, 0.3)),
-          "pistol": (pistol, (0.12, 0.12, 0.13), (0.6, 1.0, 0.5)),
+          "pistol": (pistol, (0.3, 0.3, 0.32), (0.6, 1.0, 0.5)),
           "flashlight": (flashlight, (0.2, 0.2, 0.22), (1.0, 0.95, 0.8)),
           "flare_launcher": (flare_launcher, (0.75, 0.3, 0.08), (1.0, 0.15, 0.1)),
           "watch": (watch, (0.15, 0.14, 0.13), (0.5, 1.0, 0.8)),
@@ -310,7 +310,7 @@ MODELS = {"launcher_hand": (launcher_hand, (0.35, 0.36, 0.38), (1.0, 0.55, 0.1))
           "hook": (hook, (0.42, 0.4, 0.37), (1.0, 0.55, 0.1)),
           "keycard": (keycard, (0.75, 0.72, 0.68), (1.0, 0.2, 0.15))}
 
-SHEEN = 0.08  # a faint glow of the body's own colour, so a hand reads in the dark
+SHEEN = 0.15  # a faint glow of the body's own colour, so a hand reads in the dark
 
 
 def main(out_dir):
