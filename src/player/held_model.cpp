@@ -4,12 +4,9 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/input/input.h"
-#include "platform/input/keycode_codec.h"
 #include "platform/reflect/registration.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/light.h"
-#include "platform/render/mesh_renderer.h"
 
 namespace {
 constexpr int kRestFrames = 2;  // frames under restSpeed before a hand out counts as holding
@@ -57,10 +54,6 @@ void HeldModel::Play(const char* trigger) {
 }
 
 void HeldModel::Update() {
-  const Input& in = input();
-  const auto* renderer = GetComponent<RendererBase>();
-  const bool shown = !renderer || renderer->enabled();
-
   if (hand.Get()) FollowHand(time().deltaTime);
   if (counting_) {
     float count = lastCount_;
@@ -68,9 +61,6 @@ void HeldModel::Update() {
       Play(count < lastCount_ ? "Fire" : "Reload");
       lastCount_ = count;
     }
-  } else if (shown && time().timeScale > 0) {
-    if (fireKey != KeyCode::None && in.GetKeyDown(fireKey)) Play("Fire");
-    if (reloadKey != KeyCode::None && in.GetKeyDown(reloadKey)) Play("Reload");
   }
   if (Light* l = light.Get(); l && l->enabled() != lightWasOn_) {
     lightWasOn_ = l->enabled();
@@ -129,8 +119,6 @@ void HeldModel::FollowHand(float dt) {
 void RegisterHeldModel(Registry& r) {
   r.Class<HeldModel, Behaviour>("HeldModel")
       .Field("hand", &HeldModel::hand)
-      .Field("fireKey", &HeldModel::fireKey)
-      .Field("reloadKey", &HeldModel::reloadKey)
       .Field("light", &HeldModel::light)
       .Field("reloadShown", &HeldModel::reloadShown)
       .Field("counter", &HeldModel::counter)

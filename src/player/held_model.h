@@ -12,9 +12,8 @@
 //   A tool with rounds (`counter` and `counterField`, a number field of a
 //   component on the counter object, e.g. the gun's "quantityPatron"): Fire
 //   when the count drops, Reload when it rises, so a dry trigger pull plays
-//   nothing. Without a counter: Fire and Reload on their keys' presses while
-//   the model is shown. Reload goes round while `reloadShown` is up (a
-//   launcher reloading by itself).
+//   nothing. Reload also goes round while `reloadShown` is up (a launcher
+//   reloading by itself).
 //   A flashlight (`light` set): Fire, the switch's click, whenever the light
 //   goes on or off.
 //
@@ -26,7 +25,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
-#include "platform/input/keycode.h"
 #include "platform/math/vector3.h"
 #include "platform/reflect/enum_names.h"
 
@@ -42,8 +40,6 @@ GAME_ENUM_NAMES(HandFlight, Home, Out, Held, Back)
 class HeldModel : public Behaviour {
  public:
   Ref<Transform> hand;
-  KeyCode fireKey = KeyCode::None;
-  KeyCode reloadKey = KeyCode::None;
   Ref<Light> light;
   Ref<GameObject> reloadShown;
   Ref<GameObject> counter;

@@ -79,7 +79,12 @@ TEST_F(HeldModels, AHandThatFliesHoldsAndComesBackFiresGrabsAndRetracts) {
   EXPECT_EQ(Flight(), HandFlight::Out);
   Wait(3);
   EXPECT_EQ(Flight(), HandFlight::Held);
-  Fly(home, 12);
+  Fly(home + Vector3(0, 0, 1), 9);
+  EXPECT_EQ(Flight(), HandFlight::Back);
+  // Triggered once on the way back, the clip runs on rather than starting over each frame.
+  Animator* a = Find("Body/Hand/HandModel")->GetComponent<Animator>();
+  EXPECT_GT(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f);
+  Fly(home, 6);
   EXPECT_EQ(Flight(), HandFlight::Home);
   Wait(60);
   EXPECT_EQ(played["Body/Hand/HandModel"], (States{"Idle", "Fire", "Grab", "Retract", "Idle"}));
@@ -129,6 +134,31 @@ TEST_F(HeldModels, ACountedToolFiresOnARoundSpentAndReloadsOnARefill) {
   EXPECT_EQ(played["Pistol"], (States{"Idle", "Fire", "Idle", "Reload", "Idle"}));
 }
 
+// The launcher's reload goes round for as long as its indicator shows, then stops.
+TEST_F(HeldModels, ReloadRepeatsWhileTheIndicatorShows) {
+  ASSERT_TRUE(Load(R"({"objects": [
+    {"id": 1, "name": "Reloading"},
+    {"id": 2, "name": "Launcher", "components": [
+      {"component": "MeshFilter", "mesh": "player/models/flare_launcher.gltf"},
+      {"component": "SkinnedMesh"},
+      {"component": "Animator", "controller": "player/models/flare_launcher.controller.json"},
+      {"component": "HeldModel", "reloadShown": {"ref": 1}}]}]})"));
+  GameObject* indicator = Find("Reloading");
+  ASSERT_NE(indicator, nullptr);
+  int reloads = 0;
+  std::string last;
+  for (int i = 0; i < 150; ++i) {  // 2.5 s: two and a half rounds of the 1 s clip
+    tw->Step();
+    const std::string now = Find("Launcher")->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).name;
+    if (now == "Reload" && last != "Reload") ++reloads;
+    last = now;
+  }
+  EXPECT_GE(reloads, 2);
+  indicator->SetActive(false);
+  Wait(90, "Launcher");
+  EXPECT_EQ(played["Launcher"].back(), "Idle");
+}
+
 TEST_F(HeldModels, AFlashlightClicksEachTimeItsLightSwitches) {
   Light* lamp = Find("Lamp")->GetComponent<Light>();
   Wait(5, "Torch");
@@ -140,17 +170,30 @@ TEST_F(HeldModels, AFlashlightClicksEachTimeItsLightSwitches) {
   EXPECT_EQ(played["Torch"], (States{"Idle", "Fire", "Idle", "Fire", "Idle"}));
 }
 
-TEST_F(HeldModels, ACounterWithoutTheFieldIsLoggedAndPlaysNothing) {
-  ASSERT_TRUE(Load(R"({"objects": [
-    {"id": 1, "name": "Lamp", "components": [{"component": "Light"}]},
-    {"id": 2, "name": "Gun", "components": [
-      {"component": "MeshFilter", "mesh": "player/models/pistol.gltf"},
-      {"component": "SkinnedMesh"},
-      {"component": "Animator", "controller": "player/models/pistol.controller.json"},
-      {"component": "HeldModel", "counter": {"ref": 1}, "counterField": "quantityPatron"}]}]})"));
-  Wait(30, "Gun");
-  EXPECT_TRUE(world().log().Contains("Lamp has no number field \"quantityPatron\""));
-  EXPECT_EQ(played["Gun"], (States{"Idle"}));
+// A counter that names no number (a missing field, a text, the wrong class) is
+// logged once and plays nothing, whatever the object does after.
+TEST_F(HeldModels, ACounterThatIsNoNumberIsLoggedAndPlaysNothing) {
+  struct Case {
+    const char *component, *field;
+  };
+  for (Case c : {Case{"", "quantityPatron"}, Case{"", "type"}, Case{"Camera", "intensity"}}) {
+    SCOPED_TRACE(c.field);
+    played.clear();
+    const std::string scene = std::string(R"({"objects": [
+      {"id": 1, "name": "Lamp", "components": [{"component": "Light"}]},
+      {"id": 2, "name": "Gun", "components": [
+        {"component": "MeshFilter", "mesh": "player/models/pistol.gltf"},
+        {"component": "SkinnedMesh"},
+        {"component": "Animator", "controller": "player/models/pistol.controller.json"},
+        {"component": "HeldModel", "counter": {"ref": 1}, "counterComponent": ")") +
+                              c.component + R"(", "counterField": ")" + c.field + R"("}]}]})";
+    ASSERT_TRUE(Load(scene));
+    Wait(5, "Gun");
+    Find("Lamp")->GetComponent<Light>()->intensity = 3;
+    Wait(30, "Gun");
+    EXPECT_EQ(world().log().Count(std::string("Lamp has no number field \"") + c.field + "\""), 1);
+    EXPECT_EQ(played["Gun"], (States{"Idle"}));
+  }
 }
 
 }  // namespace
