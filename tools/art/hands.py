@@ -194,10 +194,11 @@ def flare_launcher():
     t = Tool("flare_launcher")
     t.joints([("Grip", None, (0, 0, 0)), ("Barrel", "Grip", (0, 0.08, 0.03)), ("Hammer", "Grip", (0, 0.09, -0.01))])
     rig.box(t.body, (0, 0.02, 0), (0.032, 0.1, 0.045), "Grip")
-    rig.limb(t.body, (0, 0.0, 0.0), (0, 0.0, 0.16), 0.022, 0.022, 8, "Barrel")
-    rig.limb(t.body, (0, 0.0, 0.16), (0, 0.0, 0.17), 0.026, 0.026, 8, "Barrel")
-    rig.box(t.body, (0, 0.0, 0.0), (0.014, 0.02, 0.02), "Hammer")
-    rig.limb(t.glow, (0, 0, 0.17), (0, 0, 0.171), 0.016, 0.016, 8, "Barrel")  # the flare's red tip
+    # The barrel sits on the grip, hinged at its breech; the hammer behind it.
+    rig.limb(t.body, (0, 0.085, 0.0), (0, 0.085, 0.16), 0.022, 0.022, 8, "Barrel")
+    rig.limb(t.body, (0, 0.085, 0.16), (0, 0.085, 0.17), 0.026, 0.026, 8, "Barrel")
+    rig.box(t.body, (0, 0.095, -0.015), (0.014, 0.02, 0.02), "Hammer")
+    rig.limb(t.glow, (0, 0.085, 0.17), (0, 0.085, 0.171), 0.016, 0.016, 8, "Barrel")  # the flare's red tip
     t.clip("idle", 2.0, 4, lambda u: {"Grip": (0.6 * S(u), 0, 0)})
     t.clip("fire", 0.5, 10, lambda u: {"Grip": (-20 * (1 - ease(u / 0.8)) * ease(u / 0.1), 0, 0),
                                        "Hammer": (-40 * (1 - ease(u / 0.3)), 0, 0)}, once=True)
