@@ -87,10 +87,16 @@ obj(25, "Reach", [0, 0.3, 0.6], [{"component": "SphereCollider", "isTrigger": Tr
     parent=20, tag="Reach", layer="Ignore Raycast")
 # Held low in the view, so the player sees what the machine handed out.
 obj(26, "CarriedCard", [0.28, -0.32, 0.55], [
-    {"component": "MeshFilter", "mesh": "builtin/cube"},
-    {"component": "MeshRenderer", "materials": [W + "screen_red.material.json"]},
-    {"component": "BoxCollider", "isTrigger": True, "size": [3, 3, 3]}],
-    parent=CAMERA, tag="Pass", layer="Ignore Raycast", active=False, scale=[0.12, 0.01, 0.08], rotation=[-30, 10, 0])
+    {"component": "MeshFilter", "mesh": "player/models/keycard.gltf"},
+    {"component": "MeshRenderer", "materials": ["player/models/keycard.material.json"]},
+    {"component": "SkinnedMesh"},
+    {"component": "Animator", "controller": "player/models/keycard.controller.json"},
+    {"component": "BoxCollider", "isTrigger": True, "size": [0.36, 0.03, 0.24]}],
+    parent=CAMERA, tag="Pass", layer="Ignore Raycast", active=False, scale=[1, 1, 1], rotation=[-30, 10, 0])
+obj(9026, "CardStripe", [0, 0, 0], [
+    {"component": "MeshFilter", "mesh": "player/models/keycard_glow.gltf"},
+    {"component": "MeshRenderer", "materials": ["player/models/keycard_glow.material.json"], "shadowCastingMode": "Off"},
+    {"component": "SkinnedMesh"}], parent=26, layer="Ignore Raycast")
 
 # --- Room 1: the look-and-press door ------------------------------------------------------
 partition(30, 8)

@@ -12,8 +12,11 @@ Appends, at the end of each scene's object list:
 It also points a few sound fields of existing objects at their sounds: the player's
 footsteps for the level's floor, and the keypad's enter key at its KeypadSound.
 
-It owns the ids 9300-9399: what it placed before is replaced where it stands (any
-other object there is dropped), so running it again changes nothing.
+Its objects take ids from 9310 to 9399 (9300-9309 hold the held models of the
+player's tools in some levels). What it placed before, an object in 9300-9399 with
+one of its sound behaviours, is replaced where it stands; anything else there is
+kept, and an id of the plan that is taken stops the run. So running it again
+changes nothing.
 
     python3 tools/sounds/place_sfx.py [SCENE...]
 
@@ -111,36 +114,36 @@ def footsteps_of(surface, count=2):
 PLAN = {
     "Level": {
         "objects": [
-            steps(9300, "SpindraSteps", 40, "skitter"),
-            steps(9301, "CrawlerSteps", 50, "skitter"),
+            steps(9340, "SpindraSteps", 40, "skitter"),
+            steps(9341, "CrawlerSteps", 50, "skitter"),
             # The way out is the lift: it sets off as the level is done.
             lift(9310, 8000, at=(9, 1, -10.3), run_when="finished"),
         ],
     },
     "Daycare": {
         "objects": [
-            steps(9300, "StalkerSteps", 30, "heavy"),
-            steps(9301, "BruteSteps", 45, "heavy"),
-            steps(9302, "SleeperSteps", 55, "heavy"),
-            steps(9303, "DollSteps", 67, "skitter"),
-            steps(9304, "RunnerSteps", 75, "heavy"),
-            steps(9305, "HunterSteps", 8020, "heavy"),
-            hound_voice(9306, 8020, 20),
+            steps(9340, "StalkerSteps", 30, "heavy"),
+            steps(9341, "BruteSteps", 45, "heavy"),
+            steps(9342, "SleeperSteps", 55, "heavy"),
+            steps(9343, "DollSteps", 67, "skitter"),
+            steps(9344, "RunnerSteps", 75, "heavy"),
+            steps(9345, "HunterSteps", 8020, "heavy"),
+            hound_voice(9350, 8020, 20),
         ],
     },
     "duct": {
         "objects": [
-            steps(9300, "CrawlerSteps", 210, "skitter"),
-            player_steps(9301, 10, "metal"),
+            steps(9340, "CrawlerSteps", 210, "skitter"),
+            player_steps(9346, 10, "metal"),
         ],
     },
     "chasis": {
         "objects": [
-            steps(9300, "HallGuardSteps", 310, "heavy"),
-            steps(9301, "ChassisPatrolSteps", 330, "heavy"),
-            steps(9302, "BayProwlerSteps", 350, "heavy"),
-            steps(9303, "HunterSteps", 8020, "heavy"),
-            hound_voice(9304, 8020, 100),
+            steps(9340, "HallGuardSteps", 310, "heavy"),
+            steps(9341, "ChassisPatrolSteps", 330, "heavy"),
+            steps(9342, "BayProwlerSteps", 350, "heavy"),
+            steps(9345, "HunterSteps", 8020, "heavy"),
+            hound_voice(9350, 8020, 100),
             lift(9310, 8000, at=(12.5, 1, -18.5), run_when="finished"),
         ],
         "playerSteps": (100, footsteps_of("metal")),
@@ -159,8 +162,16 @@ PLAN = {
 }
 
 
-def ours(o):
+SOUND_BEHAVIOURS = {"Footfalls", "LiftSound", "KeypadSound", "LockedDoorSound", "ScareSting", "MonsterVoice"}
+
+
+def in_range(o):
     return FIRST_ID <= o.get("id", 0) <= LAST_ID
+
+
+def ours(o):
+    """An object this script placed: in its ids, and carrying one of its sound behaviours."""
+    return in_range(o) and any(c.get("component") in SOUND_BEHAVIOURS for c in o.get("components", []))
 
 
 def main(only=()):
@@ -177,7 +188,8 @@ def main(only=()):
         by_id = {o.get("id"): o for o in kept}
         objects = plan.get("objects", [])
         for o in objects:
-            assert ours(o) and o["id"] not in by_id, f"{scene}: id {o['id']} is not ours or is taken"
+            assert ours(o) and o["id"] >= FIRST_ID + 10, f"{scene}: id {o['id']} is not this script's"
+            assert o["id"] not in by_id, f"{scene}: id {o['id']} is taken by {by_id[o['id']].get('name')}"
             parent = o.get("parent")
             assert parent is None or parent in by_id, f"{scene}: {o['name']} has no parent {parent}"
         for oid, component, field, entry in plan.get("events", []):
