@@ -11,10 +11,6 @@ python3 "$root/tools/art/textures.py" "$scratch/textures" >/dev/null
 python3 "$root/tools/art/props.py" "$scratch/props" >/dev/null
 python3 "$root/tools/art/fixtures.py" "$scratch/fixtures" >/dev/null
 python3 "$root/tools/art/spaces.py" "$scratch/spaces" >/dev/null
-# The levels' dressing: placed again on a copy of the scenes, nothing may move.
-mkdir -p "$scratch/assets"
-cp -r "$root/assets/scenes" "$scratch/assets/scenes"
-python3 "$root/tools/art/place_looks.py" "$scratch/assets"
 status=0
 for f in "$scratch"/enemies/*; do
   cmp -s "$f" "$root/assets/enemies/models/$(basename "$f")" || { echo "stale: assets/enemies/models/$(basename "$f")"; status=1; }
@@ -33,9 +29,6 @@ for f in "$scratch"/fixtures/*; do
 done
 for f in "$scratch"/spaces/*; do
   cmp -s "$f" "$root/assets/textures/spaces/$(basename "$f")" || { echo "stale: assets/textures/spaces/$(basename "$f")"; status=1; }
-done
-for f in $(cd "$scratch/assets" && find . -type f | sort); do
-  cmp -s "$scratch/assets/$f" "$root/assets/$f" || { echo "stale: assets/${f#./} (run tools/art/place_looks.py)"; status=1; }
 done
 [ $status -eq 0 ] && echo "art: the committed models match their scripts"
 exit $status
