@@ -4,7 +4,7 @@
 
 Tiling surfaces (grimy concrete, rusted panels, stained tiles) as RGB with
 their normal maps (from a height field of each: sunk seams and grout, proud
-rivets, pits), and
+rivets, worn hollows), and
 decals (a dark stain, claw scratches) as RGBA with the mark in the alpha, for
 textured quads laid on floors and walls. Same noise as textures.py, so every
 run writes the same bytes.
@@ -89,8 +89,8 @@ def scratches(x, y):  # four claw marks dragged across a wall
 
 
 # Heights of the surfaces' relief (0 deep .. 1 proud), for their normal maps.
-def grime_height(x, y):  # pitted and worn
-    return 0.6 * fbm(x, y, 23, (8, 4, 2)) - (0.5 if hash2(x, y, 31) > 0.99 else 0.0)
+def grime_height(x, y):  # worn and uneven; single-pixel pits would glitter at a distance
+    return 0.6 * fbm(x, y, 23, (16, 8, 4))
 
 
 def rust_panel_height(x, y):
@@ -119,7 +119,7 @@ def normal_map(height, strength):
 
 
 SURFACES = {"grime": grime, "rust_panel": rust_panel, "dirty_tiles": dirty_tiles,
-            "grime_normal": normal_map(grime_height, 2.0),
+            "grime_normal": normal_map(grime_height, 1.2),
             "rust_panel_normal": normal_map(rust_panel_height, 2.5),
             "dirty_tiles_normal": normal_map(dirty_tiles_height, 1.5)}
 DECALS = {"stain": stain, "scratches": scratches}
