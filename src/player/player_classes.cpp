@@ -4,6 +4,7 @@
 #include "player/first_person_controller.h"
 #include "player/haptics.h"
 #include "player/jumping.h"
+#include "player/on_screen_controls.h"
 #include "player/player_rig.h"
 #include "player/rigidbody_players.h"
 #include "player/tools.h"
@@ -26,4 +27,5 @@ void RegisterPlayerClasses(Registry& r) {
   RegisterUsable(r);
   RegisterHaptics(r);
   RegisterPlayerRig(r);
+  RegisterOnScreenControls(r);
 }

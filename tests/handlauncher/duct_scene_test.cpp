@@ -27,13 +27,16 @@ using Json = nlohmann::json;
 
 namespace {
 
-// Screen pixels (1280x720, origin bottom left) of the level's controls.
+// Screen pixels (1280x720, origin bottom left) of the level's controls: the
+// stick floats to where the thumb lands on the left half, the buttons stand
+// in a grid at the bottom right.
+constexpr int kStickDown[2] = {190, 190};
 constexpr int kStickUp[2] = {190, 290};
-constexpr int kRightButton[2] = {1130, 150};
-constexpr int kBlueButton[2] = {1130, 340};
-constexpr int kGrabButton[2] = {950, 120};
-constexpr int kFlexButton[2] = {950, 290};
-constexpr int kHookLeftButton[2] = {1090, 650};
+constexpr int kRightButton[2] = {1206, 74};
+constexpr int kBlueButton[2] = {1206, 201};
+constexpr int kGrabButton[2] = {1079, 74};
+constexpr int kFlexButton[2] = {1079, 201};
+constexpr int kHookLeftButton[2] = {1079, 328};
 
 // Scripted touches in the game's --input format.
 struct Touches {
@@ -44,6 +47,12 @@ struct Touches {
   void Hold(int from, int to, int id, const int (&at)[2]) {
     Touch(from, id, "began", at[0], at[1]);
     Touch(to, id, "ended", at[0], at[1]);
+  }
+  // Walks ahead from `from`: the thumb lands a frame early and pushes up.
+  void Walk(int from, int to) {
+    Touch(from - 1, 0, "began", kStickDown[0], kStickDown[1]);
+    Touch(from, 0, "moved", kStickUp[0], kStickUp[1]);
+    Touch(to, 0, "ended", kStickUp[0], kStickUp[1]);
   }
   // Turns the view: a finger on the right half sweeps dx pixels (2/15 of a
   // degree each at 60 frames a second), 300 a frame, at most 600 a stroke.
@@ -145,26 +154,26 @@ LevelRun Play(const Touches& script, const std::vector<int>& frames, int total) 
   return run;
 }
 
-const char* kRight = "Player/Main Camera/RightHand";
+const char* kRight = "Player/Head/Main Camera/RightHand";
 
 class DuctRopeRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Touches t;
-    t.Hold(5, 280, 0, kStickUp);  // walk to the edge of the gap
+    t.Walk(5, 280);  // walk to the edge of the gap
     t.Hold(290, 345, 1, kRightButton);
     t.Turn(360, 600);  // to the hand slot on the right wall
     t.Hold(372, 1700, 1, kRightButton);
     t.Turn(1730, -720);  // to the opened door
-    t.Hold(1740, 2110, 0, kStickUp);
+    t.Walk(1740, 2110);
     t.Turn(2120, -1073);  // to the hanging sheet
     t.Hold(2140, 2200, 1, kBlueButton);
     t.Turn(2210, 1163);  // to the scanner plate
     t.Hold(2240, 2700, 1, kBlueButton);
     t.Turn(2290, 274);  // through the scanner door, hand still on the plate
-    t.Hold(2300, 2410, 0, kStickUp);
+    t.Walk(2300, 2410);
     t.Turn(2415, -247);
-    t.Hold(2425, 2545, 0, kStickUp);  // onto the trap
+    t.Walk(2425, 2545);  // onto the trap
     std::vector<int> frames = {279,  289,  340,  350,  368,  400,  1500, 1600, 1700, 1720,
                                2135, 2180, 2238, 2290, 2400, 2540, 2700, 2760, 2900};
     for (int f = 291; f <= 312; ++f) frames.push_back(f);
@@ -263,13 +272,13 @@ class DuctRoomRun : public ::testing::Test {
     Touches t;
     t.Hold(10, 14, 3, kFlexButton);
     t.Turn(30, -120);
-    t.Hold(40, 223, 0, kStickUp);  // to the iron weight
-    t.Pitch(230, -368);            // look down at it
+    t.Walk(40, 223);     // to the iron weight
+    t.Pitch(230, -368);  // look down at it
     t.Hold(240, 241, 4, kHookLeftButton);
     t.Hold(250, 600, 5, kGrabButton);
     t.Pitch(260, 290);
     t.Turn(270, 600);  // to the vent cover
-    t.Hold(285, 355, 0, kStickUp);
+    t.Walk(285, 355);
     run = new LevelRun(Play(t, {12, 238, 245, 255, 330, 400, 640}, 650));
   }
   static void TearDownTestSuite() {
@@ -286,21 +295,21 @@ LevelRun* DuctRoomRun::run = nullptr;
 
 TEST_F(DuctRoomRun, FlexPlaysTheGreenHandAnimationAndItsSound) {
   const LevelRun& r = *run;
-  EXPECT_TRUE(r.Sounded("audio/power_zap.wav", "Player/Main Camera/RightHand/GreenHandModel"));
-  const Json& euler = r.Obj(12, "Player/Main Camera/RightHand/GreenHandModel")["localRotation"];
+  EXPECT_TRUE(r.Sounded("audio/power_zap.wav", "Player/Head/Main Camera/RightHand/GreenHandModel"));
+  const Json& euler = r.Obj(12, "Player/Head/Main Camera/RightHand/GreenHandModel")["localRotation"];
   EXPECT_GT(std::abs(euler[0].get<float>()) + std::abs(euler[2].get<float>()), 1.0f) << euler;
 }
 
 TEST_F(DuctRoomRun, AHookClickRidesTheWeightAndGrabCarriesItIntoTheVentCoverWhichIsKnockedAway) {
   const LevelRun& r = *run;
-  EXPECT_NE(LevelRun::Object(r.At(238), "Player/Main Camera/HookLeft"), nullptr);
+  EXPECT_NE(LevelRun::Object(r.At(238), "Player/Head/Main Camera/HookLeft"), nullptr);
   // One click grabs and lets go at once: the hook stays on what it hit.
   ASSERT_NE(LevelRun::Object(r.At(245), "IronWeight/HookLeft"), nullptr);
-  EXPECT_FALSE(r.Comp(245, "Player/Main Camera", "Vexhook")["isGrabbingLeft"].get<bool>());
+  EXPECT_FALSE(r.Comp(245, "Player/Head/Main Camera", "Vexhook")["isGrabbingLeft"].get<bool>());
   EXPECT_EQ(r.Obj(245, "IronWeight/HookLeft")["localPosition"], Json::array({0.0, 0.0, 0.0}));
   // Held: kinematic, two units ahead of the eye.
   EXPECT_TRUE(r.Comp(255, "IronWeight", "Rigidbody")["isKinematic"].get<bool>());
-  EXPECT_EQ(r.Comp(255, "Player/Main Camera", "Grabsystem")["grabObject"], "IronWeight");
+  EXPECT_EQ(r.Comp(255, "Player/Head/Main Camera", "Grabsystem")["grabObject"], "IronWeight");
   EXPECT_FALSE(r.Obj(330, "RevealedHand")["activeInHierarchy"].get<bool>());
   EXPECT_TRUE(r.Obj(400, "RevealedHand")["activeInHierarchy"].get<bool>());
   EXPECT_GT(r.Pos(400, "VentCover", 2), 10.5f) << "pushed away from the weight";
