@@ -18,7 +18,10 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/testing/command_run.h"
 
@@ -132,15 +135,16 @@ struct LevelRun {
   }
 };
 
-LevelRun Play(const Touches& script, const std::vector<int>& frames, int total) {
+LevelRun Play(const Touches& script, const std::vector<int>& frames, int total, const std::string& extra = "") {
   LevelRun run;
   if (!fs::exists(fs::path(GAME_BIN_DIR) / "game")) return run;
-  const fs::path dir =
-      fs::temp_directory_path() / ("duct_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(total));
+  static int runs = 0;
+  const fs::path dir = fs::temp_directory_path() / ("duct_e2e_" + std::to_string(::getpid()) + "_" +
+                                                    std::to_string(total) + "_" + std::to_string(++runs));
   fs::create_directories(dir);
   std::ofstream(dir / "input.json") << script.events.dump();
   std::string cmd = std::string(GAME_BIN_DIR) + "/game --headless --assets " GAME_ASSETS_DIR " --scene duct --frames " +
-                    std::to_string(total) + " --input " + (dir / "input.json").string();
+                    std::to_string(total) + " --input " + (dir / "input.json").string() + extra;
   for (int f : frames)
     cmd += " --dump " + (dir / ("d" + std::to_string(f) + ".json")).string() + "@" + std::to_string(f);
   CommandRun game = RunCommand(cmd);
@@ -316,6 +320,97 @@ TEST_F(DuctRoomRun, AHookClickRidesTheWeightAndGrabCarriesItIntoTheVentCoverWhic
   // Let go of GRAB: it drops.
   EXPECT_FALSE(r.Comp(640, "IronWeight", "Rigidbody")["isKinematic"].get<bool>());
   EXPECT_LT(r.Pos(640, "IronWeight", 1), 0.3f);
+}
+
+// The level's on-screen controls show only while the player plays by touch
+// and the game runs: a key, the pad or the pause window hides them, the next
+// touch brings them back. The stick comes to where the thumb lands and walks
+// from there, and goes home when let go.
+TEST(DuctTouchControls, ShowOnlyWhilePlayingByTouchAndTheStickFloatsUnderTheThumb) {
+  Touches t;
+  t.Touch(5, 1, "began", 900, 600);
+  t.Touch(6, 1, "ended", 900, 600);
+  t.events.push_back({{"frame", 12}, {"key", "w"}, {"down", true}});
+  t.events.push_back({{"frame", 13}, {"key", "w"}, {"down", false}});
+  t.Touch(18, 0, "began", 420, 300);
+  t.Touch(19, 0, "moved", 420, 400);
+  t.Touch(30, 0, "ended", 420, 400);
+  t.events.push_back({{"frame", 35}, {"joystickAxis", 1}, {"value", 1}});
+  t.events.push_back({{"frame", 36}, {"joystickAxis", 1}, {"value", 0}});
+  t.Touch(40, 1, "began", 900, 600);
+  t.Touch(41, 1, "ended", 900, 600);
+  t.events.push_back({{"frame", 45}, {"key", "escape"}, {"down", true}});
+  t.events.push_back({{"frame", 46}, {"key", "escape"}, {"down", false}});
+  const LevelRun r = Play(t, {3, 8, 15, 20, 29, 33, 38, 43, 50}, 51);
+  if (r.dumps.empty()) GTEST_SKIP() << "the game binary is not built";
+  ASSERT_EQ(r.status, 0) << r.output;
+  const char* group = "Canvas/TouchControls";
+  auto shown = [&](int f) { return r.Comp(f, group, "TouchOnlyControls")["shown"].get<bool>(); };
+  auto alpha = [&](int f) { return r.Comp(f, group, "CanvasGroup")["alpha"].get<float>(); };
+  const std::pair<int, bool> expected[] = {{3, false},  {8, true},  {15, false}, {20, true},
+                                           {38, false}, {43, true}, {50, false}};
+  for (const auto& [frame, on] : expected) {
+    EXPECT_EQ(shown(frame), on) << "frame " << frame;
+    EXPECT_EQ(alpha(frame), on ? 1.0f : 0.0f) << "frame " << frame;
+    EXPECT_EQ(r.Comp(frame, group, "CanvasGroup")["blocksRaycasts"], on) << "frame " << frame;
+  }
+  EXPECT_EQ(r.At(50)["timeScale"], 0.0) << "paused";
+  const char* stick = "Canvas/TouchControls/StickZone/MoveStick";
+  EXPECT_NEAR(r.Pos(3, stick, 0), 190, 0.5f);
+  EXPECT_NEAR(r.Pos(20, stick, 0), 420, 0.5f) << "under the thumb";
+  EXPECT_NEAR(r.Pos(20, stick, 1), 300, 0.5f);
+  EXPECT_GT(r.Pos(29, "Player", 2) - r.Pos(20, "Player", 2), 0.3f) << "walked ahead";
+  EXPECT_NEAR(r.Pos(33, stick, 0), 190, 0.5f) << "home again";
+  EXPECT_NEAR(r.Pos(33, stick, 1), 190, 0.5f);
+}
+
+// A screen rectangle in pixels, bottom-left origin.
+struct Box {
+  float x0, y0, x1, y1;
+  bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "[" << b.x0 << ", " << b.y0 << " - " << b.x1 << ", " << b.y1 << "]";
+}
+
+// On a phone held sideways and on two desktop windows the stick and buttons are
+// thumb-sized, inside the screen, and clear of each other, the pause button and
+// the level's bars.
+TEST(DuctTouchControls, StayClearOfEachOtherThePauseButtonAndTheBars) {
+  for (const auto& [w, h] : {std::pair{1170, 540}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const LevelRun r = Play(Touches{}, {5}, 6, " --mouse-touch --size " + size);
+    if (r.dumps.empty()) GTEST_SKIP() << "the game binary is not built";
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.Comp(5, "Canvas/TouchControls", "TouchOnlyControls")["shown"].get<bool>()) << size;
+    const float scale = r.Obj(5, "Canvas")["rect"]["localScale"][0].get<float>();
+    auto box = [&](const std::string& path) {
+      const Json& o = r.Obj(5, path);
+      const float cx = o["position"][0].get<float>(), cy = o["position"][1].get<float>();
+      const float hw = o["rect"]["rect"][2].get<float>() * scale / 2,
+                  hh = o["rect"]["rect"][3].get<float>() * scale / 2;
+      return Box{cx - hw, cy - hh, cx + hw, cy + hh};
+    };
+    const std::string controls[] = {"StickZone/MoveStick", "RightHandButton", "BlueHandButton", "GrabButton",
+                                    "FlexButton",          "HookRightButton", "HookLeftButton"};
+    std::vector<Box> boxes;
+    for (const std::string& c : controls) boxes.push_back(box("Canvas/TouchControls/" + c));
+    const Json& pauseRect = r.Comp(5, "PauseMenu/PauseButton", "MenuWindow")["windowRect"];
+    const float px = pauseRect[0].get<float>(), py = pauseRect[1].get<float>();
+    const Box pause{px, h - py - pauseRect[3].get<float>(), px + pauseRect[2].get<float>(), h - py};
+    std::vector<Box> bars;
+    for (const char* bar : {"Canvas/RopeBarBack", "Canvas/RopeLabel", "Canvas/ProgressBarBack"})
+      bars.push_back(box(bar));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Box& b = boxes[i];
+      EXPECT_GE(b.x1 - b.x0, 0.15f * h) << size << " " << controls[i] << " is too small for a thumb";
+      EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= w && b.y1 <= h) << size << " " << controls[i] << " " << b;
+      EXPECT_FALSE(b.Overlaps(pause)) << size << " " << controls[i] << " " << b << " under the pause button " << pause;
+      for (const Box& bar : bars) EXPECT_FALSE(b.Overlaps(bar)) << size << " " << controls[i] << " over a bar " << bar;
+      for (size_t j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(b.Overlaps(boxes[j])) << size << " " << controls[i] << " " << b << " over " << controls[j];
+    }
+  }
 }
 
 }  // namespace
