@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -334,6 +335,9 @@ TEST(DuctTouchControls, ShowOnlyWhilePlayingByTouchAndTheStickFloatsUnderTheThum
   t.events.push_back({{"frame", 13}, {"key", "w"}, {"down", false}});
   t.Touch(18, 0, "began", 420, 300);
   t.Touch(19, 0, "moved", 420, 400);
+  t.Touch(22, 2, "began", 150, 520);  // a second thumb on the left half leaves the stick be
+  t.Touch(23, 2, "moved", 250, 560);
+  t.Touch(25, 2, "ended", 250, 560);
   t.Touch(30, 0, "ended", 420, 400);
   t.events.push_back({{"frame", 35}, {"joystickAxis", 1}, {"value", 1}});
   t.events.push_back({{"frame", 36}, {"joystickAxis", 1}, {"value", 0}});
@@ -341,7 +345,7 @@ TEST(DuctTouchControls, ShowOnlyWhilePlayingByTouchAndTheStickFloatsUnderTheThum
   t.Touch(41, 1, "ended", 900, 600);
   t.events.push_back({{"frame", 45}, {"key", "escape"}, {"down", true}});
   t.events.push_back({{"frame", 46}, {"key", "escape"}, {"down", false}});
-  const LevelRun r = Play(t, {3, 8, 15, 20, 29, 33, 38, 43, 50}, 51);
+  const LevelRun r = Play(t, {3, 8, 15, 20, 24, 27, 29, 33, 38, 43, 50}, 51);
   if (r.dumps.empty()) GTEST_SKIP() << "the game binary is not built";
   ASSERT_EQ(r.status, 0) << r.output;
   const char* group = "Canvas/TouchControls";
@@ -359,7 +363,15 @@ TEST(DuctTouchControls, ShowOnlyWhilePlayingByTouchAndTheStickFloatsUnderTheThum
   EXPECT_NEAR(r.Pos(3, stick, 0), 190, 0.5f);
   EXPECT_NEAR(r.Pos(20, stick, 0), 420, 0.5f) << "under the thumb";
   EXPECT_NEAR(r.Pos(20, stick, 1), 300, 0.5f);
+  for (int f : {24, 27}) {
+    EXPECT_NEAR(r.Pos(f, stick, 0), 420, 0.5f) << f;
+    EXPECT_NEAR(r.Pos(f, stick, 1), 300, 0.5f) << f;
+  }
+  EXPECT_GT(r.Pos(29, "Player", 2) - r.Pos(27, "Player", 2), 0.05f) << "still walking";
   EXPECT_GT(r.Pos(29, "Player", 2) - r.Pos(20, "Player", 2), 0.3f) << "walked ahead";
+  // Captions keep clear of the shown controls only.
+  EXPECT_EQ(r.At(15)["captions"]["clearSides"], 0.0);
+  EXPECT_GT(r.At(8)["captions"]["clearSides"].get<float>(), 0.0f);
   EXPECT_NEAR(r.Pos(33, stick, 0), 190, 0.5f) << "home again";
   EXPECT_NEAR(r.Pos(33, stick, 1), 190, 0.5f);
 }
@@ -383,6 +395,8 @@ TEST(DuctTouchControls, StayClearOfEachOtherThePauseButtonAndTheBars) {
     if (r.dumps.empty()) GTEST_SKIP() << "the game binary is not built";
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.Comp(5, "Canvas/TouchControls", "TouchOnlyControls")["shown"].get<bool>()) << size;
+    // The captions' box stays between the controls on both sides.
+    const float clearSides = r.At(5)["captions"]["clearSides"].get<float>();
     const float scale = r.Obj(5, "Canvas")["rect"]["localScale"][0].get<float>();
     auto box = [&](const std::string& path) {
       const Json& o = r.Obj(5, path);
@@ -406,6 +420,7 @@ TEST(DuctTouchControls, StayClearOfEachOtherThePauseButtonAndTheBars) {
       EXPECT_GE(b.x1 - b.x0, 0.15f * h) << size << " " << controls[i] << " is too small for a thumb";
       EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= w && b.y1 <= h) << size << " " << controls[i] << " " << b;
       EXPECT_FALSE(b.Overlaps(pause)) << size << " " << controls[i] << " " << b << " under the pause button " << pause;
+      EXPECT_GE(clearSides + 0.5f, std::min(b.x1, w - b.x0)) << size << " captions run under " << controls[i];
       for (const Box& bar : bars) EXPECT_FALSE(b.Overlaps(bar)) << size << " " << controls[i] << " over a bar " << bar;
       for (size_t j = i + 1; j < boxes.size(); ++j)
         EXPECT_FALSE(b.Overlaps(boxes[j])) << size << " " << controls[i] << " " << b << " over " << controls[j];
