@@ -327,9 +327,13 @@ void SceneBuilder::RemoveComponents(Entry& e, const Json& remove) {
     }
     for (const Json& name : it.value()) {
       const std::string type = name.is_string() ? name.get<std::string>() : std::string();
+      if (type == "Transform" || type == "RectTransform") {
+        Problem(e.path, where, "an object keeps its " + type);
+        continue;
+      }
       const ClassInfo* info = type.empty() ? nullptr : Registry::Default().Find(type);
       Component* found = nullptr;
-      if (info && type != "Transform" && type != "RectTransform")
+      if (info)
         for (const auto& c : target->components())
           if (Registry::Default().FindByType(typeid(*c)) == info) {
             found = c.get();

@@ -264,6 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
             "removed component it does not have",
             R"({"id": 1, "name": "Box", "prefab": "prefabs/crate.prefab.json", "removeComponents": {"Lid": ["Spy"]}})",
             "Box: removeComponents.Lid: the prefab has no component \"Spy\" there"},
+        BadCase{
+            "removed transform",
+            R"({"id": 1, "name": "Box", "prefab": "prefabs/crate.prefab.json", "removeComponents": {"": ["Transform"]}})",
+            "Box: removeComponents.(root): an object keeps its Transform"},
+        BadCase{"removed components not a list",
+                R"({"id": 1, "name": "Box", "prefab": "prefabs/crate.prefab.json", "removeComponents": {"": "Spy"}})",
+                "Box: removeComponents.(root): expected a list of component types"},
         BadCase{"removed components outside a prefab", R"({"id": 1, "name": "Box", "removeComponents": {"": ["Spy"]}})",
                 "only a prefab instance removes components"},
         BadCase{"layer past int", R"({"id": 1, "name": "A", "layer": 2147483648})", "expected a layer name or index"}),
