@@ -349,14 +349,14 @@ TEST(DuctTouchControls, ShowOnlyWhilePlayingByTouchAndTheStickFloatsUnderTheThum
   if (r.dumps.empty()) GTEST_SKIP() << "the game binary is not built";
   ASSERT_EQ(r.status, 0) << r.output;
   const char* group = "Canvas/TouchControls";
-  auto shown = [&](int f) { return r.Comp(f, group, "TouchOnlyControls")["shown"].get<bool>(); };
-  auto alpha = [&](int f) { return r.Comp(f, group, "CanvasGroup")["alpha"].get<float>(); };
+  auto shown = [&](int f) { return r.Comp(f, group, "TouchOnlyControls").value("shown", false); };
+  auto alpha = [&](int f) { return r.Comp(f, group, "CanvasGroup").value("alpha", -1.0f); };
   const std::pair<int, bool> expected[] = {{3, false},  {8, true},  {15, false}, {20, true},
                                            {38, false}, {43, true}, {50, false}};
   for (const auto& [frame, on] : expected) {
     EXPECT_EQ(shown(frame), on) << "frame " << frame;
     EXPECT_EQ(alpha(frame), on ? 1.0f : 0.0f) << "frame " << frame;
-    EXPECT_EQ(r.Comp(frame, group, "CanvasGroup")["blocksRaycasts"], on) << "frame " << frame;
+    EXPECT_EQ(r.Comp(frame, group, "CanvasGroup").value("blocksRaycasts", !on), on) << "frame " << frame;
   }
   EXPECT_EQ(r.At(50)["timeScale"], 0.0) << "paused";
   const char* stick = "Canvas/TouchControls/StickZone/MoveStick";
@@ -370,8 +370,9 @@ TEST(DuctTouchControls, ShowOnlyWhilePlayingByTouchAndTheStickFloatsUnderTheThum
   EXPECT_GT(r.Pos(29, "Player", 2) - r.Pos(27, "Player", 2), 0.05f) << "still walking";
   EXPECT_GT(r.Pos(29, "Player", 2) - r.Pos(20, "Player", 2), 0.3f) << "walked ahead";
   // Captions keep clear of the shown controls only.
-  EXPECT_EQ(r.At(15)["captions"]["clearSides"], 0.0);
-  EXPECT_GT(r.At(8)["captions"]["clearSides"].get<float>(), 0.0f);
+  auto clearSides = [&](int f) { return r.At(f).value("captions", Json::object()).value("clearSides", -1.0f); };
+  EXPECT_EQ(clearSides(15), 0.0f);
+  EXPECT_GT(clearSides(8), 0.0f);
   EXPECT_NEAR(r.Pos(33, stick, 0), 190, 0.5f) << "home again";
   EXPECT_NEAR(r.Pos(33, stick, 1), 190, 0.5f);
 }
@@ -394,9 +395,9 @@ TEST(DuctTouchControls, StayClearOfEachOtherThePauseButtonAndTheBars) {
     const LevelRun r = Play(Touches{}, {5}, 6, " --mouse-touch --size " + size);
     if (r.dumps.empty()) GTEST_SKIP() << "the game binary is not built";
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(r.Comp(5, "Canvas/TouchControls", "TouchOnlyControls")["shown"].get<bool>()) << size;
+    EXPECT_TRUE(r.Comp(5, "Canvas/TouchControls", "TouchOnlyControls").value("shown", false)) << size;
     // The captions' box stays between the controls on both sides.
-    const float clearSides = r.At(5)["captions"]["clearSides"].get<float>();
+    const float clearSides = r.At(5).value("captions", Json::object()).value("clearSides", -1.0f);
     const float scale = r.Obj(5, "Canvas")["rect"]["localScale"][0].get<float>();
     auto box = [&](const std::string& path) {
       const Json& o = r.Obj(5, path);
