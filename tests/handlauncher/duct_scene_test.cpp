@@ -336,29 +336,32 @@ TEST(DuctTouchControls, ShowOnlyWhilePlayingByTouchAndTheStickFloatsUnderTheThum
   t.Touch(18, 0, "began", 420, 300);
   t.Touch(19, 0, "moved", 420, 400);
   t.Touch(22, 2, "began", 150, 520);  // a second thumb on the left half leaves the stick be
-  t.Touch(23, 2, "moved", 250, 560);
-  t.Touch(25, 2, "ended", 250, 560);
+  t.Touch(23, 2, "moved", 150, 60);
+  t.Touch(25, 2, "ended", 150, 60);
   t.Touch(30, 0, "ended", 420, 400);
-  t.events.push_back({{"frame", 35}, {"joystickAxis", 1}, {"value", 1}});
-  t.events.push_back({{"frame", 36}, {"joystickAxis", 1}, {"value", 0}});
-  t.Touch(40, 1, "began", 900, 600);
-  t.Touch(41, 1, "ended", 900, 600);
-  t.events.push_back({{"frame", 45}, {"key", "escape"}, {"down", true}});
-  t.events.push_back({{"frame", 46}, {"key", "escape"}, {"down", false}});
-  const LevelRun r = Play(t, {3, 8, 15, 20, 24, 27, 29, 33, 38, 43, 50}, 51);
+  t.Touch(34, 0, "began", 300, 250);  // and the stick comes again
+  t.Touch(35, 0, "moved", 300, 350);
+  t.Touch(37, 0, "ended", 300, 350);
+  t.events.push_back({{"frame", 40}, {"joystickAxis", 1}, {"value", 1}});
+  t.events.push_back({{"frame", 41}, {"joystickAxis", 1}, {"value", 0}});
+  t.Touch(45, 1, "began", 900, 600);
+  t.Touch(46, 1, "ended", 900, 600);
+  t.Touch(50, 3, "began", 1248, 688);  // the pause button
+  t.Touch(51, 3, "ended", 1248, 688);
+  const LevelRun r = Play(t, {3, 8, 15, 20, 24, 27, 29, 33, 36, 43, 48, 55}, 56);
   if (r.dumps.empty()) GTEST_SKIP() << "the game binary is not built";
   ASSERT_EQ(r.status, 0) << r.output;
   const char* group = "Canvas/TouchControls";
   auto shown = [&](int f) { return r.Comp(f, group, "TouchOnlyControls").value("shown", false); };
   auto alpha = [&](int f) { return r.Comp(f, group, "CanvasGroup").value("alpha", -1.0f); };
-  const std::pair<int, bool> expected[] = {{3, false},  {8, true},  {15, false}, {20, true},
-                                           {38, false}, {43, true}, {50, false}};
+  const std::pair<int, bool> expected[] = {{3, false}, {8, true},   {15, false}, {20, true},
+                                           {36, true}, {43, false}, {48, true},  {55, false}};
   for (const auto& [frame, on] : expected) {
     EXPECT_EQ(shown(frame), on) << "frame " << frame;
     EXPECT_EQ(alpha(frame), on ? 1.0f : 0.0f) << "frame " << frame;
     EXPECT_EQ(r.Comp(frame, group, "CanvasGroup").value("blocksRaycasts", !on), on) << "frame " << frame;
   }
-  EXPECT_EQ(r.At(50)["timeScale"], 0.0) << "paused";
+  EXPECT_EQ(r.At(55)["timeScale"], 0.0) << "paused by touch, the controls give way to the menu";
   const char* stick = "Canvas/TouchControls/StickZone/MoveStick";
   EXPECT_NEAR(r.Pos(3, stick, 0), 190, 0.5f);
   EXPECT_NEAR(r.Pos(20, stick, 0), 420, 0.5f) << "under the thumb";
@@ -367,14 +370,16 @@ TEST(DuctTouchControls, ShowOnlyWhilePlayingByTouchAndTheStickFloatsUnderTheThum
     EXPECT_NEAR(r.Pos(f, stick, 0), 420, 0.5f) << f;
     EXPECT_NEAR(r.Pos(f, stick, 1), 300, 0.5f) << f;
   }
-  EXPECT_GT(r.Pos(29, "Player", 2) - r.Pos(27, "Player", 2), 0.05f) << "still walking";
+  EXPECT_GT(r.Pos(27, "Player", 2) - r.Pos(24, "Player", 2), 0.05f) << "still walking ahead";
   EXPECT_GT(r.Pos(29, "Player", 2) - r.Pos(20, "Player", 2), 0.3f) << "walked ahead";
+  EXPECT_NEAR(r.Pos(33, stick, 0), 190, 0.5f) << "home again";
+  EXPECT_NEAR(r.Pos(33, stick, 1), 190, 0.5f);
+  EXPECT_NEAR(r.Pos(36, stick, 0), 300, 0.5f) << "under the next thumb";
+  EXPECT_NEAR(r.Pos(36, stick, 1), 250, 0.5f);
   // Captions keep clear of the shown controls only.
   auto clearSides = [&](int f) { return r.At(f).value("captions", Json::object()).value("clearSides", -1.0f); };
   EXPECT_EQ(clearSides(15), 0.0f);
   EXPECT_GT(clearSides(8), 0.0f);
-  EXPECT_NEAR(r.Pos(33, stick, 0), 190, 0.5f) << "home again";
-  EXPECT_NEAR(r.Pos(33, stick, 1), 190, 0.5f);
 }
 
 // A screen rectangle in pixels, bottom-left origin.
@@ -416,6 +421,7 @@ TEST(DuctTouchControls, StayClearOfEachOtherThePauseButtonAndTheBars) {
     std::vector<Box> bars;
     for (const char* bar : {"Canvas/RopeBarBack", "Canvas/RopeLabel", "Canvas/ProgressBarBack"})
       bars.push_back(box(bar));
+    EXPECT_LT(clearSides, 0.3f * w) << size << " captions squeezed past the controls";
     for (size_t i = 0; i < boxes.size(); ++i) {
       const Box& b = boxes[i];
       EXPECT_GE(b.x1 - b.x0, 0.15f * h) << size << " " << controls[i] << " is too small for a thumb";
