@@ -177,7 +177,8 @@ void CaptionSystem::EnsureOverlay() {
 nlohmann::json CaptionSystem::Dump() const {
   nlohmann::json list = nlohmann::json::array();
   for (const Shown& c : shown_) list.push_back({{"text", c.text}, {"source", c.source}});
-  return {{"captions", {{"enabled", enabled()}, {"size", size()}, {"shown", std::move(list)}}}};
+  return {{"captions",
+           {{"enabled", enabled()}, {"size", size()}, {"clearSides", clearSides_}, {"shown", std::move(list)}}}};
 }
 
 std::vector<CaptionSystem::Line> CaptionSystem::Layout(float w, float h) const {
