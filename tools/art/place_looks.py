@@ -1,5 +1,6 @@
 """Dresses the campaign levels: the monsters' models where a primitive still
-stood in for them, the lamps that flicker and swing, and the decals.
+stood in for them, the lamps that flicker and swing, and the decals (and the
+doors testbed's scratched keypad code).
 
     python3 tools/art/place_looks.py [ASSETS_DIR]   (default assets)
 
@@ -104,6 +105,7 @@ MATERIALS.update({
     SPACE % "yard_ground": surface("grime", [0.55, 0.55, 0.55], [12, 14]),
     SPACE % "stain": decal("stain", [1, 1, 1]),
     SPACE % "scratches": decal("scratches", [1, 1, 1]),
+    SPACE % "keypad_code": decal("keypad_code", [1, 1, 1]),
 })
 
 # The surfaces of a level that take a space material, by object id.
@@ -119,7 +121,8 @@ SURFACES = {
 
 def decal_quad(oid, kind, position, rotation, size):
     """A textured quad a hair off the surface it marks (one id)."""
-    return {"id": oid, "name": kind.capitalize(), "position": list(position), "rotation": list(rotation),
+    name = "".join(part.capitalize() for part in kind.split("_"))
+    return {"id": oid, "name": name, "position": list(position), "rotation": list(rotation),
             "scale": [size, size, 1], "static": True,
             "components": [{"component": "MeshFilter", "mesh": "builtin/quad"},
                            {"component": "MeshRenderer", "shadowCastingMode": "Off",
@@ -149,6 +152,8 @@ DECALS = {
     "Daycare": lambda: [floor_stain(9440, -6, 6, 1.8, 25), floor_stain(9441, 9, -2, 1.4, 80),
                         decal_quad(9442, "scratches", (-14.99, 1.3, -4), (0, -90, 0), 1.3),
                         decal_quad(9443, "scratches", (4, 1.4, 14.99), (0, 0, 0), 1.2)],
+    # The keypad's code, scratched into the wall beside its door by someone who got through.
+    "DoorsTestbed": lambda: [decal_quad(9440, "keypad_code", (-2.2, 1.5, 23.84), (0, 0, 0), 0.9)],
 }
 
 
@@ -258,7 +263,7 @@ def place(assets, scene):
         f.write(text)
 
 
-CAMPAIGN = ["SampleScene", "duct", "Level", "chasis", "Daycare"]
+SCENES = ["SampleScene", "duct", "Level", "chasis", "Daycare", "DoorsTestbed"]
 
 
 def main(assets):
@@ -267,7 +272,7 @@ def main(assets):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8", newline="\n") as f:
             f.write(json.dumps(doc, indent=1, sort_keys=True) + "\n")
-    for scene in CAMPAIGN:
+    for scene in SCENES:
         place(assets, scene)
 
 

@@ -39,6 +39,13 @@ for shot in "Level Spindra" "Level Crawler" "Daycare Brute" "Daycare Stalker" "D
   echo "wrote $out/ingame_$1_$2.png"
 done
 
+# The keypad's code scratched by its door, from a step and a half away.
+rm -rf "$scratch/level" && cp -r "$root/assets" "$scratch/level"
+python3 "$root/tools/art/ingame.py" "$scratch/level" DoorsTestbed KeypadCode 1.6
+SDL_VIDEODRIVER=offscreen "$game" --headless --assets "$scratch/level" --scene DoorsTestbed --frames 31 --size 1280x720 \
+  --screenshot "$out/decal_DoorsTestbed_keypad_code.png@30" >/dev/null
+echo "wrote $out/decal_DoorsTestbed_keypad_code.png"
+
 # Each campaign level from where the player starts, at a desktop's and a phone's size.
 for level in $(python3 -c "import json; print(' '.join(json.load(open('$root/assets/project.json'))['campaign']))"); do
   for size in 1280x720 1170x540; do

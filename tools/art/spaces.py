@@ -118,11 +118,36 @@ def normal_map(height, strength):
     return pixel
 
 
+# Digits three strokes wide and five high, as a knife would cut them.
+DIGITS = {"0": ["###", "#.#", "#.#", "#.#", "###"], "1": [".#.", "##.", ".#.", ".#.", "###"],
+          "2": ["###", "..#", "###", "#..", "###"], "3": ["###", "..#", ".##", "..#", "###"],
+          "4": ["#.#", "#.#", "###", "..#", "..#"], "5": ["###", "#..", "###", "..#", "###"],
+          "6": ["###", "#..", "###", "#.#", "###"], "7": ["###", "..#", ".#.", ".#.", ".#."],
+          "8": ["###", "#.#", "###", "#.#", "###"], "9": ["###", "#.#", "###", "..#", "###"]}
+
+
+def scratched_code(code):
+    """A code scratched into a wall: pale grooves, each stroke a little off true."""
+    cell = SIZE // (len(code) * 4 + 1)  # a digit is three cells and a gap
+    top = (SIZE - 5 * cell) // 2
+
+    def pixel(x, y):
+        i, cx = divmod(x - cell, cell * 4)
+        row, cy = divmod(y - top + int(2 * math.sin(x * 0.21)), cell)
+        col, fx = divmod(cx, cell)
+        a = 0.0
+        if 0 <= i < len(code) and 0 <= row < 5 and col < 3 and x >= cell:
+            if DIGITS[code[i]][row][col] == "#":
+                a = 0.55 + 0.45 * fbm(x, y, 32, (8, 4))
+        return (0.82, 0.78, 0.7, a)
+    return pixel
+
+
 SURFACES = {"grime": grime, "rust_panel": rust_panel, "dirty_tiles": dirty_tiles,
             "grime_normal": normal_map(grime_height, 1.2),
             "rust_panel_normal": normal_map(rust_panel_height, 2.5),
             "dirty_tiles_normal": normal_map(dirty_tiles_height, 1.5)}
-DECALS = {"stain": stain, "scratches": scratches}
+DECALS = {"stain": stain, "scratches": scratches, "keypad_code": scratched_code("508173")}
 
 
 def main(out_dir):
