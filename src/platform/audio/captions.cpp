@@ -107,7 +107,9 @@ bool CaptionSystem::WithinEarshot(AudioSource& source) const {
   // settings do not count: a player who turned the sound down still reads it.
   AudioSystem* audio = world_.Get<AudioSystem>();
   AudioListener* l = audio ? audio->activeListener() : nullptr;
-  if (!l || source.spatialBlend <= 0) return true;
+  // A flat sound carries everywhere, unless its own level is down to silence (music
+  // that waits at zero for a chase).
+  if (!l || source.spatialBlend <= 0) return source.volume >= kAudible;
   const float d = Vector3::Distance(l->transform()->position(), source.transform()->position());
   const float near = std::max(source.minDistance, 0.01f);
   const float far = std::max(source.maxDistance, near);
