@@ -30,6 +30,9 @@ SCENE_STEPS = [
     "tools/campaign/device_room3.py",
     "tools/campaign/players_room.py",
     "tools/campaign/phone_room.py",
+    "tools/scenes/level.py",
+    "tools/scenes/daycare.py",
+    "tools/scenes/doors_testbed.py",
 ]
 PLACEMENT_STEPS = [
     "tools/campaign/extras_buttons.py",
@@ -40,20 +43,17 @@ PLACEMENT_STEPS = [
 ]
 
 # The scenes that must match the scripts byte for byte.
-CHECKED = ["Title", "ExtrasMenus", "Warehouse", "Devices", "Devices2", "Devices3", "Players", "PhoneSettings"]
+CHECKED = ["Title", "ExtrasMenus", "Warehouse", "Devices", "Devices2", "Devices3", "Players", "PhoneSettings", "Level", "Daycare",
+           "DoorsTestbed"]
 # Scenes edited in their files that the placement scripts add to: running them again
 # must leave these as committed (what they own is made in the scripts, not by hand).
-PLACED_INTO = ["SampleScene", "duct", "chasis", "Level", "Daycare", "DoorsTestbed"]
+PLACED_INTO = ["SampleScene", "duct", "chasis"]
 
 # Scripts that made their committed scene when last brought up to date, but whose
 # scene others may have edited in its file since. Until it moves to SCENE_STEPS and
 # CHECKED, such a script is never run by a plain build (it would undo those edits);
 # --check --pending tells whether its output matches the scene again.
-PENDING = [
-    ("tools/scenes/level.py", "Level"),
-    ("tools/scenes/daycare.py", "Daycare"),
-    ("tools/scenes/doors_testbed.py", "DoorsTestbed"),
-]
+PENDING = []
 
 
 def build(root, pending=False):

@@ -10,10 +10,8 @@ The committed scene is this script's output followed by the placement scripts th
 tools/scenes/build_scenes.py runs after it (the director block, ids 8000-8099, from
 tools/campaign/place_directors.py; the monsters' voices and the chase music, ids
 9200-9299, from tools/sounds/place_sounds.py). Edit the rooms here and run
-python3 tools/scenes/build_scenes.py --pending while this script is listed in PENDING
-there (a plain build leaves the scene alone: others edited its file beside it); fold
-any edit made in the scene file into this script until --check --pending passes, then
-move it to SCENE_STEPS and the scene to CHECKED."""
+python3 tools/scenes/build_scenes.py; never edit the scene file itself (the ctest
+scenes_reproducible compares it with what the scripts make)."""
 import json
 import os
 import sys
@@ -146,6 +144,10 @@ for i, (x, z) in enumerate([(3, 12), (10, 2), (-3, 2)]):
         {"component": "BoxCollider", "isTrigger": True, "size": [1.5, 2, 1.5]}], tag="Target", scale=[0.6, 0.6, 0.6])
 for i, (x, z) in enumerate([(1, 10), (6, 6)]):
     box(80 + i, "Blocks" + str(i), [x, 0.3, z], [0.6, 0.6, 0.6], W + "crate.material.json", tag="Obstacle")
+
+# The pistol in the player's hand, a rigged model that plays its fire and reload clips.
+_at = next(i for i, o in enumerate(objs) if o["id"] == 20) + 1
+objs[_at:_at] = [{"id": 9301, "name": "PistolModel", "parent": {"ref": 20, "path": "Head/Main Camera/Tool"}, "layer": "Hand", "position": [-0.08, -0.01, -0.05], "scale": [1.3, 1.3, 1.3], "components": [{"component": "MeshFilter", "mesh": "player/models/pistol.gltf"}, {"component": "MeshRenderer", "materials": ["player/models/pistol.material.json"], "shadowCastingMode": "Off"}, {"component": "SkinnedMesh"}, {"component": "Animator", "controller": "player/models/pistol.controller.json"}, {"component": "HeldModel", "counter": {"ref": 20, "path": "Head/Main Camera"}, "counterComponent": "Gun", "counterField": "quantityPatron"}]}, {"id": 9302, "name": "PistolSights", "parent": 9301, "layer": "Hand", "components": [{"component": "MeshFilter", "mesh": "player/models/pistol_glow.gltf"}, {"component": "MeshRenderer", "materials": ["player/models/pistol_glow.material.json"], "shadowCastingMode": "Off"}]}]
 
 objs.append({"id": 9000, "prefab": "menus/prefabs/pause_menu.prefab.json", "name": "PauseMenu"})
 

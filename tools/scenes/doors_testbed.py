@@ -8,10 +8,8 @@ level done and moves on to the next.
 The committed scene is this script's output followed by the placement scripts that
 tools/scenes/build_scenes.py runs after it (the corridor's reverb zone, id 9220, from
 tools/sounds/place_sounds.py). Edit the rooms here and run
-python3 tools/scenes/build_scenes.py --pending while this script is listed in PENDING
-there (a plain build leaves the scene alone: others edited its file beside it); fold
-any edit made in the scene file into this script until --check --pending passes, then
-move it to SCENE_STEPS and the scene to CHECKED."""
+python3 tools/scenes/build_scenes.py; never edit the scene file itself (the ctest
+scenes_reproducible compares it with what the scripts make)."""
 import json
 import os
 import sys
@@ -93,7 +91,7 @@ obj(26, "CarriedCard", [0.28, -0.32, 0.55], [
     {"component": "Animator", "controller": "player/models/keycard.controller.json"},
     {"component": "BoxCollider", "isTrigger": True, "size": [0.36, 0.03, 0.24]}],
     parent=CAMERA, tag="Pass", layer="Ignore Raycast", active=False, scale=[1, 1, 1], rotation=[-30, 10, 0])
-obj(9026, "CardStripe", [0, 0, 0], [
+obj(9026, "CardStripe", None, [
     {"component": "MeshFilter", "mesh": "player/models/keycard_glow.gltf"},
     {"component": "MeshRenderer", "materials": ["player/models/keycard_glow.material.json"], "shadowCastingMode": "Off"},
     {"component": "SkinnedMesh"}], parent=26, layer="Ignore Raycast")

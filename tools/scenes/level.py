@@ -10,10 +10,8 @@ The committed scene is this script's output followed by the placement scripts th
 tools/scenes/build_scenes.py runs after it (the director block, ids 8000-8099, from
 tools/campaign/place_directors.py; the monsters' voices and the chase music, ids
 9200-9299, from tools/sounds/place_sounds.py). Edit the hall here and run
-python3 tools/scenes/build_scenes.py --pending while this script is listed in PENDING
-there (a plain build leaves the scene alone: others edited its file beside it); fold
-any edit made in the scene file into this script until --check --pending passes, then
-move it to SCENE_STEPS and the scene to CHECKED."""
+python3 tools/scenes/build_scenes.py; never edit the scene file itself (the ctest
+scenes_reproducible compares it with what the scripts make)."""
 import json
 import os
 import sys
