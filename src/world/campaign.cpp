@@ -83,8 +83,12 @@ void LevelDirector::Awake() {
 }
 
 void LevelDirector::Start() {
-  // A level always begins running, whatever paused the scene before it.
-  time().timeScale = 1;
+  // A level always begins running, whatever paused the scene before it; under a
+  // full-screen ad (the last level's win ad, a retry's loss ad) it waits for the ad.
+  if (AdHoldOf(world()).fullscreenAdShowing())
+    StartCoroutine(RunAfterTheAd());
+  else
+    time().timeScale = 1;
   const std::string scene = SceneName(*this);
   auto& attempt = world().Shared<CampaignAttempt>();
   if (attempt.scene != scene) {
@@ -122,13 +126,19 @@ void LevelDirector::Start() {
   ShowObjective();
 }
 
+Routine LevelDirector::RunAfterTheAd() {
+  co_await WaitWhile([this] { return AdHoldOf(world()).fullscreenAdShowing(); });
+  time().timeScale = 1;
+}
+
 void LevelDirector::OnDestroy() {
   // The next scene's director puts in its own; a level without one lets monsters reload.
   auto& hook = world().Shared<MonsterCatch>();
   hook.handler = nullptr;
   hook.levelEnd = nullptr;
-  // A beat cut short by another load must not leave the next scene frozen.
-  if (finished || dying) time().timeScale = 1;
+  // A beat cut short by another load must not leave the next scene frozen; an ad
+  // that opened as the beat ended keeps the pause until it closes.
+  if ((finished || dying) && !AdHoldOf(world()).fullscreenAdShowing()) time().timeScale = 1;
 }
 
 void LevelDirector::Update() {

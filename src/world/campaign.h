@@ -85,6 +85,7 @@ class LevelDirector : public Behaviour {
   void RestoreCheckpoint();
   Routine CompleteBeat();
   Routine DeathBeat();
+  Routine RunAfterTheAd();
   void PlayClip(AudioClip* clip);
   void BeginBeat(AudioClip* clip, const char* text, Color fade);  // the death or completion beat
   void EndBeat();

@@ -169,6 +169,19 @@ TEST_F(Campaign, ASceneLeftDuringTheDeathBeatRunsAtFullSpeed) {
   EXPECT_FLOAT_EQ(world().time().timeScale, 1);
 }
 
+// The ad asked for at a level's end shows as the next level (or the retry)
+// starts: the level waits under it, frozen, and runs once it closes.
+TEST_F(Campaign, ALevelThatStartsUnderAnAdWaitsForItToClose) {
+  AdHoldOf(world()).BeginFullscreenAd();
+  ASSERT_TRUE(Load(Level(R"(, "dangerous": true)", R"(, {"id": 20, "name": "Pause",
+      "components": [{"component": "MenuManager"}]})")));
+  tw->Step(30);
+  EXPECT_FLOAT_EQ(world().time().timeScale, 0);
+  AdHoldOf(world()).EndFullscreenAd();
+  tw->Step(2);
+  EXPECT_FLOAT_EQ(world().time().timeScale, 1);
+}
+
 TEST_F(Campaign, AChaserThatWouldReloadTheLevelKillsThePlayerInstead) {
   ASSERT_TRUE(Load(Level(R"(, "dangerous": true)", R"(, {"id": 8, "name": "Spindra", "position": [0, 0, 1.5],
       "components": [{"component": "SpindraAI", "player": {"ref": 1}, "attackDelay": 0.5}]})")));
