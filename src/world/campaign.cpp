@@ -337,6 +337,8 @@ void LevelDirector::OnGUI() {
   const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
   const int big = FontSize(screen.height(), 0.05f), small = FontSize(screen.height(), 0.036f);
 
+  // "Checkpoint" shows under the objective line, clear of the captions at the bottom.
+  float toastY = h * objectiveTop + big * 1.5f;
   if (!objectives.empty() && !finished && !dying) {
     const CampaignObjective& now = objectives[std::clamp(stage, 0, static_cast<int>(objectives.size()) - 1)];
     const float alpha = bannerTime > 0 ? 1.0f : 0.7f;
@@ -349,7 +351,9 @@ void LevelDirector::OnGUI() {
     ShadowedLabel(Rect(w * 0.2f, y, w * 0.6f, big * 2.6f), now.text,
                   TextStyle(big, TextAnchor::UpperCenter, Color(1, 0.95f, 0.85f, alpha)));
     y += big * 1.5f;
+    toastY = y;
     if (!now.hint.empty() && stageTime >= now.hintDelay) {
+      toastY += small * 3;
       std::string hint = now.hint;
       if (size_t at = hint.find("{use}"); at != std::string::npos) hint.replace(at, 5, UseBinding());
       ShadowedLabel(Rect(w * 0.15f, y, w * 0.7f, small * 3), hint,
@@ -357,7 +361,7 @@ void LevelDirector::OnGUI() {
     }
   }
   if (toastTime > 0 && !finished && !dying) {
-    ShadowedLabel(Rect(0, h * 0.8f, w, small * 1.5f), "Checkpoint",
+    ShadowedLabel(Rect(0, toastY, w, small * 1.5f), "Checkpoint",
                   TextStyle(small, TextAnchor::UpperCenter, Color(0.8f, 0.9f, 0.8f, 1)));
   }
 
@@ -429,14 +433,17 @@ void EndingCredits::OnGUI() {
   const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
   const int size = FontSize(screen.height(), 0.045f);
   const float lineHeight = size * 1.6f;
-  const float top = h - elapsed * scrollSpeed * h / 720.0f;
+  // The credits rise from above the captions' band, so a spoken line never sits on one.
+  const float floor = h * 0.7f;
+  const float top = floor - elapsed * scrollSpeed * h / 720.0f;
   for (size_t i = 0; i < lines.size(); ++i) {
     const float y = top + lineHeight * static_cast<float>(i);
-    if (y < -lineHeight || y > h) continue;
+    if (y < -lineHeight || y > floor) continue;
+    const float alpha = std::clamp((floor - y) / lineHeight, 0.0f, 1.0f);
     const bool heading = i == 0;
     ShadowedLabel(Rect(0, y, w, lineHeight), lines[i],
                   TextStyle(heading ? size * 3 / 2 : size, TextAnchor::UpperCenter,
-                            heading ? Color(0.9f, 0.2f, 0.15f, 1) : Color(0.88f, 0.85f, 0.8f, 1)));
+                            heading ? Color(0.9f, 0.2f, 0.15f, alpha) : Color(0.88f, 0.85f, 0.8f, alpha)));
   }
 }
 
