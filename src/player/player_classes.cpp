@@ -3,6 +3,7 @@
 #include "platform/reflect/registry.h"
 #include "player/first_person_controller.h"
 #include "player/haptics.h"
+#include "player/held_model.h"
 #include "player/jumping.h"
 #include "player/player_rig.h"
 #include "player/rigidbody_players.h"
@@ -26,4 +27,5 @@ void RegisterPlayerClasses(Registry& r) {
   RegisterUsable(r);
   RegisterHaptics(r);
   RegisterPlayerRig(r);
+  RegisterHeldModel(r);
 }

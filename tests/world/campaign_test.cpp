@@ -6,6 +6,7 @@
 #include "platform/ads/ad_hold.h"
 #include "platform/core/milestones.h"
 #include "platform/core/time.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/project_settings.h"
 #include "world_test.h"
@@ -214,6 +215,26 @@ TEST_F(Campaign, ProgressOpensTheFirstLevelAloneAndKeepsTheBestStars) {
   EXPECT_EQ(campaign::StarsFor(false, 10, 60), 3);
   EXPECT_EQ(campaign::StarsFor(false, 61, 60), 2);
   EXPECT_EQ(campaign::StarsFor(true, 10, 60), 1);
+}
+
+// The campaign goes from the long hall straight on to the chassis bay: every
+// monster of the bay stands on the bay's own mesh, as when the bay is started alone.
+TEST_F(WorldTest, TheChassisBayAfterTheLongHallHasEveryAgentOnItsMesh) {
+  ASSERT_TRUE(tw->LoadSceneFile("Level"));
+  tw->StepSeconds(1);
+  world().scenes().LoadScene("chasis");  // as the hall's exit does, at the end of the frame
+  tw->Step();
+  ASSERT_EQ(world().scenes().GetActiveScene().name, "chasis");
+  tw->StepSeconds(1);
+  int agents = 0;
+  for (GameObject* go : world().AllObjects())
+    if (auto* agent = go->GetComponent<NavMeshAgent>(); agent && agent->isActiveAndEnabled()) {
+      ++agents;
+      EXPECT_TRUE(agent->isOnNavMesh()) << go->Path();
+    }
+  EXPECT_GE(agents, 2);
+  for (const auto& line : world().log().lines())
+    EXPECT_EQ(line.text.find("navigation mesh"), std::string::npos) << line.text;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Appends each campaign level's director, objectives, checkpoints and exit to
 the end of its scene file (ids from 8000 up), replacing what an earlier run
-placed there. Everything else in the scene is left as it is, apart from the
-few objects listed in TWEAKS."""
+placed there (in the place they stood). Everything else in the scene is left
+as it is, apart from the few objects listed in TWEAKS. tools/scenes/build_scenes.py
+runs it after the scene generators."""
 import json
 import pathlib
 
@@ -136,12 +137,18 @@ def main():
     for name, objects in LEVELS.items():
         path = SCENES / f"{name}.scene.json"
         scene = json.loads(path.read_text())
+        ours = [i for i, o in enumerate(scene["objects"]) if FIRST_ID <= o.get("id", 0) < FIRST_ID + 100]
+        # A new run puts its objects where the last run's were, so the file only changes where the plan did.
+        at = ours[0] if ours else len(scene["objects"])
         scene["objects"] = [o for o in scene["objects"] if o.get("id", 0) < FIRST_ID or o.get("id", 0) >= FIRST_ID + 100]
         by_id = {o.get("id"): o for o in scene["objects"]}
         for o in scene["objects"]:
             where = o.get("name")
-            if o.get("parent") in by_id:
-                where = by_id[o["parent"]].get("name") + "/" + where
+            parent = o.get("parent")
+            if isinstance(parent, dict):  # a child placed inside a prefab instance
+                parent = parent.get("ref")
+            if parent in by_id:
+                where = by_id[parent].get("name") + "/" + where
             tweaks = TWEAKS.get(name, {})
             for key, value in tweaks.get(where, tweaks.get(o.get("name"), {})).items():
                 o[key] = value
@@ -150,7 +157,7 @@ def main():
                 for c in o.get("components", []):
                     if c.get("component") == "Tarnel.Kestra.Enemy.AIData":
                         c["hearingRadius"] = 6
-        scene["objects"].extend(objects)
+        scene["objects"][at:at] = objects
         path.write_text(json.dumps(scene, indent=1) + "\n")
 
 

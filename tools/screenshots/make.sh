@@ -34,7 +34,8 @@ LEVELS=$(python3 -c "import json,sys; print(' '.join(json.load(open(sys.argv[1])
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$OUT"
-rm -f "$OUT"/*.png
+# Only this script's own shots go: the folder also keeps other galleries (tools/art/screenshots.sh).
+rm -f "$OUT"/[0-9][0-9]_*_[0-9]*x[0-9]*.png
 
 shoot() {  # scene number size
   scene=$1 number=$2 size=$3
@@ -60,4 +61,4 @@ for size in $SIZES; do
   done
   shoot Ending "$(printf %02d $n)" "$size"
 done
-python3 "$ROOT/tools/screenshots/shrink_png.py" "$OUT"/*.png
+python3 "$ROOT/tools/screenshots/shrink_png.py" "$OUT"/[0-9][0-9]_*_[0-9]*x[0-9]*.png
