@@ -321,15 +321,47 @@ void LevelDirector::PlayClip(AudioClip* clip) {
   source->PlayOneShot(clip);
 }
 
-std::string LevelDirector::UseBinding() const {
-  switch (lastDevice) {
-    case Device::Touch:
-      return "the hand button";
-    case Device::Gamepad:
-      return "X";
-    default:
-      return "E";
+std::string LevelDirector::Binding(const std::string& action) const {
+  // What each device calls the control: a hint names the one in the player's hands.
+  struct Names {
+    const char* action;
+    const char* keyboard;
+    const char* touch;
+    const char* gamepad;
+  };
+  static const Names kNames[] = {
+      {"use", "E", "the hand button", "X"},
+      {"left", "the left mouse button", "the L button", "the left trigger"},
+      {"right", "the right mouse button", "the R button", "the right trigger"},
+      {"walk", "W A S D", "a thumb on the left half", "the left stick"},
+      {"look", "the mouse", "a drag on the right half", "the right stick"},
+  };
+  for (const Names& n : kNames) {
+    if (action != n.action) continue;
+    switch (lastDevice) {
+      case Device::Touch:
+        return n.touch;
+      case Device::Gamepad:
+        return n.gamepad;
+      default:
+        return n.keyboard;
+    }
   }
+  return "{" + action + "}";
+}
+
+std::string LevelDirector::HintText(const std::string& hint) const {
+  std::string text;
+  for (size_t at = 0; at < hint.size();) {
+    const size_t open = hint.find('{', at), close = open == std::string::npos ? open : hint.find('}', open);
+    if (close == std::string::npos) {
+      text += hint.substr(at);
+      break;
+    }
+    text += hint.substr(at, open - at) + Binding(hint.substr(open + 1, close - open - 1));
+    at = close + 1;
+  }
+  return text;
 }
 
 void LevelDirector::OnGUI() {
@@ -354,9 +386,7 @@ void LevelDirector::OnGUI() {
     toastY = y;
     if (!now.hint.empty() && stageTime >= now.hintDelay) {
       toastY += small * 3;
-      std::string hint = now.hint;
-      if (size_t at = hint.find("{use}"); at != std::string::npos) hint.replace(at, 5, UseBinding());
-      ShadowedLabel(Rect(w * 0.15f, y, w * 0.7f, small * 3), hint,
+      ShadowedLabel(Rect(w * 0.15f, y, w * 0.7f, small * 3), HintText(now.hint),
                     TextStyle(small, TextAnchor::UpperCenter, Color(0.85f, 0.85f, 0.9f, 0.9f)));
     }
   }
