@@ -5,6 +5,7 @@
 #include "player/haptics.h"
 #include "player/held_model.h"
 #include "player/jumping.h"
+#include "player/on_screen_controls.h"
 #include "player/player_rig.h"
 #include "player/rigidbody_players.h"
 #include "player/tools.h"
@@ -28,4 +29,5 @@ void RegisterPlayerClasses(Registry& r) {
   RegisterHaptics(r);
   RegisterPlayerRig(r);
   RegisterHeldModel(r);
+  RegisterOnScreenControls(r);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the generated scenes: each scene script, then the placement scripts that
 add to many scenes at once (the campaign's directors, the monsters' sounds, their
-steps and the machinery's sounds), in the order below. The committed scenes of CHECKED are exactly what this writes.
+steps and the machinery's sounds, the levels' models, lamps and surfaces), in the order below. The committed scenes of CHECKED are exactly what this writes.
 
     python3 tools/scenes/build_scenes.py           # rewrite them in assets/
     python3 tools/scenes/build_scenes.py --check   # build into a scratch copy and compare
@@ -36,6 +36,7 @@ PLACEMENT_STEPS = [
     "tools/campaign/place_directors.py",
     "tools/sounds/place_sounds.py",
     "tools/sounds/place_sfx.py",
+    "tools/art/place_looks.py",
 ]
 
 # The scenes that must match the scripts byte for byte.
