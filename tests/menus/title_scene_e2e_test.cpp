@@ -9,8 +9,10 @@
 
 #include "ads/ad_controller.h"
 #include "menus/main_menu_new.h"
+#include "menus/pad_menu_focus.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/testing/command_run.h"
@@ -137,6 +139,33 @@ TEST_F(TitleScene, QuitAsksFirstAndYesEndsTheGame) {
   Click("Canvas/MainMenu/QuitButton");
   Click("Canvas/ExitMenu/YesButton");
   EXPECT_TRUE(world().quitRequested());
+}
+
+// The pad walks an outlined focus down the list in reading order, A presses
+// the focused button, and B backs out of the list it opened.
+TEST_F(TitleScene, ThePadWalksTheMenuPressesWithAAndBacksOutWithB) {
+  auto pad = [&](int button) {
+    tw->Key(Input::PadKey(button), true);
+    tw->Step();
+    tw->Key(Input::PadKey(button), false);
+    tw->Step();
+  };
+  constexpr int kA = 0, kB = 1, kDown = 12, kUp = 11;
+  pad(kDown);  // Play, Levels, Options, Extras
+  pad(kDown);
+  pad(kDown);
+  pad(kUp);
+  pad(kDown);
+  auto* focus = world().FindObjectOfType<PadMenuFocus>();
+  ASSERT_NE(focus, nullptr);
+  ASSERT_NE(focus->Focused(), nullptr);
+  EXPECT_EQ(focus->Focused()->gameObject()->name, "ExtrasButton");
+  pad(kA);
+  EXPECT_TRUE(Shown("Canvas/ExtrasMenu"));
+  pad(kB);
+  EXPECT_FALSE(Shown("Canvas/ExtrasMenu"));
+  EXPECT_TRUE(Shown("Canvas/MainMenu"));
+  EXPECT_EQ(Scene(), "Title");
 }
 
 TEST_F(TitleScene, ExtrasOpensTheExtrasScene) {

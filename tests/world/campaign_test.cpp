@@ -1,11 +1,14 @@
 #include "world/campaign.h"
 
+#include <functional>
+
 #include "enemies/chasers.h"
 #include "enemies/kestra/health_and_damage.h"
 #include "menus/campaign_progress.h"
 #include "platform/ads/ad_hold.h"
 #include "platform/core/milestones.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/project_settings.h"
@@ -87,6 +90,34 @@ TEST_F(Campaign, ObjectivesLeadToAnExitThatCompletesTheLevelOnce) {
   EXPECT_TRUE(tw->Logged("'Next'"));  // not in the build here: logged, nothing else
 }
 
+// A hint names the controls of the device the player last played with.
+TEST_F(Campaign, AHintNamesTheControlsOfTheDeviceInUse) {
+  ASSERT_TRUE(Load(Level()));
+  tw->Step(2);
+  struct Case {
+    const char* device;
+    std::function<void(Input&)> play;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"keyboard", [](Input& in) { in.QueueKey(KeyCode::W, true); },
+       "Hold the right mouse button, then E; {jump} stays"},
+      {"touch", [](Input& in) { in.QueueTouch(0, TouchPhase::Began, Vector2(100, 100)); },
+       "Hold the R button, then the hand button; {jump} stays"},
+      {"gamepad", [](Input& in) { in.QueueJoystickAxis(1, 0.8f); }, "Hold the right trigger, then X; {jump} stays"},
+  };
+  for (const Case& c : cases) {
+    c.play(world().input());
+    tw->Step(2);
+    EXPECT_EQ(Director()->HintText("Hold {right}, then {use}; {jump} stays"), c.hint) << c.device;
+    world().input().QueueTouch(0, TouchPhase::Ended);
+    world().input().QueueJoystickAxis(1, 0);
+    world().input().QueueKey(KeyCode::W, false);
+    tw->Step(2);
+  }
+  EXPECT_EQ(Director()->HintText("an open {brace"), "an open {brace");
+}
+
 TEST_F(Campaign, ACheckpointIsSavedOnceAndARetryStartsThereWithTheLevelAsItWas) {
   ASSERT_TRUE(Load(Level()));
   tw->Step(2);
@@ -166,6 +197,19 @@ TEST_F(Campaign, ASceneLeftDuringTheDeathBeatRunsAtFullSpeed) {
   Director()->KillPlayer();
   EXPECT_FLOAT_EQ(world().time().timeScale, 0);
   ASSERT_TRUE(Load(R"({"objects": [{"id": 1, "name": "Menu"}]})"));
+  tw->Step(2);
+  EXPECT_FLOAT_EQ(world().time().timeScale, 1);
+}
+
+// The ad asked for at a level's end shows as the next level (or the retry)
+// starts: the level waits under it, frozen, and runs once it closes.
+TEST_F(Campaign, ALevelThatStartsUnderAnAdWaitsForItToClose) {
+  AdHoldOf(world()).BeginFullscreenAd();
+  ASSERT_TRUE(Load(Level(R"(, "dangerous": true)", R"(, {"id": 20, "name": "Pause",
+      "components": [{"component": "MenuManager"}]})")));
+  tw->Step(30);
+  EXPECT_FLOAT_EQ(world().time().timeScale, 0);
+  AdHoldOf(world()).EndFullscreenAd();
   tw->Step(2);
   EXPECT_FLOAT_EQ(world().time().timeScale, 1);
 }

@@ -61,16 +61,16 @@ def objective(text, hint="", delay=30):
 LEVELS = {
     "SampleScene": [
         director("The yard", [
-            objective("Find the way out of the yard", "Walk with W A S D and look with the mouse. Try the east side", 20),
+            objective("Find the way out of the yard", "Walk with {walk} and look with {look}. Try the east side", 20),
             objective("Get to the green light", "It is in the east wall", 20)], FIRST_ID + 10, par=90),
         volume(FIRST_ID + 1, "EastSide", [8, 1, 5], [1, 4, 30], {"component": "ObjectiveTrigger", "objective": 0}),
         *exit_door(FIRST_ID + 10, [13.9, 1, -3], [2, 3, 6], [0.55, 1.2, 0], (0.1, 0.4, 1.6)),
     ],
     "duct": [
         director("The duct", [
-            objective("Cross the gap", "Walk to the edge and hold R: the right hand sticks to the far door and the rope pulls you over", 25),
+            objective("Cross the gap", "Walk to the edge and hold {right}: the right hand sticks to the far door and the rope pulls you over", 25),
             objective("Open the door", "Rest the right hand in the slot on the right wall until the door opens", 30),
-            objective("Get through the scanner door", "Hold the blue hand on the scanner plate and walk through", 30),
+            objective("Get through the scanner door", "Hold {left}: the blue hand on the scanner plate, and walk through", 30),
             objective("Run for the hatch!", "Straight ahead, at the end of the duct", 8)], FIRST_ID + 10, dangerous=True,
             touchDamage=12, par=120, objectiveTop=0.07, healthBarTop=0.13),
         volume(FIRST_ID + 1, "OverTheGap", [0, 1, 17], [8, 3, 1], {"component": "ObjectiveTrigger", "objective": 0}),

@@ -305,6 +305,10 @@ def title_scene():
          "levelListScene": "LevelSelect"}])
     look_settings(s, bindings(s))
     crate_models(s)
+    # The pad walks the buttons shown; B backs out of the quit question, the extras and the options.
+    s.add(901, "PadFocus", components=[
+        {"component": "PadMenuFocus", "root": {"ref": 100},
+         "backButtons": [{"ref": 355}, {"ref": 375}, {"ref": 390}]}])
     return {"objects": s.objects}
 
 

@@ -168,6 +168,21 @@ TEST_F(Scenes, SurvivorsKeepAcrossLoads) {
   EXPECT_NE(tw->Find("Marker"), nullptr);
 }
 
+// A level plays the same whether it was loaded first or after another scene:
+// its first frame does not inherit a part-step left in the fixed clock.
+TEST_F(Scenes, ALoadedSceneStartsItsFixedStepsInPhaseWithItsFirstFrame) {
+  ASSERT_TRUE(tw.LoadSceneFile("First"));
+  for (int i = 0; i < 4; ++i) tw.Step();  // 4/60 s: 3 steps of 0.02 s and a part-step left
+  tw->scenes().LoadScene("Second");
+  for (int i = 0; i < 5 && tw->scenes().GetActiveScene().name != "Second"; ++i) tw.Step();
+  ASSERT_EQ(tw->scenes().GetActiveScene().name, "Second");
+  const double loaded = tw->time().fixedTime;
+  tw.Step();  // 1/60 s is less than a step
+  EXPECT_DOUBLE_EQ(tw->time().fixedTime, loaded);
+  tw.Step();  // 2/60 s holds one
+  EXPECT_NEAR(tw->time().fixedTime, loaded + 0.02, 1e-6);
+}
+
 TEST_F(Scenes, BackgroundLoadSpreadsOverFramesAndHoldsAtNinetyPercent) {
   ASSERT_TRUE(tw.LoadSceneFile("First"));
   auto op = tw->scenes().LoadSceneAsync("Big");
