@@ -335,6 +335,7 @@ std::string LevelDirector::Binding(const std::string& action) const {
       {"right", "the right mouse button", "the R button", "the right trigger"},
       {"walk", "W A S D", "a thumb on the left half", "the left stick"},
       {"look", "the mouse", "a drag on the right half", "the right stick"},
+      {"shoot", "Left Ctrl or the left mouse button", "the Fire button", "the left trigger"},
   };
   for (const Names& n : kNames) {
     if (action != n.action) continue;
@@ -438,6 +439,11 @@ void ObjectiveTrigger::OnTriggerEnter(Collider* other) {
   if (disappear) gameObject()->SetActive(false);
 }
 
+void LevelHazard::OnTriggerEnter(Collider* other) {
+  if (!IsPlayer(other)) return;
+  if (LevelDirector* director = DirectorOf(*this)) director->KillPlayer();
+}
+
 // --- EndingCredits ------------------------------------------------------------------
 
 void EndingCredits::Start() {
@@ -514,6 +520,7 @@ void RegisterCampaign(Registry& r) {
   r.Class<ObjectiveTrigger, Behaviour>("ObjectiveTrigger")
       .Field("objective", &ObjectiveTrigger::objective)
       .Field("disappear", &ObjectiveTrigger::disappear);
+  r.Class<LevelHazard, Behaviour>("LevelHazard");
   r.Class<EndingCredits, Behaviour>("EndingCredits")
       .Field("lines", &EndingCredits::lines)
       .Field("scrollSpeed", &EndingCredits::scrollSpeed)

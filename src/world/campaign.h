@@ -139,6 +139,12 @@ class ObjectiveTrigger : public Behaviour {
   void OnTriggerEnter(Collider* other) override;
 };
 
+// Kills the player who falls in (a pit with no way out): the death beat, then a retry.
+class LevelHazard : public Behaviour {
+ public:
+  void OnTriggerEnter(Collider* other) override;
+};
+
 // The credits after the last level: reports the game complete, opens every
 // level for replay, rolls the credits and returns to the title.
 class EndingCredits : public Behaviour {

@@ -268,4 +268,20 @@ TEST_F(WorldTest, TheChassisBayAfterTheLongHallHasEveryAgentOnItsMesh) {
     EXPECT_EQ(line.text.find("navigation mesh"), std::string::npos) << line.text;
 }
 
+// A pit with no way out is a death and a retry, not a level that can no longer be won;
+// only the player falls to it.
+TEST_F(Campaign, FallingIntoAPitWithNoWayOutIsADeath) {
+  ASSERT_TRUE(Load(Level("", R"(, {"id": 7, "name": "Pit", "position": [0, -3, 12],
+      "components": [{"component": "BoxCollider", "isTrigger": true, "size": [8, 3, 3]}, {"component": "LevelHazard"}]},
+    {"id": 8, "name": "Crate", "position": [0, 1, 40],
+      "components": [{"component": "Rigidbody", "isKinematic": true}, {"component": "BoxCollider"}]})")));
+  tw->Step(2);
+  Find("Crate")->transform()->SetPosition(Vector3(0, -3, 12));
+  tw->Step(3);
+  EXPECT_FALSE(tw->Logged("game: player died")) << "a crate in the pit is no death";
+  Walk("Pit");
+  EXPECT_EQ(tw->LogCount("game: player died"), 1);
+  EXPECT_TRUE(Director()->Dying());
+}
+
 }  // namespace

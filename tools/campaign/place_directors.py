@@ -73,7 +73,10 @@ LEVELS = {
             objective("Get through the scanner door", "Hold {left}: the blue hand on the scanner plate, and walk through", 30),
             objective("Run for the hatch!", "Straight ahead, at the end of the duct", 8)], FIRST_ID + 10, dangerous=True,
             touchDamage=12, par=120, objectiveTop=0.07, healthBarTop=0.13),
-        volume(FIRST_ID + 1, "OverTheGap", [0, 1, 17], [8, 3, 1], {"component": "ObjectiveTrigger", "objective": 0}),
+        # Anywhere past the pit counts as over it: a rope flung long lands far along the floor.
+        volume(FIRST_ID + 1, "OverTheGap", [0, 1.75, 23.9], [8, 4, 15.2], {"component": "ObjectiveTrigger", "objective": 0}),
+        # The pit has no way out: falling in is a death and a retry.
+        volume(FIRST_ID + 5, "Pit", [0, -2.45, 13.75], [8, 2.9, 3.5], {"component": "LevelHazard"}),
         volume(FIRST_ID + 2, "PastTheDoor", [0, 1, 32], [8, 3, 1], {"component": "ObjectiveTrigger", "objective": 1}),
         volume(FIRST_ID + 3, "PastTheScanner", [0, 1, 44.5], [8, 3, 1], {"component": "ObjectiveTrigger", "objective": 2}),
         volume(FIRST_ID + 4, "ScannerCheckpoint", [0, 1, 44.5], [8, 3, 1],
@@ -93,7 +96,7 @@ LEVELS = {
     ],
     "chasis": [
         director("The chassis bay", [
-            objective("Get past the guard", "Hold Left Ctrl to shoot: it comes down the corridor at you", 12),
+            objective("Get past the guard", "Shoot with {shoot}: it comes down the corridor at you", 12),
             objective("Get to the lift", "In the south-east corner, behind the corridor", 20)], FIRST_ID + 10,
             dangerous=True, par=120),
         volume(FIRST_ID + 1, "PastTheGuard", [10, 1, -5], [3, 3, 4], {"component": "ObjectiveTrigger", "objective": 0}),
