@@ -127,10 +127,12 @@ void AdManager::FollowTheGame() {
       case MilestoneKind::LevelComplete:
         endPlaying();
         showLevelWinInter();
+        endAdAt_ = time().realtimeSinceStartup;
         break;
       case MilestoneKind::PlayerDied:
         endPlaying();
         showLevelLooseInter();
+        endAdAt_ = time().realtimeSinceStartup;
         break;
       case MilestoneKind::GameComplete:
         endPlaying();
@@ -147,6 +149,7 @@ void AdManager::LevelStarted() {
   const int handle = scenes().activeSceneHandle();
   if (handle == levelStartHandle_) return;
   levelStartHandle_ = handle;
+  if (time().realtimeSinceStartup - endAdAt_ < kLevelAdSpacing) return;  // one ad between levels, not two
   showLevelStartInter();
 }
 

@@ -58,6 +58,9 @@ class AdManager : public Behaviour {
   GameState currentGameState = GameState::Wait;
 
   static constexpr float kLevelAdWait = 8;  // seconds a level ad waits for its unit to load
+  // A level that starts this soon (real seconds) after a win or loss ad asks for no
+  // start ad of its own: the player has just sat through one.
+  static constexpr double kLevelAdSpacing = 60;
 
   void Awake() override;
   void Start() override;
@@ -87,6 +90,7 @@ class AdManager : public Behaviour {
   bool removed_ = false;
   uint64_t lastMilestone_ = 0;
   int levelStartHandle_ = -1;  // the scene whose level-start ad was asked for
+  double endAdAt_ = -1e9;      // real time of the last win or loss ad asked for
 
   void SceneChanged(const Scene& scene);
   void FollowTheGame();

@@ -152,7 +152,15 @@ TEST_F(AdFlow, TheSchedulerShowsEachLevelAdFromTheCampaignsMilestones) {
   EXPECT_FALSE(m->isPlaying());
   CloseAd();
 
-  // The level restarts: a new load of it asks for its start ad again, once.
+  // The retry straight after the loss ad: one ad between attempts, not two.
+  LoadLevel();
+  Report(MilestoneKind::LevelStarted, "Level");
+  Seconds(2);
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(m->isPlaying());
+
+  // Later, a new load of the level asks for its start ad again, once.
+  RealSeconds(AdManager::kLevelAdSpacing);
   LoadLevel();
   Report(MilestoneKind::LevelStarted, "Level");
   m->LevelStarted();  // a level's own AdEvents announcing the same start
