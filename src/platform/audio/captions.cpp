@@ -145,8 +145,12 @@ void CaptionSystem::Render() {
         const Entry* e = Find(clip->path.empty() ? clip->name : clip->path);
         if (!e || (e->notFromPlayer && OnPlayer(*s)) || !WithinEarshot(*s)) return;
         const int id = s->GetInstanceID();
+        const std::string text = TextFor(*e, *s);
         auto it = std::find_if(shown_.begin(), shown_.end(),
                                [&](const Shown& c) { return c.sourceId == id && c.clip == clip; });
+        // Two sources saying the same thing from the same side are one line.
+        if (it == shown_.end())
+          it = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& c) { return c.text == text; });
         if (it == shown_.end()) {
           Shown c;
           c.sourceId = id;
@@ -156,7 +160,7 @@ void CaptionSystem::Render() {
           shown_.push_back(std::move(c));
           it = shown_.end() - 1;
         }
-        it->text = TextFor(*e, *s);
+        it->text = text;
         it->until = std::max(it->since + kMinSeconds, now + kLinger);
       };
       consider(s->mainVoice());

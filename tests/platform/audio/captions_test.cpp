@@ -93,6 +93,11 @@ TEST_F(Captions, OnlySoundsThatReachThePlayerAreTold) {
   waiting->volume = 0;
   tw->Step();
   EXPECT_EQ(Texts(), std::vector<std::string>{"[door opens]"});
+  // A second source of the same sound on the same side adds no second line.
+  AudioSource* twin = Play("audio/door_open.wav", {0, 0, 200});
+  twin->spatialBlend = 0;
+  tw->Step();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"[door opens]"});
 }
 
 TEST_F(Captions, ThePlayersOwnStepsAndUncaptionedSoundsShowNothing) {
@@ -138,7 +143,10 @@ TEST_F(Captions, ThePlayerTurnsThemOffAndPicksASizeThatReadsOnAPhone) {
 }
 
 TEST_F(Captions, OnlyTheNewestFewShowAtOnce) {
-  for (int i = 0; i < CaptionSystem::kMaxShown + 2; ++i) Play("audio/monster_growl.wav", {float(i), 0, -6});
+  // Different sounds, or one sound from different sides: each its own line.
+  const Vector3 sides[] = {{0, 0, 6}, {0, 0, -6}, {6, 0, 0}};
+  for (int i = 0; i < CaptionSystem::kMaxShown + 2; ++i)
+    Play(i < 3 ? "audio/monster_growl.wav" : "audio/monster_scream.wav", sides[i % 3]);
   tw->Step();
   EXPECT_EQ(CaptionSystem::Of(tw->world())->shown().size(), static_cast<size_t>(CaptionSystem::kMaxShown));
 }
