@@ -7,6 +7,7 @@
 #include "menus/main_menu_new.h"
 #include "menus/small_menus.h"
 #include "menus/themed_ui.h"
+#include "menus/title_back_button.h"
 #include "platform/reflect/registry.h"
 
 void RegisterTitleMenuClasses(Registry& r) {
@@ -18,4 +19,5 @@ void RegisterTitleMenuClasses(Registry& r) {
   RegisterSmallMenus(r);
   RegisterCampaignMenus(r);
   RegisterKeyBindings(r);
+  RegisterTitleBackButton(r);
 }

@@ -200,3 +200,81 @@ TEST(TitleCommand, ScriptedClicksPlayALevelThroughTheLoadingBar) {
 }
 
 }  // namespace
+
+// The phone's back button on the title: back from a window returns to the
+// main list, back there asks to quit, back again closes the question, and a
+// pad player answers it with the d-pad and A.
+TEST_F(TitleScene, BackGoesBackOneWindowThenAsksToQuit) {
+  auto back = [&] {
+    tw->Key(KeyCode::Escape, true);
+    tw->Step();
+    tw->Key(KeyCode::Escape, false);
+    tw->Step();
+  };
+  Click("Canvas/MainMenu/ExtrasButton");
+  back();
+  EXPECT_FALSE(Shown("Canvas/ExtrasMenu"));
+  EXPECT_FALSE(Shown("Canvas/ExitMenu"));
+  Click("Canvas/MainMenu/OptionsButton");
+  back();
+  EXPECT_FALSE(Shown("Canvas/OptionsMenu"));
+  EXPECT_TRUE(Shown("Canvas/MainMenu"));
+  back();
+  ASSERT_TRUE(Shown("Canvas/ExitMenu"));
+  EXPECT_EQ(Get<Text>("Canvas/ExitMenu/Question")->text, "Quit the game?");
+  back();
+  EXPECT_FALSE(Shown("Canvas/ExitMenu"));
+  EXPECT_TRUE(Shown("Canvas/MainMenu"));
+  EXPECT_FALSE(world().quitRequested());
+
+  // The pad: No has the focus first; A on it closes the question.
+  back();
+  world().input().SetLastDevice(InputDevice::Gamepad);
+  tw->Step();
+  EXPECT_TRUE(Get<Button>("Canvas/ExitMenu/NoButton")->isPointerInside());
+  tw->Key(Input::PadKey(0), true);
+  tw->Step();
+  tw->Key(Input::PadKey(0), false);
+  tw->Step();
+  EXPECT_FALSE(Shown("Canvas/ExitMenu"));
+  EXPECT_FALSE(world().quitRequested());
+}
+
+// The real command with the input script's back events: Yes, reached with the
+// d-pad, ends the game before its frames run out, with the prefs on disk.
+TEST(TitleCommand, BackOnTheTitleAsksToQuitAndYesQuitsWithPrefsSaved) {
+  const std::string game = std::string(GAME_BIN_DIR) + "/game";
+  if (!std::filesystem::exists(game)) GTEST_SKIP() << "no game binary";
+  const auto dir = std::filesystem::temp_directory_path() / ("title_back_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "prefs");
+  const nlohmann::json script = nlohmann::json::parse(R"([
+    {"frame": 5, "app": "back"}, {"frame": 10, "app": "back"}, {"frame": 15, "app": "back"},
+    {"frame": 18, "joystickButton": "dpleft", "down": true}, {"frame": 19, "joystickButton": "dpleft", "down": false},
+    {"frame": 22, "joystickButton": "a", "down": true}, {"frame": 23, "joystickButton": "a", "down": false}
+  ])");
+  std::ofstream(dir / "input.json") << script.dump();
+  const std::string cmd = game + " --headless --assets " GAME_ASSETS_DIR " --scene Title --prefs-dir " +
+                          (dir / "prefs").string() + " --input " + (dir / "input.json").string() + " --dump " +
+                          (dir / "asking.json").string() + "@7 --dump " + (dir / "closed.json").string() +
+                          "@12 --dump " + (dir / "end.json").string() + " --frames 600";
+  const CommandRun run = RunCommand(cmd);
+  ASSERT_EQ(run.status, 0) << run.output;
+  auto shown = [&](const char* file, const std::string& path) {
+    std::ifstream f(dir / file);
+    const nlohmann::json dump = nlohmann::json::parse(f, nullptr, false);
+    if (!dump.is_object()) return false;
+    for (const auto& o : dump["objects"])
+      if (o["path"] == path) return o["activeInHierarchy"].get<bool>();
+    return false;
+  };
+  EXPECT_TRUE(shown("asking.json", "Canvas/ExitMenu")) << run.output;
+  EXPECT_FALSE(shown("closed.json", "Canvas/ExitMenu"));
+  EXPECT_TRUE(shown("closed.json", "Canvas/MainMenu"));
+  std::ifstream f(dir / "end.json");
+  const nlohmann::json end = nlohmann::json::parse(f, nullptr, false);
+  ASSERT_TRUE(end.is_object()) << run.output;
+  EXPECT_LT(end["frame"].get<int>(), 100);  // Yes ended the run, not the frame count
+  EXPECT_TRUE(std::filesystem::exists(dir / "prefs" / "prefs.json"));
+  std::filesystem::remove_all(dir);
+}
