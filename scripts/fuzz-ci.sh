@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 FUZZ_TIME="${FUZZ_TIME:-20}"
 FUZZ_TIMEOUT="${FUZZ_TIMEOUT:-10}"
-JOBS="${JOBS:-4}"
+JOBS="${JOBS:-$(nproc)}"
 BUILD=build-fuzz
 
 if [ "${1:-}" != "--no-build" ]; then
