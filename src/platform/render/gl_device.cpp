@@ -88,7 +88,10 @@ layout(location = 11) in vec4 iLights;  // indices into the frame's lights
 layout(location = 12) in vec2 iMeta;    // x how many of them, y the shadow slot
 uniform mat4 uViewProj;
 uniform vec4 uUvST;
+uniform mat4 uShadowMatrix;
 out vec3 vWorld;
+out vec4 vShadowPos;  // the map's coordinates of the point and of its normal (linear, so interpolated here)
+out vec4 vShadowDir;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -99,6 +102,8 @@ void main() {
   vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vShadowPos = uShadowMatrix * w;
+  vShadowDir = uShadowMatrix * vec4(vNormal, 0.0);
   vUv = aUv * uUvST.xy + uUvST.zw;
   vColor = aColor;
   vLights = ivec4(floor(iLights + 0.5));
@@ -111,6 +116,8 @@ void main() {
 const char* kSurfaceFs = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
+in vec4 vShadowPos;
+in vec4 vShadowDir;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -145,7 +152,7 @@ float Shadow(vec3 n) {
   // shadowing itself where it faces the light at a grazing angle.
   float offset = uShadowParams.y;
   if (vShadowSlot < 4) offset *= length(uShadowLightPos - vWorld);
-  vec4 p = uShadowMatrix * vec4(vWorld + n * offset, 1.0);
+  vec4 p = vShadowPos + vShadowDir * (offset / max(length(vNormal), 1e-6));
   if (p.w <= 0.0) return 1.0;
   vec3 c = p.xyz / p.w;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
