@@ -12,8 +12,10 @@
 // phone's 1170 x 540, on its default quality level, the same walk, each frame
 // finished on the GPU before the clock stops. One line per scene:
 // "render NAME RATIO", its frame time over the median level's in the same run
-// (the Title and the level list are menus, not levels), with its draw calls,
-// triangles, texture memory and shadow casters.
+// (the Title and the level list are menus, not levels), with the same ratio
+// of processor time (every thread's, the software GPU's too, which a loaded
+// machine sways less), its draw calls, triangles, texture memory and shadow
+// casters.
 //
 // With --breakdown SCENE it draws that scene the same way with one part left
 // out at a time (the shadows, the post pass, the interface, the fog, each

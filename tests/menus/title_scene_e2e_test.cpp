@@ -238,6 +238,29 @@ TEST_F(TitleScene, BackGoesBackOneWindowThenAsksToQuit) {
   tw->Step();
   EXPECT_FALSE(Shown("Canvas/ExitMenu"));
   EXPECT_FALSE(world().quitRequested());
+
+  // The d-pad and the stick move the focus, one step a push; A on Yes ends the game.
+  Button* yes = Get<Button>("Canvas/ExitMenu/YesButton");
+  Button* no = Get<Button>("Canvas/ExitMenu/NoButton");
+  auto pad = [&](int button) {
+    world().input().QueueJoystickButton(button, true);
+    tw->Step();
+    world().input().QueueJoystickButton(button, false);
+    tw->Step();
+  };
+  back();
+  pad(14);  // d-pad right
+  EXPECT_TRUE(yes->isPointerInside());
+  EXPECT_FALSE(no->isPointerInside());
+  world().input().QueueJoystickAxis(0, -0.9f);  // held over several frames: one step
+  tw->Step(3);
+  EXPECT_TRUE(no->isPointerInside());
+  world().input().QueueJoystickAxis(0, 0);
+  tw->Step();
+  pad(13);  // d-pad left
+  EXPECT_TRUE(yes->isPointerInside());
+  pad(0);
+  EXPECT_TRUE(world().quitRequested());
 }
 
 // The real command with the input script's back events: Yes, reached with the
