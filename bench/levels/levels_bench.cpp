@@ -5,7 +5,8 @@
 // markers the world runs on either side of each system) and the rest, which
 // is game logic; then peak resident memory and load time; then the art's
 // weight: the most triangles and draw calls of any frame (shadow maps
-// included) and the rigged models posed each frame. Printed against a
+// included) and the rigged models posed each frame (a creature with its eyes
+// is one). Printed against a
 // phone's budget (docs/engine.md, "Art budget").
 //
 // Then the render pass: each scene drawn off-screen on the GLES3 device at a
@@ -41,6 +42,8 @@
 #include <vector>
 
 #include "game/register_all.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/input/input.h"
 #include "platform/render/effects.h"
 #include "platform/render/light.h"
@@ -144,7 +147,16 @@ void RunLevel(const std::string& scene) {
       peakDrawCalls = std::max(peakDrawCalls, renderer->stats().drawCalls);
     }
   }
-  const int skinned = static_cast<int>(tw->FindObjectsOfType<SkinnedMesh>().size());
+  // A creature is one rigged model: its eyes (a rigged part on a child of the
+  // body) ride the body's joints and pose a few dozen vertices with them.
+  const auto meshes = tw->FindObjectsOfType<SkinnedMesh>();
+  int skinned = 0;
+  for (SkinnedMesh* m : meshes) {
+    bool riding = false;
+    for (Transform* t = m->transform()->parent(); t && !riding; t = t->parent())
+      riding = t->gameObject()->GetComponent<SkinnedMesh>() != nullptr;
+    if (!riding) ++skinned;
+  }
   double part[kParts];
   for (int p = 0; p < kParts; ++p) part[p] = gMarks.spent[p] / kFrames;
   double frame = total / kFrames;
@@ -161,10 +173,11 @@ void RunLevel(const std::string& scene) {
       100 * simulation / kFrameBudgetMs, simulation <= 0.1 * kFrameBudgetMs ? "ok" : "OVER", rssMb,
       rssMb < 256 ? "ok" : "OVER", loadMs, loadMs < 1000 ? "ok" : "OVER");
   std::printf(
-      "%-16s art: triangles %lld (budget %lld) %s | draw calls %d (budget %d) %s | rigged models %d (budget %d) %s\n",
+      "%-16s art: triangles %lld (budget %lld) %s | draw calls %d (budget %d) %s | rigged models %d (budget %d) %s, "
+      "%d skinned meshes with their parts\n",
       scene.c_str(), peakTriangles, kTriangleBudget, peakTriangles <= kTriangleBudget ? "ok" : "OVER", peakDrawCalls,
       kDrawCallBudget, peakDrawCalls <= kDrawCallBudget ? "ok" : "OVER", skinned, kSkinnedBudget,
-      skinned <= kSkinnedBudget ? "ok" : "OVER");
+      skinned <= kSkinnedBudget ? "ok" : "OVER", static_cast<int>(meshes.size()));
   std::fflush(stdout);
 }
 

@@ -91,6 +91,8 @@ void AdManager::Start() {
 }
 
 void AdManager::Update() {
+  // A later title's copy lives one more frame: it must not replay the journal.
+  if (removed_) return;
   FollowTheGame();
   if (!useTimedAds || currentGameState != GameState::Playing || !(RunningTime() > lastTimeAdsShown)) return;
   offset = random().Range(adsClamp.x, adsClamp.y);

@@ -2,6 +2,7 @@
 
 #include "enemies/chasers.h"
 #include "enemies/creatures.h"
+#include "enemies/death_clip.h"
 #include "enemies/state_brains.h"
 #include "platform/reflect/registry.h"
 
@@ -10,4 +11,5 @@ void RegisterMonsterClasses(Registry& r) {
   RegisterChasers(r);
   RegisterStateBrains(r);
   RegisterCreatures(r);
+  RegisterDeathClip(r);
 }

@@ -224,6 +224,16 @@ void Vexhook::MoveVexhookHand(Transform* hand, Transform* handLocation) {
 }
 
 void Vexhook::Update() {
+  // A key works its hook as a click does, whether its button shows or not.
+  const Input& in = input();
+  if (keyLeft != KeyCode::None && in.GetKeyDown(keyLeft)) {
+    GrabButtonLeftPressed();
+    GrabButtonLeftReleased();
+  }
+  if (keyRight != KeyCode::None && in.GetKeyDown(keyRight)) {
+    GrabButtonRightPressed();
+    GrabButtonRightReleased();
+  }
   if (isGrabbingLeft) MoveVexhookHand(vexhookHandLeft.Get(), handLocationLeft.Get());
   if (isGrabbingRight) MoveVexhookHand(vexhookHandRight.Get(), handLocationRight.Get());
 }
@@ -305,6 +315,8 @@ void RegisterRopeHands(Registry& r) {
       .Field("handLocationRight", &Vexhook::handLocationRight)
       .Field("buttonLeft", &Vexhook::buttonLeft)
       .Field("buttonRight", &Vexhook::buttonRight)
+      .Field("keyLeft", &Vexhook::keyLeft)
+      .Field("keyRight", &Vexhook::keyRight)
       .RunTime("isGrabbingLeft", &Vexhook::isGrabbingLeft)
       .RunTime("isGrabbingRight", &Vexhook::isGrabbingRight)
       .RunTime("isRetractingLeft", &Vexhook::isRetractingLeft)

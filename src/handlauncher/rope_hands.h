@@ -127,6 +127,11 @@ class Vexhook : public Behaviour {
   Ref<Transform> handLocationRight;
   Ref<Button> buttonLeft;
   Ref<Button> buttonRight;
+  // A key (or the pad button routed to it) that works the side's hook as a
+  // click of its button does, so the hooks are not the touch screen's alone;
+  // None: the button only.
+  KeyCode keyLeft = KeyCode::None;
+  KeyCode keyRight = KeyCode::None;
 
   void Start() override;
   void Update() override;

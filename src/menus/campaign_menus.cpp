@@ -52,7 +52,8 @@ std::string CampaignLevelList::TitleOf(int number) const {
 void CampaignLevelList::Start() { time().timeScale = 1; }
 
 void CampaignLevelList::Update() {
-  if (input().GetKeyDown(KeyCode::Escape)) Back();
+  constexpr int kPadB = 1;  // SDL's game-controller B
+  if (input().GetKeyDown(KeyCode::Escape) || input().GetKeyDown(Input::PadKey(kPadB))) Back();
 }
 
 void CampaignLevelList::PlayLevel(int number) {

@@ -1,6 +1,7 @@
 #include "menus/menu_manager.h"
 
 #include "menus/menu_window.h"
+#include "platform/ads/ad_hold.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/gui/gui_system.h"
@@ -27,7 +28,8 @@ void MenuManager::OnDisable() {
 }
 
 void MenuManager::Start() {
-  time().timeScale = 1;
+  // A scene that starts under a full-screen ad stays paused until the ad closes.
+  if (!AdHoldOf(world()).fullscreenAdShowing()) time().timeScale = 1;
   const Vector2 screen = ScreenSize(world());
   if (defaultScreenSize.x > 0 && defaultScreenSize.y > 0) {
     screenSizeMultiplier = Vector2(screen.x / defaultScreenSize.x, screen.y / defaultScreenSize.y);

@@ -5,6 +5,7 @@
 #include "menus/key_bindings.h"
 #include "menus/main_menu_controller.h"
 #include "menus/main_menu_new.h"
+#include "menus/pad_menu_focus.h"
 #include "menus/small_menus.h"
 #include "menus/themed_ui.h"
 #include "menus/title_back_button.h"
@@ -19,5 +20,6 @@ void RegisterTitleMenuClasses(Registry& r) {
   RegisterSmallMenus(r);
   RegisterCampaignMenus(r);
   RegisterKeyBindings(r);
+  RegisterPadMenuFocus(r);
   RegisterTitleBackButton(r);
 }

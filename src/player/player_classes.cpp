@@ -3,7 +3,9 @@
 #include "platform/reflect/registry.h"
 #include "player/first_person_controller.h"
 #include "player/haptics.h"
+#include "player/held_model.h"
 #include "player/jumping.h"
+#include "player/on_screen_controls.h"
 #include "player/player_rig.h"
 #include "player/rigidbody_players.h"
 #include "player/tools.h"
@@ -26,4 +28,6 @@ void RegisterPlayerClasses(Registry& r) {
   RegisterUsable(r);
   RegisterHaptics(r);
   RegisterPlayerRig(r);
+  RegisterHeldModel(r);
+  RegisterOnScreenControls(r);
 }

@@ -92,6 +92,7 @@ void PlayerRig::Update() {
   if (time().timeScale <= 0) {
     // The menu has the screen: nothing stays pressed under it.
     ReleaseTouches();
+    LetGo();
     return;
   }
   in.padMenuNavigation = false;
@@ -107,7 +108,19 @@ void PlayerRig::Update() {
   WalkSelf(time().deltaTime);
 
   FindTarget();
-  if (target.Get() && in.GetActionDown(InputAction::Use)) target->Use();
+  if (target.Get() && in.GetActionDown(InputAction::Use)) {
+    LetGo();
+    heldUse = target;
+    target->Use();
+  }
+  // On the held state rather than the release edge, so no missed edge leaves it worked.
+  if (heldUse.Get() && !in.GetAction(InputAction::Use)) LetGo();
+}
+
+void PlayerRig::LetGo() {
+  Usable* usable = heldUse.Get();
+  heldUse = Ref<Usable>();
+  if (usable) usable->Release();
 }
 
 void PlayerRig::ReleaseTouches() {

@@ -13,7 +13,8 @@
 //            while the stick is held over; buttons and triggers reach the game
 //            keys through the controls table.
 //   Use:     a ray from the screen centre finds the nearest Usable within its
-//            reach; the use key (from any device) uses it once per press.
+//            reach; the use key (from any device) uses it once per press, and
+//            lets it go when that press ends (or the game pauses).
 //
 // The player is the object tagged "Player" unless set. With a
 // FirstPersonController on it, looking and walking go through its input axes;
@@ -67,7 +68,8 @@ class PlayerRig : public Behaviour {
   friend void RegisterPlayerRig(Registry& r);
 
   Ref<Usable> target;
-  std::string prompt;  // shown at the bottom centre while there is a target
+  Ref<Usable> heldUse;  // used by the press still held down
+  std::string prompt;   // shown at the bottom centre while there is a target
   int stickFinger = -1;
   Vector2 stickOrigin;
   Vector2 stickVector;
@@ -83,6 +85,7 @@ class PlayerRig : public Behaviour {
   void Turn(float yawDegrees, float pitchUpDegrees);
   void WalkSelf(float dt);
   void FindTarget();
+  void LetGo();
 };
 
 void RegisterPlayerRig(Registry& r);

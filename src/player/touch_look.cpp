@@ -11,6 +11,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/virtual_joystick.h"
+#include "player/look_settings.h"
 
 namespace {
 constexpr float kMaxPitchStep = 3;  // degrees per frame on the look pad
@@ -177,10 +178,13 @@ void TouchLook::Update() {
       const Vector3 move = cuerpo->right() * joy->Horizontal() + cuerpo->forward() * joy->Vertical();
       body->Move(move * Velocidad * dt);
     } else if (touch.position.x > half) {
-      RotacionX = Mathf::Clamp(RotacionX - touch.deltaPosition.y * sensibility * dt, -90.0f, 90.0f);
+      // The player's touch look speed and invert from the controls page scale it (1 and upright when unset).
+      const float speed = sensibility * LookScale(prefs(), LookDevice::Touch) * dt;
+      const float pitchSign = LookInverted(prefs(), LookDevice::Touch) ? -1.0f : 1.0f;
+      RotacionX = Mathf::Clamp(RotacionX - touch.deltaPosition.y * speed * pitchSign, -90.0f, 90.0f);
       Ref<Camera> cam = MainCamera(world());
       cam->transform()->SetLocalEulerAngles(Vector3(RotacionX, 0, 0));
-      cuerpo->Rotate(Vector3::up, touch.deltaPosition.x * sensibility * dt, Space::World);
+      cuerpo->Rotate(Vector3::up, touch.deltaPosition.x * speed, Space::World);
     }
   }
 }

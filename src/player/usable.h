@@ -2,6 +2,8 @@
 // Something the player uses by looking at it and pressing use (E, the pad's X,
 // the on-screen use button): a door, a key on a crate, a keypad, a note. The
 // prompt names the action ("Open", "Take the key"); onUse says what happens.
+// Something worked for as long as use is held (a sled pushed) also gets
+// onRelease when that use is let go, wherever the player looks by then.
 // The object, or a child of it, needs a collider for the use ray to find.
 
 #include <functional>
@@ -17,6 +19,7 @@ class Usable : public Behaviour {
   std::string prompt = "Use";
   float useDistance = 2.5f;  // metres from the eye
   EventList onUse;
+  EventList onRelease;
   // Found also while the eye is inside the object's trigger volume, where
   // the use ray cannot see it (a door used from the volume in front of it).
   bool fromInside = false;
@@ -24,6 +27,7 @@ class Usable : public Behaviour {
   std::function<void()> used;
 
   void Use();
+  void Release();
   int timesUsed() const { return uses; }
 
  private:

@@ -83,8 +83,12 @@ void LevelDirector::Awake() {
 }
 
 void LevelDirector::Start() {
-  // A level always begins running, whatever paused the scene before it.
-  time().timeScale = 1;
+  // A level always begins running, whatever paused the scene before it; under a
+  // full-screen ad (the last level's win ad, a retry's loss ad) it waits for the ad.
+  if (AdHoldOf(world()).fullscreenAdShowing())
+    StartCoroutine(RunAfterTheAd());
+  else
+    time().timeScale = 1;
   const std::string scene = SceneName(*this);
   auto& attempt = world().Shared<CampaignAttempt>();
   if (attempt.scene != scene) {
@@ -122,13 +126,19 @@ void LevelDirector::Start() {
   ShowObjective();
 }
 
+Routine LevelDirector::RunAfterTheAd() {
+  co_await WaitWhile([this] { return AdHoldOf(world()).fullscreenAdShowing(); });
+  time().timeScale = 1;
+}
+
 void LevelDirector::OnDestroy() {
   // The next scene's director puts in its own; a level without one lets monsters reload.
   auto& hook = world().Shared<MonsterCatch>();
   hook.handler = nullptr;
   hook.levelEnd = nullptr;
-  // A beat cut short by another load must not leave the next scene frozen.
-  if (finished || dying) time().timeScale = 1;
+  // A beat cut short by another load must not leave the next scene frozen; an ad
+  // that opened as the beat ended keeps the pause until it closes.
+  if ((finished || dying) && !AdHoldOf(world()).fullscreenAdShowing()) time().timeScale = 1;
 }
 
 void LevelDirector::Update() {
@@ -311,15 +321,47 @@ void LevelDirector::PlayClip(AudioClip* clip) {
   source->PlayOneShot(clip);
 }
 
-std::string LevelDirector::UseBinding() const {
-  switch (lastDevice) {
-    case Device::Touch:
-      return "the hand button";
-    case Device::Gamepad:
-      return "X";
-    default:
-      return "E";
+std::string LevelDirector::Binding(const std::string& action) const {
+  // What each device calls the control: a hint names the one in the player's hands.
+  struct Names {
+    const char* action;
+    const char* keyboard;
+    const char* touch;
+    const char* gamepad;
+  };
+  static const Names kNames[] = {
+      {"use", "E", "the hand button", "X"},
+      {"left", "the left mouse button", "the L button", "the left trigger"},
+      {"right", "the right mouse button", "the R button", "the right trigger"},
+      {"walk", "W A S D", "a thumb on the left half", "the left stick"},
+      {"look", "the mouse", "a drag on the right half", "the right stick"},
+  };
+  for (const Names& n : kNames) {
+    if (action != n.action) continue;
+    switch (lastDevice) {
+      case Device::Touch:
+        return n.touch;
+      case Device::Gamepad:
+        return n.gamepad;
+      default:
+        return n.keyboard;
+    }
   }
+  return "{" + action + "}";
+}
+
+std::string LevelDirector::HintText(const std::string& hint) const {
+  std::string text;
+  for (size_t at = 0; at < hint.size();) {
+    const size_t open = hint.find('{', at), close = open == std::string::npos ? open : hint.find('}', open);
+    if (close == std::string::npos) {
+      text += hint.substr(at);
+      break;
+    }
+    text += hint.substr(at, open - at) + Binding(hint.substr(open + 1, close - open - 1));
+    at = close + 1;
+  }
+  return text;
 }
 
 void LevelDirector::OnGUI() {
@@ -327,6 +369,8 @@ void LevelDirector::OnGUI() {
   const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
   const int big = FontSize(screen.height(), 0.05f), small = FontSize(screen.height(), 0.036f);
 
+  // "Checkpoint" shows under the objective line, clear of the captions at the bottom.
+  float toastY = h * objectiveTop + big * 1.5f;
   if (!objectives.empty() && !finished && !dying) {
     const CampaignObjective& now = objectives[std::clamp(stage, 0, static_cast<int>(objectives.size()) - 1)];
     const float alpha = bannerTime > 0 ? 1.0f : 0.7f;
@@ -339,15 +383,15 @@ void LevelDirector::OnGUI() {
     ShadowedLabel(Rect(w * 0.2f, y, w * 0.6f, big * 2.6f), now.text,
                   TextStyle(big, TextAnchor::UpperCenter, Color(1, 0.95f, 0.85f, alpha)));
     y += big * 1.5f;
+    toastY = y;
     if (!now.hint.empty() && stageTime >= now.hintDelay) {
-      std::string hint = now.hint;
-      if (size_t at = hint.find("{use}"); at != std::string::npos) hint.replace(at, 5, UseBinding());
-      ShadowedLabel(Rect(w * 0.15f, y, w * 0.7f, small * 3), hint,
+      toastY += small * 3;
+      ShadowedLabel(Rect(w * 0.15f, y, w * 0.7f, small * 3), HintText(now.hint),
                     TextStyle(small, TextAnchor::UpperCenter, Color(0.85f, 0.85f, 0.9f, 0.9f)));
     }
   }
   if (toastTime > 0 && !finished && !dying) {
-    ShadowedLabel(Rect(0, h * 0.8f, w, small * 1.5f), "Checkpoint",
+    ShadowedLabel(Rect(0, toastY, w, small * 1.5f), "Checkpoint",
                   TextStyle(small, TextAnchor::UpperCenter, Color(0.8f, 0.9f, 0.8f, 1)));
   }
 
@@ -419,14 +463,17 @@ void EndingCredits::OnGUI() {
   const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
   const int size = FontSize(screen.height(), 0.045f);
   const float lineHeight = size * 1.6f;
-  const float top = h - elapsed * scrollSpeed * h / 720.0f;
+  // The credits rise from above the captions' band, so a spoken line never sits on one.
+  const float floor = h * 0.7f;
+  const float top = floor - elapsed * scrollSpeed * h / 720.0f;
   for (size_t i = 0; i < lines.size(); ++i) {
     const float y = top + lineHeight * static_cast<float>(i);
-    if (y < -lineHeight || y > h) continue;
+    if (y < -lineHeight || y > floor) continue;
+    const float alpha = std::clamp((floor - y) / lineHeight, 0.0f, 1.0f);
     const bool heading = i == 0;
     ShadowedLabel(Rect(0, y, w, lineHeight), lines[i],
                   TextStyle(heading ? size * 3 / 2 : size, TextAnchor::UpperCenter,
-                            heading ? Color(0.9f, 0.2f, 0.15f, 1) : Color(0.88f, 0.85f, 0.8f, 1)));
+                            heading ? Color(0.9f, 0.2f, 0.15f, alpha) : Color(0.88f, 0.85f, 0.8f, alpha)));
   }
 }
 

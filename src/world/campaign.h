@@ -38,7 +38,7 @@ class World;
 
 struct CampaignObjective {
   std::string text;      // "Find the fuse"
-  std::string hint;      // shown after hintDelay seconds on this objective; "{use}" is the use binding
+  std::string hint;      // shown after hintDelay seconds on this objective; {use}, {walk}... name the controls
   float hintDelay = 40;  // seconds
 };
 
@@ -77,6 +77,8 @@ class LevelDirector : public Behaviour {
   bool Finished() const { return finished; }
   bool Dying() const { return dying; }
   float Health() const;
+  // The hint with {use}, {left}, {right}, {walk} and {look} named for the device last played.
+  std::string HintText(const std::string& hint) const;
 
  private:
   friend void RegisterCampaign(Registry& r);
@@ -85,10 +87,11 @@ class LevelDirector : public Behaviour {
   void RestoreCheckpoint();
   Routine CompleteBeat();
   Routine DeathBeat();
+  Routine RunAfterTheAd();
   void PlayClip(AudioClip* clip);
   void BeginBeat(AudioClip* clip, const char* text, Color fade);  // the death or completion beat
   void EndBeat();
-  std::string UseBinding() const;
+  std::string Binding(const std::string& action) const;
   bool LevelShowsHealth() const;  // the level's own HUD has a health bar
 
   enum class Device { Keyboard, Touch, Gamepad };

@@ -4,6 +4,7 @@
 #include "world/activators.h"
 #include "world/collectables.h"
 #include "world/jumpscares.h"
+#include "world/lamps.h"
 #include "world/placeholders.h"
 #include "world/platforms.h"
 
@@ -13,4 +14,5 @@ void RegisterWorldDeviceClasses(Registry& r) {
   RegisterPlaceholders(r);
   RegisterJumpscares(r);
   RegisterActivators(r);
+  RegisterLamps(r);
 }

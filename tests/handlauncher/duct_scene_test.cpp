@@ -13,12 +13,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/testing/command_run.h"
 
@@ -27,13 +31,16 @@ using Json = nlohmann::json;
 
 namespace {
 
-// Screen pixels (1280x720, origin bottom left) of the level's controls.
+// Screen pixels (1280x720, origin bottom left) of the level's controls: the
+// stick floats to where the thumb lands on the left half, the buttons stand
+// in a grid at the bottom right.
+constexpr int kStickDown[2] = {190, 190};
 constexpr int kStickUp[2] = {190, 290};
-constexpr int kRightButton[2] = {1130, 150};
-constexpr int kBlueButton[2] = {1130, 340};
-constexpr int kGrabButton[2] = {950, 120};
-constexpr int kFlexButton[2] = {950, 290};
-constexpr int kHookLeftButton[2] = {1090, 650};
+constexpr int kRightButton[2] = {1206, 74};
+constexpr int kBlueButton[2] = {1206, 201};
+constexpr int kGrabButton[2] = {1079, 74};
+constexpr int kFlexButton[2] = {1079, 201};
+constexpr int kHookLeftButton[2] = {1079, 328};
 
 // Scripted touches in the game's --input format.
 struct Touches {
@@ -44,6 +51,12 @@ struct Touches {
   void Hold(int from, int to, int id, const int (&at)[2]) {
     Touch(from, id, "began", at[0], at[1]);
     Touch(to, id, "ended", at[0], at[1]);
+  }
+  // Walks ahead from `from`: the thumb lands a frame early and pushes up.
+  void Walk(int from, int to) {
+    Touch(from - 1, 0, "began", kStickDown[0], kStickDown[1]);
+    Touch(from, 0, "moved", kStickUp[0], kStickUp[1]);
+    Touch(to, 0, "ended", kStickUp[0], kStickUp[1]);
   }
   // Turns the view: a finger on the right half sweeps dx pixels (2/15 of a
   // degree each at 60 frames a second), 300 a frame, at most 600 a stroke.
@@ -123,15 +136,16 @@ struct LevelRun {
   }
 };
 
-LevelRun Play(const Touches& script, const std::vector<int>& frames, int total) {
+LevelRun Play(const Touches& script, const std::vector<int>& frames, int total, const std::string& extra = "") {
   LevelRun run;
   if (!fs::exists(fs::path(GAME_BIN_DIR) / "game")) return run;
-  const fs::path dir =
-      fs::temp_directory_path() / ("duct_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(total));
+  static int runs = 0;
+  const fs::path dir = fs::temp_directory_path() / ("duct_e2e_" + std::to_string(::getpid()) + "_" +
+                                                    std::to_string(total) + "_" + std::to_string(++runs));
   fs::create_directories(dir);
   std::ofstream(dir / "input.json") << script.events.dump();
   std::string cmd = std::string(GAME_BIN_DIR) + "/game --headless --assets " GAME_ASSETS_DIR " --scene duct --frames " +
-                    std::to_string(total) + " --input " + (dir / "input.json").string();
+                    std::to_string(total) + " --input " + (dir / "input.json").string() + extra;
   for (int f : frames)
     cmd += " --dump " + (dir / ("d" + std::to_string(f) + ".json")).string() + "@" + std::to_string(f);
   CommandRun game = RunCommand(cmd);
@@ -145,26 +159,26 @@ LevelRun Play(const Touches& script, const std::vector<int>& frames, int total) 
   return run;
 }
 
-const char* kRight = "Player/Main Camera/RightHand";
+const char* kRight = "Player/Head/Main Camera/RightHand";
 
 class DuctRopeRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Touches t;
-    t.Hold(5, 280, 0, kStickUp);  // walk to the edge of the gap
+    t.Walk(5, 280);  // walk to the edge of the gap
     t.Hold(290, 345, 1, kRightButton);
     t.Turn(360, 600);  // to the hand slot on the right wall
     t.Hold(372, 1700, 1, kRightButton);
     t.Turn(1730, -720);  // to the opened door
-    t.Hold(1740, 2110, 0, kStickUp);
+    t.Walk(1740, 2110);
     t.Turn(2120, -1073);  // to the hanging sheet
     t.Hold(2140, 2200, 1, kBlueButton);
     t.Turn(2210, 1163);  // to the scanner plate
     t.Hold(2240, 2700, 1, kBlueButton);
     t.Turn(2290, 274);  // through the scanner door, hand still on the plate
-    t.Hold(2300, 2410, 0, kStickUp);
+    t.Walk(2300, 2410);
     t.Turn(2415, -247);
-    t.Hold(2425, 2545, 0, kStickUp);  // onto the trap
+    t.Walk(2425, 2545);  // onto the trap
     std::vector<int> frames = {279,  289,  340,  350,  368,  400,  1500, 1600, 1700, 1720,
                                2135, 2180, 2238, 2290, 2400, 2540, 2700, 2760, 2900};
     for (int f = 291; f <= 312; ++f) frames.push_back(f);
@@ -263,13 +277,13 @@ class DuctRoomRun : public ::testing::Test {
     Touches t;
     t.Hold(10, 14, 3, kFlexButton);
     t.Turn(30, -120);
-    t.Hold(40, 223, 0, kStickUp);  // to the iron weight
-    t.Pitch(230, -368);            // look down at it
+    t.Walk(40, 223);     // to the iron weight
+    t.Pitch(230, -368);  // look down at it
     t.Hold(240, 241, 4, kHookLeftButton);
     t.Hold(250, 600, 5, kGrabButton);
     t.Pitch(260, 290);
     t.Turn(270, 600);  // to the vent cover
-    t.Hold(285, 355, 0, kStickUp);
+    t.Walk(285, 355);
     run = new LevelRun(Play(t, {12, 238, 245, 255, 330, 400, 640}, 650));
   }
   static void TearDownTestSuite() {
@@ -286,27 +300,139 @@ LevelRun* DuctRoomRun::run = nullptr;
 
 TEST_F(DuctRoomRun, FlexPlaysTheGreenHandAnimationAndItsSound) {
   const LevelRun& r = *run;
-  EXPECT_TRUE(r.Sounded("audio/power_zap.wav", "Player/Main Camera/RightHand/GreenHandModel"));
-  const Json& euler = r.Obj(12, "Player/Main Camera/RightHand/GreenHandModel")["localRotation"];
+  EXPECT_TRUE(r.Sounded("audio/power_zap.wav", "Player/Head/Main Camera/RightHand/GreenHandModel"));
+  const Json& euler = r.Obj(12, "Player/Head/Main Camera/RightHand/GreenHandModel")["localRotation"];
   EXPECT_GT(std::abs(euler[0].get<float>()) + std::abs(euler[2].get<float>()), 1.0f) << euler;
 }
 
 TEST_F(DuctRoomRun, AHookClickRidesTheWeightAndGrabCarriesItIntoTheVentCoverWhichIsKnockedAway) {
   const LevelRun& r = *run;
-  EXPECT_NE(LevelRun::Object(r.At(238), "Player/Main Camera/HookLeft"), nullptr);
+  EXPECT_NE(LevelRun::Object(r.At(238), "Player/Head/Main Camera/HookLeft"), nullptr);
   // One click grabs and lets go at once: the hook stays on what it hit.
   ASSERT_NE(LevelRun::Object(r.At(245), "IronWeight/HookLeft"), nullptr);
-  EXPECT_FALSE(r.Comp(245, "Player/Main Camera", "Vexhook")["isGrabbingLeft"].get<bool>());
+  EXPECT_FALSE(r.Comp(245, "Player/Head/Main Camera", "Vexhook")["isGrabbingLeft"].get<bool>());
   EXPECT_EQ(r.Obj(245, "IronWeight/HookLeft")["localPosition"], Json::array({0.0, 0.0, 0.0}));
   // Held: kinematic, two units ahead of the eye.
   EXPECT_TRUE(r.Comp(255, "IronWeight", "Rigidbody")["isKinematic"].get<bool>());
-  EXPECT_EQ(r.Comp(255, "Player/Main Camera", "Grabsystem")["grabObject"], "IronWeight");
+  EXPECT_EQ(r.Comp(255, "Player/Head/Main Camera", "Grabsystem")["grabObject"], "IronWeight");
   EXPECT_FALSE(r.Obj(330, "RevealedHand")["activeInHierarchy"].get<bool>());
   EXPECT_TRUE(r.Obj(400, "RevealedHand")["activeInHierarchy"].get<bool>());
   EXPECT_GT(r.Pos(400, "VentCover", 2), 10.5f) << "pushed away from the weight";
   // Let go of GRAB: it drops.
   EXPECT_FALSE(r.Comp(640, "IronWeight", "Rigidbody")["isKinematic"].get<bool>());
   EXPECT_LT(r.Pos(640, "IronWeight", 1), 0.3f);
+}
+
+// The level's on-screen controls show only while the player plays by touch
+// and the game runs: a key, the pad or the pause window hides them, the next
+// touch brings them back. The stick comes to where the thumb lands and walks
+// from there, and goes home when let go.
+TEST(DuctTouchControls, ShowOnlyWhilePlayingByTouchAndTheStickFloatsUnderTheThumb) {
+  Touches t;
+  t.Touch(5, 1, "began", 900, 600);
+  t.Touch(6, 1, "ended", 900, 600);
+  t.events.push_back({{"frame", 12}, {"key", "w"}, {"down", true}});
+  t.events.push_back({{"frame", 13}, {"key", "w"}, {"down", false}});
+  t.Touch(18, 0, "began", 420, 300);
+  t.Touch(19, 0, "moved", 420, 400);
+  t.Touch(22, 2, "began", 150, 520);  // a second thumb on the left half leaves the stick be
+  t.Touch(23, 2, "moved", 150, 60);
+  t.Touch(25, 2, "ended", 150, 60);
+  t.Touch(30, 0, "ended", 420, 400);
+  t.Touch(34, 0, "began", 300, 250);  // and the stick comes again
+  t.Touch(35, 0, "moved", 300, 350);
+  t.Touch(37, 0, "ended", 300, 350);
+  t.events.push_back({{"frame", 40}, {"joystickAxis", 1}, {"value", 1}});
+  t.events.push_back({{"frame", 41}, {"joystickAxis", 1}, {"value", 0}});
+  t.Touch(45, 1, "began", 900, 600);
+  t.Touch(46, 1, "ended", 900, 600);
+  t.Touch(50, 3, "began", 1248, 688);  // the pause button
+  t.Touch(51, 3, "ended", 1248, 688);
+  const LevelRun r = Play(t, {3, 8, 15, 20, 24, 27, 29, 33, 36, 43, 48, 55}, 56);
+  if (r.dumps.empty()) GTEST_SKIP() << "the game binary is not built";
+  ASSERT_EQ(r.status, 0) << r.output;
+  const char* group = "Canvas/TouchControls";
+  auto shown = [&](int f) { return r.Comp(f, group, "TouchOnlyControls").value("shown", false); };
+  auto alpha = [&](int f) { return r.Comp(f, group, "CanvasGroup").value("alpha", -1.0f); };
+  const std::pair<int, bool> expected[] = {{3, false}, {8, true},   {15, false}, {20, true},
+                                           {36, true}, {43, false}, {48, true},  {55, false}};
+  for (const auto& [frame, on] : expected) {
+    EXPECT_EQ(shown(frame), on) << "frame " << frame;
+    EXPECT_EQ(alpha(frame), on ? 1.0f : 0.0f) << "frame " << frame;
+    EXPECT_EQ(r.Comp(frame, group, "CanvasGroup").value("blocksRaycasts", !on), on) << "frame " << frame;
+  }
+  EXPECT_EQ(r.At(55)["timeScale"], 0.0) << "paused by touch, the controls give way to the menu";
+  const char* stick = "Canvas/TouchControls/StickZone/MoveStick";
+  EXPECT_NEAR(r.Pos(3, stick, 0), 190, 0.5f);
+  EXPECT_NEAR(r.Pos(20, stick, 0), 420, 0.5f) << "under the thumb";
+  EXPECT_NEAR(r.Pos(20, stick, 1), 300, 0.5f);
+  for (int f : {24, 27}) {
+    EXPECT_NEAR(r.Pos(f, stick, 0), 420, 0.5f) << f;
+    EXPECT_NEAR(r.Pos(f, stick, 1), 300, 0.5f) << f;
+  }
+  EXPECT_GT(r.Pos(27, "Player", 2) - r.Pos(24, "Player", 2), 0.05f) << "still walking ahead";
+  EXPECT_GT(r.Pos(29, "Player", 2) - r.Pos(20, "Player", 2), 0.3f) << "walked ahead";
+  EXPECT_NEAR(r.Pos(33, stick, 0), 190, 0.5f) << "home again";
+  EXPECT_NEAR(r.Pos(33, stick, 1), 190, 0.5f);
+  EXPECT_NEAR(r.Pos(36, stick, 0), 300, 0.5f) << "under the next thumb";
+  EXPECT_NEAR(r.Pos(36, stick, 1), 250, 0.5f);
+  // Captions keep clear of the shown controls only.
+  auto clearSides = [&](int f) { return r.At(f).value("captions", Json::object()).value("clearSides", -1.0f); };
+  EXPECT_EQ(clearSides(15), 0.0f);
+  EXPECT_GT(clearSides(8), 0.0f);
+}
+
+// A screen rectangle in pixels, bottom-left origin.
+struct Box {
+  float x0, y0, x1, y1;
+  bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "[" << b.x0 << ", " << b.y0 << " - " << b.x1 << ", " << b.y1 << "]";
+}
+
+// On a phone held sideways and on two desktop windows the stick and buttons are
+// thumb-sized, inside the screen, and clear of each other, the pause button and
+// the level's bars.
+TEST(DuctTouchControls, StayClearOfEachOtherThePauseButtonAndTheBars) {
+  for (const auto& [w, h] : {std::pair{1170, 540}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const LevelRun r = Play(Touches{}, {5}, 6, " --mouse-touch --size " + size);
+    if (r.dumps.empty()) GTEST_SKIP() << "the game binary is not built";
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.Comp(5, "Canvas/TouchControls", "TouchOnlyControls").value("shown", false)) << size;
+    // The captions' box stays between the controls on both sides.
+    const float clearSides = r.At(5).value("captions", Json::object()).value("clearSides", -1.0f);
+    const float scale = r.Obj(5, "Canvas")["rect"]["localScale"][0].get<float>();
+    auto box = [&](const std::string& path) {
+      const Json& o = r.Obj(5, path);
+      const float cx = o["position"][0].get<float>(), cy = o["position"][1].get<float>();
+      const float hw = o["rect"]["rect"][2].get<float>() * scale / 2,
+                  hh = o["rect"]["rect"][3].get<float>() * scale / 2;
+      return Box{cx - hw, cy - hh, cx + hw, cy + hh};
+    };
+    const std::string controls[] = {"StickZone/MoveStick", "RightHandButton", "BlueHandButton", "GrabButton",
+                                    "FlexButton",          "HookRightButton", "HookLeftButton"};
+    std::vector<Box> boxes;
+    for (const std::string& c : controls) boxes.push_back(box("Canvas/TouchControls/" + c));
+    const Json& pauseRect = r.Comp(5, "PauseMenu/PauseButton", "MenuWindow")["windowRect"];
+    const float px = pauseRect[0].get<float>(), py = pauseRect[1].get<float>();
+    const Box pause{px, h - py - pauseRect[3].get<float>(), px + pauseRect[2].get<float>(), h - py};
+    std::vector<Box> bars;
+    for (const char* bar : {"Canvas/RopeBarBack", "Canvas/RopeLabel", "Canvas/ProgressBarBack"})
+      bars.push_back(box(bar));
+    EXPECT_LT(clearSides, 0.3f * w) << size << " captions squeezed past the controls";
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Box& b = boxes[i];
+      EXPECT_GE(b.x1 - b.x0, 0.15f * h) << size << " " << controls[i] << " is too small for a thumb";
+      EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= w && b.y1 <= h) << size << " " << controls[i] << " " << b;
+      EXPECT_FALSE(b.Overlaps(pause)) << size << " " << controls[i] << " " << b << " under the pause button " << pause;
+      EXPECT_GE(clearSides + 0.5f, std::min(b.x1, w - b.x0)) << size << " captions run under " << controls[i];
+      for (const Box& bar : bars) EXPECT_FALSE(b.Overlaps(bar)) << size << " " << controls[i] << " over a bar " << bar;
+      for (size_t j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(b.Overlaps(boxes[j])) << size << " " << controls[i] << " " << b << " over " << controls[j];
+    }
+  }
 }
 
 }  // namespace

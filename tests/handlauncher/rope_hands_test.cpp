@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/character_controller.h"
 #include "platform/render/effects.h"
@@ -359,6 +360,21 @@ TEST_F(VexhookTest, OneClickGrabsAndReleasesAtOnceLeavingTheHookOnWhatItHit) {
   EXPECT_EQ(hookRight->transform()->parent(), crate->transform());
   tw->Step(10);
   EXPECT_NEAR(Vector3::Distance(hookRight->transform()->position(), crate->transform()->position()), 0, 1e-4f);
+}
+
+// A key works its side's hook as a click does, once per press, also while
+// its button is hidden from the touch screen.
+TEST_F(VexhookTest, ASidesKeyWorksItsHookLikeAClick) {
+  hook->keyLeft = KeyCode::Alpha1;
+  hook->keyRight = KeyCode::Alpha2;
+  left->SetInteractable(false);
+  tw->input().SimulateKey(KeyCode::Alpha1, true);
+  tw->Step(2);
+  EXPECT_EQ(hookLeft->transform()->parent(), crate->transform());
+  EXPECT_EQ(hookRight->transform()->parent(), rig->transform()) << "the other side did nothing";
+  tw->input().SimulateKey(KeyCode::Alpha2, true);
+  tw->Step();
+  EXPECT_EQ(hookRight->transform()->parent(), crate->transform());
 }
 
 TEST_F(VexhookTest, AGrabOnItsOwnReelsTheHookTowardsItsMuzzleEveryFrame) {

@@ -71,7 +71,7 @@ TEST_F(CampaignMenus, OnlyOpenLevelsStartAndTheyStartFromTheBeginning) {
   EXPECT_EQ(loaded, std::vector<std::string>{campaign::Levels(world())[2]});
 }
 
-TEST_F(CampaignMenus, BackAndEscapeReturnToTheTitle) {
+TEST_F(CampaignMenus, BackEscapeAndThePadsBReturnToTheTitle) {
   Load("LevelSelect");
   const Rect back = CampaignLevelList::BackRect(w, h);
   Click(Vector2(back.x + back.width / 2, back.y + back.height / 2));
@@ -80,6 +80,12 @@ TEST_F(CampaignMenus, BackAndEscapeReturnToTheTitle) {
 
   Load("LevelSelect");
   tw->Key(KeyCode::Escape, true);
+  tw->Step(3);
+  EXPECT_EQ(loaded, std::vector<std::string>{"Title"});
+  tw->Key(KeyCode::Escape, false);
+
+  Load("LevelSelect");
+  tw->Key(Input::PadKey(1), true);  // the pad's B
   tw->Step(3);
   EXPECT_EQ(loaded, std::vector<std::string>{"Title"});
 }

@@ -9,8 +9,10 @@
 
 #include "ads/ad_controller.h"
 #include "menus/main_menu_new.h"
+#include "menus/pad_menu_focus.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/testing/command_run.h"
@@ -139,6 +141,33 @@ TEST_F(TitleScene, QuitAsksFirstAndYesEndsTheGame) {
   EXPECT_TRUE(world().quitRequested());
 }
 
+// The pad walks an outlined focus down the list in reading order, A presses
+// the focused button, and B backs out of the list it opened.
+TEST_F(TitleScene, ThePadWalksTheMenuPressesWithAAndBacksOutWithB) {
+  auto pad = [&](int button) {
+    tw->Key(Input::PadKey(button), true);
+    tw->Step();
+    tw->Key(Input::PadKey(button), false);
+    tw->Step();
+  };
+  constexpr int kA = 0, kB = 1, kDown = 12, kUp = 11;
+  pad(kDown);  // Play, Levels, Options, Extras
+  pad(kDown);
+  pad(kDown);
+  pad(kUp);
+  pad(kDown);
+  auto* focus = world().FindObjectOfType<PadMenuFocus>();
+  ASSERT_NE(focus, nullptr);
+  ASSERT_NE(focus->Focused(), nullptr);
+  EXPECT_EQ(focus->Focused()->gameObject()->name, "ExtrasButton");
+  pad(kA);
+  EXPECT_TRUE(Shown("Canvas/ExtrasMenu"));
+  pad(kB);
+  EXPECT_FALSE(Shown("Canvas/ExtrasMenu"));
+  EXPECT_TRUE(Shown("Canvas/MainMenu"));
+  EXPECT_EQ(Scene(), "Title");
+}
+
 TEST_F(TitleScene, ExtrasOpensTheExtrasScene) {
   Click("Canvas/MainMenu/ExtrasButton");
   Click("Canvas/ExtrasMenu/MenusButton");
@@ -227,44 +256,28 @@ TEST_F(TitleScene, BackGoesBackOneWindowThenAsksToQuit) {
   EXPECT_TRUE(Shown("Canvas/MainMenu"));
   EXPECT_FALSE(world().quitRequested());
 
-  // The pad: No has the focus first; A on it closes the question.
+  // The pad's focus reaches the question's Yes, and A there ends the game.
   back();
   world().input().SetLastDevice(InputDevice::Gamepad);
   tw->Step();
-  EXPECT_TRUE(Get<Button>("Canvas/ExitMenu/NoButton")->isPointerInside());
-  tw->Key(Input::PadKey(0), true);
-  tw->Step();
-  tw->Key(Input::PadKey(0), false);
-  tw->Step();
-  EXPECT_FALSE(Shown("Canvas/ExitMenu"));
-  EXPECT_FALSE(world().quitRequested());
-
-  // The d-pad and the stick move the focus, one step a push; A on Yes ends the game.
+  PadMenuFocus* pad = world().FindObjectOfType<PadMenuFocus>();
+  ASSERT_NE(pad, nullptr);
   Button* yes = Get<Button>("Canvas/ExitMenu/YesButton");
-  Button* no = Get<Button>("Canvas/ExitMenu/NoButton");
-  auto pad = [&](int button) {
+  auto press = [&](int button) {
     world().input().QueueJoystickButton(button, true);
     tw->Step();
     world().input().QueueJoystickButton(button, false);
     tw->Step();
   };
-  back();
-  pad(14);  // d-pad right
-  EXPECT_TRUE(yes->isPointerInside());
-  EXPECT_FALSE(no->isPointerInside());
-  world().input().QueueJoystickAxis(0, -0.9f);  // held over several frames: one step
-  tw->Step(3);
-  EXPECT_TRUE(no->isPointerInside());
-  world().input().QueueJoystickAxis(0, 0);
-  tw->Step();
-  pad(13);  // d-pad left
-  EXPECT_TRUE(yes->isPointerInside());
-  pad(0);
+  for (int i = 0; i < 20 && pad->Focused() != yes; ++i) press(12);  // d-pad down
+  ASSERT_EQ(pad->Focused(), yes);
+  press(0);
   EXPECT_TRUE(world().quitRequested());
 }
 
-// The real command with the input script's back events: Yes, reached with the
-// d-pad, ends the game before its frames run out, with the prefs on disk.
+// The real command with the input script's back events: Yes, clicked, ends
+// the game before its frames run out, with the prefs on disk. The video
+// options put the display's own mode back at start (1920x1080 here).
 TEST(TitleCommand, BackOnTheTitleAsksToQuitAndYesQuitsWithPrefsSaved) {
   const std::string game = std::string(GAME_BIN_DIR) + "/game";
   if (!std::filesystem::exists(game)) GTEST_SKIP() << "no game binary";
@@ -273,11 +286,12 @@ TEST(TitleCommand, BackOnTheTitleAsksToQuitAndYesQuitsWithPrefsSaved) {
   std::filesystem::create_directories(dir / "prefs");
   const nlohmann::json script = nlohmann::json::parse(R"([
     {"frame": 5, "app": "back"}, {"frame": 10, "app": "back"}, {"frame": 15, "app": "back"},
-    {"frame": 18, "joystickButton": "dpleft", "down": true}, {"frame": 19, "joystickButton": "dpleft", "down": false},
-    {"frame": 22, "joystickButton": "a", "down": true}, {"frame": 23, "joystickButton": "a", "down": false}
+    {"frame": 18, "mousePosition": [660, 570]},
+    {"frame": 19, "mouseButton": 0, "down": true}, {"frame": 20, "mouseButton": 0, "down": false}
   ])");
   std::ofstream(dir / "input.json") << script.dump();
-  const std::string cmd = game + " --headless --assets " GAME_ASSETS_DIR " --scene Title --prefs-dir " +
+  const std::string cmd = game +
+                          " --headless --assets " GAME_ASSETS_DIR " --scene Title --size 1920x1080 --prefs-dir " +
                           (dir / "prefs").string() + " --input " + (dir / "input.json").string() + " --dump " +
                           (dir / "asking.json").string() + "@7 --dump " + (dir / "closed.json").string() +
                           "@12 --dump " + (dir / "end.json").string() + " --frames 600";

@@ -78,9 +78,9 @@ const Level kLevels[] = {
        return FieldOf(s, "Player", "Vexhookkit", "upforce") != 1.2f &&
               FieldOf(f, "Player", "Vexhookkit", "upforce") == 1.2f;
      }},
-    {"duct", 190, 190, 1130, 340,
+    {"duct", 190, 190, 1206, 201,
      [](const json&, const json& firing, const json&) {
-       return FieldOf(firing, "Player/Main Camera/BlueHand", "GrabHands", "UsingHand") == true;
+       return FieldOf(firing, "Player/Head/Main Camera/BlueHand", "GrabHands", "UsingHand") == true;
      }},
     {"PlayerTestbed", 180, 180, 0, 0, nullptr},
 };

@@ -6,6 +6,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/virtual_joystick.h"
+#include "player/look_settings.h"
 #include "player_test.h"
 
 namespace {
@@ -335,14 +336,26 @@ TEST_F(TouchLookTest, ItFallsUnderItsOwnGravityAndPitchStopsAtNinety) {
   EXPECT_FLOAT_EQ(FieldOf(look, "RotacionX").get<float>(), 90);
 }
 
-TEST_F(TouchLookTest, RightHalfFingerLooks) {
-  input().QueueTouch(0, TouchPhase::Began, Vector2(1000, 300));
-  tw->Step();
-  input().QueueTouch(0, TouchPhase::Moved, Vector2(1006, 303));
-  tw->Step();
-  // 100 × deltaTime degrees per pixel.
-  EXPECT_NEAR(body->eulerAngles().y, 6 * 100 / 60.0f, 1e-2f);
-  EXPECT_NEAR(Find("Body/Camera")->transform()->localEulerAngles().x, 360 - 3 * 100 / 60.0f, 1e-2f);
+TEST_F(TouchLookTest, RightHalfFingerLooksAtThePlayersTouchSpeedAndInvert) {
+  struct Case {
+    float speed;
+    bool inverted;
+  };
+  for (Case c : {Case{1, false}, Case{2, false}, Case{0.5f, true}}) {
+    SetUp();
+    SCOPED_TRACE(c.speed);
+    world().prefs().SetFloat(LookSensKey(LookDevice::Touch), c.speed);
+    world().prefs().SetInt(LookInvertedKey(LookDevice::Touch), c.inverted ? -1 : 1);
+    input().QueueTouch(0, TouchPhase::Began, Vector2(1000, 300));
+    tw->Step();
+    input().QueueTouch(0, TouchPhase::Moved, Vector2(1006, 303));
+    tw->Step();
+    // 100 × deltaTime degrees per pixel at the player's speed 1.
+    const float perPixel = 100 / 60.0f * c.speed;
+    EXPECT_NEAR(body->eulerAngles().y, 6 * perPixel, 1e-2f);
+    const float pitch = c.inverted ? 3 * perPixel : 360 - 3 * perPixel;
+    EXPECT_NEAR(Find("Body/Camera")->transform()->localEulerAngles().x, pitch, 1e-2f);
+  }
 }
 
 }  // namespace

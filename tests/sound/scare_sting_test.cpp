@@ -1,8 +1,15 @@
 #include "sound/scare_sting.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
+#include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/testing/command_run.h"
 #include "sound_test.h"
 #include "world/jumpscares.h"
 
@@ -79,6 +86,68 @@ TEST_F(ScareStingTest, AMonsterThatVanishesStingsAsItGoes) {
   tw->Step(2);
   EXPECT_TRUE(sting->fired());
   EXPECT_THAT(Started("Sting"), ::testing::ElementsAre("audio/stinger_1.wav"));
+}
+
+// The warehouse's toy, as shipped: three seconds after the player reaches it,
+// it turns into the scare, which stands before their eyes with its sting.
+TEST_F(ScareStingTest, TheWarehouseToyTurnsIntoAScareBeforeTheEyes) {
+  ASSERT_TRUE(tw->LoadSceneFile("Warehouse"));
+  tw->Step(2);
+  Find("Player")->transform()->SetPosition(Find("ToyVolume")->transform()->position());
+  tw->StepSeconds(2.5);
+  auto* toy = Find("ToySting")->GetComponent<ScareSting>();
+  EXPECT_FALSE(toy->fired()) << "not before its third second";
+  tw->StepSeconds(1);
+  EXPECT_TRUE(toy->fired());
+  EXPECT_THAT(Started("ToySting"), ::testing::ElementsAre("audio/stinger_2.wav"));
+  GameObject* scare = Find("ToyScare(Clone)");
+  ASSERT_NE(scare, nullptr);
+  Transform* eye = MainCamera(world())->transform();
+  Vector3 to = scare->transform()->position() - eye->position();
+  to.y = 0;
+  Vector3 ahead = eye->forward();
+  ahead.y = 0;
+  EXPECT_NEAR(to.Magnitude(), 2.2f, 0.3f);
+  EXPECT_GT(Vector3::Dot(to.Normalized(), ahead.Normalized()), 0.9f) << "straight ahead";
+}
+
+// The doors testbed as the game runs it: the apparition shows, and on that
+// frame its sting is heard at full weight and the ghost stands in front of
+// the player's eyes.
+TEST(DoorsTestbedScare, TheApparitionLandsWithItsStingInView) {
+  namespace fs = std::filesystem;
+  const fs::path game = fs::path(GAME_BIN_DIR) / "game";
+  if (!fs::exists(game)) GTEST_SKIP() << "no game binary at " << game;
+  const fs::path dir = fs::temp_directory_path() / ("doors_scare_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path input = dir / "input.json";
+  std::ofstream(input) << R"([{"frame": 5, "call": {"object": "Apparition", "component": "Tiggeanim",
+                              "method": "ActivateObject"}}])";
+  const fs::path dump = dir / "dump.json";
+  const CommandRun run =
+      RunCommand(game.string() + " --headless --assets " GAME_ASSETS_DIR " --prefs-dir " + dir.string() +
+                 " --scene DoorsTestbed --frames 20 --input " + input.string() + " --dump " + dump.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::ifstream file(dump);
+  const nlohmann::json d = nlohmann::json::parse(file, nullptr, false);
+  ASSERT_FALSE(d.is_discarded()) << run.output;
+  int stings = 0;
+  for (const auto& s : d["sounds"]) {
+    if (s["clip"] != "audio/stinger_2.wav") continue;
+    ++stings;
+    EXPECT_EQ(s["source"], "ApparitionSting");
+    EXPECT_EQ(s["frame"], 5);
+    EXPECT_GE(s["gain"].get<float>(), 1) << "a sting is not a whisper";
+  }
+  EXPECT_EQ(stings, 1);
+  Vector3 ghost, player;
+  for (const auto& o : d["objects"]) {
+    const auto& p = o["position"];
+    if (o["path"] == "Ghost") ghost = Vector3(p[0], p[1], p[2]);
+    if (o["path"] == "Player") player = Vector3(p[0], p[1], p[2]);
+  }
+  EXPECT_LT(Vector3::Distance(ghost, player), 3.5f) << "the ghost is right there";
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "world/campaign.h"
 
+#include <functional>
+
 #include "enemies/chasers.h"
 #include "enemies/kestra/health_and_damage.h"
 #include "menus/campaign_progress.h"
 #include "platform/ads/ad_hold.h"
 #include "platform/core/milestones.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/project_settings.h"
 #include "world_test.h"
@@ -84,6 +88,34 @@ TEST_F(Campaign, ObjectivesLeadToAnExitThatCompletesTheLevelOnce) {
   tw->Step(200);  // frames: game time stands still during the beat
   EXPECT_FLOAT_EQ(world().time().timeScale, 1);
   EXPECT_TRUE(tw->Logged("'Next'"));  // not in the build here: logged, nothing else
+}
+
+// A hint names the controls of the device the player last played with.
+TEST_F(Campaign, AHintNamesTheControlsOfTheDeviceInUse) {
+  ASSERT_TRUE(Load(Level()));
+  tw->Step(2);
+  struct Case {
+    const char* device;
+    std::function<void(Input&)> play;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"keyboard", [](Input& in) { in.QueueKey(KeyCode::W, true); },
+       "Hold the right mouse button, then E; {jump} stays"},
+      {"touch", [](Input& in) { in.QueueTouch(0, TouchPhase::Began, Vector2(100, 100)); },
+       "Hold the R button, then the hand button; {jump} stays"},
+      {"gamepad", [](Input& in) { in.QueueJoystickAxis(1, 0.8f); }, "Hold the right trigger, then X; {jump} stays"},
+  };
+  for (const Case& c : cases) {
+    c.play(world().input());
+    tw->Step(2);
+    EXPECT_EQ(Director()->HintText("Hold {right}, then {use}; {jump} stays"), c.hint) << c.device;
+    world().input().QueueTouch(0, TouchPhase::Ended);
+    world().input().QueueJoystickAxis(1, 0);
+    world().input().QueueKey(KeyCode::W, false);
+    tw->Step(2);
+  }
+  EXPECT_EQ(Director()->HintText("an open {brace"), "an open {brace");
 }
 
 TEST_F(Campaign, ACheckpointIsSavedOnceAndARetryStartsThereWithTheLevelAsItWas) {
@@ -169,6 +201,19 @@ TEST_F(Campaign, ASceneLeftDuringTheDeathBeatRunsAtFullSpeed) {
   EXPECT_FLOAT_EQ(world().time().timeScale, 1);
 }
 
+// The ad asked for at a level's end shows as the next level (or the retry)
+// starts: the level waits under it, frozen, and runs once it closes.
+TEST_F(Campaign, ALevelThatStartsUnderAnAdWaitsForItToClose) {
+  AdHoldOf(world()).BeginFullscreenAd();
+  ASSERT_TRUE(Load(Level(R"(, "dangerous": true)", R"(, {"id": 20, "name": "Pause",
+      "components": [{"component": "MenuManager"}]})")));
+  tw->Step(30);
+  EXPECT_FLOAT_EQ(world().time().timeScale, 0);
+  AdHoldOf(world()).EndFullscreenAd();
+  tw->Step(2);
+  EXPECT_FLOAT_EQ(world().time().timeScale, 1);
+}
+
 TEST_F(Campaign, AChaserThatWouldReloadTheLevelKillsThePlayerInstead) {
   ASSERT_TRUE(Load(Level(R"(, "dangerous": true)", R"(, {"id": 8, "name": "Spindra", "position": [0, 0, 1.5],
       "components": [{"component": "SpindraAI", "player": {"ref": 1}, "attackDelay": 0.5}]})")));
@@ -201,6 +246,26 @@ TEST_F(Campaign, ProgressOpensTheFirstLevelAloneAndKeepsTheBestStars) {
   EXPECT_EQ(campaign::StarsFor(false, 10, 60), 3);
   EXPECT_EQ(campaign::StarsFor(false, 61, 60), 2);
   EXPECT_EQ(campaign::StarsFor(true, 10, 60), 1);
+}
+
+// The campaign goes from the long hall straight on to the chassis bay: every
+// monster of the bay stands on the bay's own mesh, as when the bay is started alone.
+TEST_F(WorldTest, TheChassisBayAfterTheLongHallHasEveryAgentOnItsMesh) {
+  ASSERT_TRUE(tw->LoadSceneFile("Level"));
+  tw->StepSeconds(1);
+  world().scenes().LoadScene("chasis");  // as the hall's exit does, at the end of the frame
+  tw->Step();
+  ASSERT_EQ(world().scenes().GetActiveScene().name, "chasis");
+  tw->StepSeconds(1);
+  int agents = 0;
+  for (GameObject* go : world().AllObjects())
+    if (auto* agent = go->GetComponent<NavMeshAgent>(); agent && agent->isActiveAndEnabled()) {
+      ++agents;
+      EXPECT_TRUE(agent->isOnNavMesh()) << go->Path();
+    }
+  EXPECT_GE(agents, 2);
+  for (const auto& line : world().log().lines())
+    EXPECT_EQ(line.text.find("navigation mesh"), std::string::npos) << line.text;
 }
 
 }  // namespace

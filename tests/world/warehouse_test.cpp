@@ -1,7 +1,11 @@
 // The Warehouse level as shipped, played through its own player and interface.
 
 #include "platform/input/input.h"
+#include "platform/render/render_settings.h"
 #include "platform/ui/graphic.h"
+#include "player/player_rig.h"
+#include "player/usable.h"
+#include "world/activators.h"
 #include "world/collectables.h"
 #include "world/platforms.h"
 #include "world_test.h"
@@ -30,6 +34,12 @@ class Warehouse : public WorldTest {
     tw->Step();
   }
   Transform* player() { return world().FindWithTag("Player")->transform(); }
+  // Beside the sled, turned to it and looking down at its top.
+  void AimAtTheSled() {
+    player()->SetPosition(Vector3(4.7f, 1, -10));
+    world().input().QueueMouseDelta(Vector2(90 * 5, -45 * 5));  // 5 pixels a degree
+    tw->StepSeconds(0.5);
+  }
 };
 
 TEST_F(Warehouse, ThePlayerRidesTheLiftUpAndArrivesWhereItStoodOnIt) {
@@ -141,6 +151,84 @@ TEST_F(Warehouse, TheDeviceRoomsSpawnerMakesActiveCrates) {
     }
   EXPECT_EQ(crates, 1);
 }
+
+// The sled slides along its own forward for as long as use is held on it, from
+// the keyboard, the pad or the on-screen use button, and no longer once let go.
+enum class UseBy { Key, Pad, TouchButton };
+
+class WarehouseSled : public Warehouse, public ::testing::WithParamInterface<UseBy> {
+ protected:
+  void HoldUse(bool down) {
+    Input& in = world().input();
+    switch (GetParam()) {
+      case UseBy::Key:
+        tw->Key(KeyCode::E, down);
+        break;
+      case UseBy::Pad:
+        in.QueueJoystickButton(2, down);  // X
+        break;
+      case UseBy::TouchButton: {
+        const Screen& screen = Screen::Of(world());
+        Vector2 at;
+        for (const PlayerRig::Button& b : rig()->Layout(screen.width(), screen.height()))
+          if (b.label == "Use") at = Vector2(b.rect.x + b.rect.width * 0.5f, b.rect.y + b.rect.height * 0.5f);
+        in.QueueTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, at);
+        break;
+      }
+    }
+  }
+  PlayerRig* rig() {
+    for (GameObject* go : world().AllObjects())
+      if (auto* r = go->GetComponent<PlayerRig>()) return r;
+    return nullptr;
+  }
+};
+
+TEST_P(WarehouseSled, HoldingUseOnTheSledPushesItAlongItsForwardUntilLetGo) {
+  GameObject* sled = Find("Sled");
+  ASSERT_TRUE(sled && rig());
+  auto* push = sled->GetComponent<ButtonPushController>();
+  Transform* t = sled->transform();
+  AimAtTheSled();
+  ASSERT_EQ(rig()->Target(), sled->GetComponent<Usable>()) << "the use ray finds the sled";
+  const Vector3 start = t->position();
+
+  HoldUse(true);
+  tw->StepSeconds(1.5);
+  EXPECT_TRUE(push->isPushing) << "still pushed while held, though it slid out of reach";
+  const Vector3 pushed = t->position();
+  EXPECT_GT(pushed.z - start.z, 1.0f) << "moved along its forward";
+  EXPECT_NEAR(pushed.x, start.x, 0.05f);
+
+  HoldUse(false);
+  tw->Step(2);
+  EXPECT_FALSE(push->isPushing) << "let go with the use";
+  tw->StepSeconds(3);
+  const float rest = t->position().z;
+  tw->StepSeconds(1);
+  EXPECT_NEAR(t->position().z, rest, 0.01f) << "it slides to a stop once no longer pushed";
+}
+
+// Opening the pause window lets go of the sled: it is not pushed under the menu
+// nor after it, until use is pressed again.
+TEST_F(Warehouse, PausingLetsGoOfTheSled) {
+  auto* push = Get<ButtonPushController>("Sled");
+  AimAtTheSled();
+  tw->Key(KeyCode::E, true);
+  tw->Step(5);
+  ASSERT_TRUE(push->isPushing);
+  world().time().timeScale = 0;
+  tw->Step(2);
+  EXPECT_FALSE(push->isPushing);
+  world().time().timeScale = 1;
+  tw->Step(5);
+  EXPECT_FALSE(push->isPushing) << "a key still held does not press again by itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, WarehouseSled, ::testing::Values(UseBy::Key, UseBy::Pad, UseBy::TouchButton), [](const auto& info) {
+      return std::string(info.param == UseBy::Key ? "Key" : info.param == UseBy::Pad ? "Pad" : "TouchButton");
+    });
 
 TEST_F(Warehouse, TheStaticPlaysAtTheStartAndGoesAndTheLevelLoadsCleanly) {
   ASSERT_NE(Find("Static"), nullptr);

@@ -10,6 +10,7 @@ python3 "$root/tools/art/hands.py" "$scratch/player" >/dev/null
 python3 "$root/tools/art/textures.py" "$scratch/textures" >/dev/null
 python3 "$root/tools/art/props.py" "$scratch/props" >/dev/null
 python3 "$root/tools/art/fixtures.py" "$scratch/fixtures" >/dev/null
+python3 "$root/tools/art/spaces.py" "$scratch/spaces" >/dev/null
 status=0
 for f in "$scratch"/enemies/*; do
   cmp -s "$f" "$root/assets/enemies/models/$(basename "$f")" || { echo "stale: assets/enemies/models/$(basename "$f")"; status=1; }
@@ -25,6 +26,9 @@ for f in "$scratch"/player/*; do
 done
 for f in "$scratch"/fixtures/*; do
   cmp -s "$f" "$root/tests/fixtures/render/$(basename "$f")" || { echo "stale: tests/fixtures/render/$(basename "$f")"; status=1; }
+done
+for f in "$scratch"/spaces/*; do
+  cmp -s "$f" "$root/assets/textures/spaces/$(basename "$f")" || { echo "stale: assets/textures/spaces/$(basename "$f")"; status=1; }
 done
 [ $status -eq 0 ] && echo "art: the committed models match their scripts"
 exit $status

@@ -434,6 +434,15 @@ def chaser():
     return c
 
 
+def fleer():
+    """The day care's scuttler: a pale toy-sized thing on four pairs of thin legs that runs from light."""
+    c = Crawler("fleer", pairs=4, length=0.5, width=0.1, height=0.16, leg=0.26, segments=3, tail=0.15, head=0.08)
+    c.build(girth=1.0, spikes=0)
+    c.eye_row(4, 0.03, 0.012)
+    c.clips(walk_len=0.45, run_len=0.22)
+    return c
+
+
 # Body colour and emission, eye colour: each kind its own, all dim until lit.
 LOOKS = {
     "spindra": ((0.55, 0.52, 0.5), (0.02, 0.02, 0.02), (0.85, 0.95, 1.0)),
@@ -445,12 +454,14 @@ LOOKS = {
     "runner": ((0.3, 0.1, 0.12), (0.03, 0.0, 0.0), (1.0, 0.9, 0.8)),
     "chassis": ((0.32, 0.34, 0.36), (0.0, 0.0, 0.0), (1.0, 0.1, 0.05)),
     "chaser": ((0.22, 0.16, 0.14), (0.0, 0.0, 0.0), (1.0, 0.45, 0.0)),
+    "fleer": ((0.62, 0.6, 0.52), (0.02, 0.02, 0.015), (0.55, 1.0, 0.95)),
 }
 
 
 # The surface of each kind (tools/art/textures.py).
 SKINS = {"spindra": "hide", "crawler": "flesh", "stalker": "hide", "brute": "flesh", "sleeper": "hide",
-         "doll": "porcelain", "runner": "flesh", "chassis": "plate", "chaser": "hide"}
+         "doll": "porcelain", "runner": "flesh", "chassis": "plate", "chaser": "hide",
+         "fleer": "porcelain"}
 
 
 def write_json(path, doc):
@@ -463,7 +474,8 @@ def write_json(path, doc):
 def controller(kind, speed_default=0.0):
     """Six states, one per clip: Speed picks idle, walk or run; the triggers the rest.
 
-    A monster that never stops hunting gets a Speed that starts at a run."""
+    A monster that never stops hunting gets a Speed that starts at a run, a
+    slow stalker one that starts at a walk."""
     clip = lambda name: "enemies/models/%s.gltf#%s" % (kind, name)
     speed = lambda mode, v: {"parameter": "Speed", "mode": mode, "threshold": v}
     return {
@@ -487,7 +499,8 @@ def controller(kind, speed_default=0.0):
 
 
 KINDS = {"spindra": spindra, "crawler": crawler, "stalker": stalker, "brute": brute, "sleeper": sleeper,
-         "doll": doll, "runner": runner, "chassis": chassis, "chaser": chaser}
+         "doll": doll, "runner": runner, "chassis": chassis, "chaser": chaser,
+         "fleer": fleer}
 
 
 def main(out_dir):
@@ -509,6 +522,7 @@ def main(out_dir):
                    {"shader": "Unlit", "color": list(eye) + [1], "emission": list(eye)})
         write_json(os.path.join(out_dir, kind + ".controller.json"), controller(kind))
         write_json(os.path.join(out_dir, kind + "_chase.controller.json"), controller(kind, 3.0))
+        write_json(os.path.join(out_dir, kind + "_walk.controller.json"), controller(kind, 1.0))
         print("%-8s %4d triangles, %2d joints" % (kind, tris, len(c.body.joints)))
 
 

@@ -40,6 +40,9 @@ def props_row(assets):
         json.dump({"objects": objects}, f, indent=1)
 
 
+ROW = 5  # held models to a row
+
+
 def held(assets, clip):
     """The player's hands and tools in a row, close up, each playing CLIP if it has it."""
     objects = [
@@ -61,7 +64,9 @@ def held(assets, clip):
                 {"name": "Show", "clip": "player/models/%s.gltf#%s" % (name, clip_of), "loop": clip_of == "idle"}]}]},
                 f)
         base = 10 + i * 3
-        objects.append({"id": base, "name": name, "position": [(i - (len(names) - 1) / 2) * 0.26, 0, 0],
+        row, col = divmod(i, ROW)
+        in_row = min(ROW, len(names) - row * ROW)
+        objects.append({"id": base, "name": name, "position": [(col - (in_row - 1) / 2) * 0.26, 0.1 - 0.2 * row, 0],
                         "rotation": [0, 145, 0], "components": [{"component": "Animator", "controller": ctl}]})
         for k, part in enumerate(("", "_glow")):
             objects.append({"id": base + 1 + k, "name": name + part + "Model", "parent": base if k == 0 else base + 1,

@@ -8,6 +8,7 @@ grab, retract, reload); glowing parts are a second model bound to the same
 joints (NAME_glow.gltf) for an emissive material.
 """
 
+import math
 import os
 import sys
 
@@ -58,6 +59,10 @@ class Hand:
         # Pistons along the back of the hand.
         for x in (-0.03, 0.03):
             rig.limb(m, (x * b, 0.03 * b, -0.06), (x * b, 0.025 * b, 0.07), 0.008, 0.008, 4, "Wrist", "Palm")
+        # The cable leaves the socket and sags back towards the launcher; in flight
+        # the launcher's own cable takes over from its end.
+        rig.limb(m, (0, 0, -0.12), (0, -0.025, -0.2), 0.011, 0.01, 5, "Wrist")
+        rig.limb(m, (0, -0.025, -0.2), (0, -0.06, -0.27), 0.01, 0.009, 5, "Wrist")
 
     def curl(self, amount, thumb=None):
         pose = {}
@@ -189,10 +194,11 @@ def flare_launcher():
     t = Tool("flare_launcher")
     t.joints([("Grip", None, (0, 0, 0)), ("Barrel", "Grip", (0, 0.08, 0.03)), ("Hammer", "Grip", (0, 0.09, -0.01))])
     rig.box(t.body, (0, 0.02, 0), (0.032, 0.1, 0.045), "Grip")
-    rig.limb(t.body, (0, 0.0, 0.0), (0, 0.0, 0.16), 0.022, 0.022, 8, "Barrel")
-    rig.limb(t.body, (0, 0.0, 0.16), (0, 0.0, 0.17), 0.026, 0.026, 8, "Barrel")
-    rig.box(t.body, (0, 0.0, 0.0), (0.014, 0.02, 0.02), "Hammer")
-    rig.limb(t.glow, (0, 0, 0.17), (0, 0, 0.171), 0.016, 0.016, 8, "Barrel")  # the flare's red tip
+    # The barrel sits on the grip, hinged at its breech; the hammer behind it.
+    rig.limb(t.body, (0, 0.085, 0.0), (0, 0.085, 0.16), 0.022, 0.022, 8, "Barrel")
+    rig.limb(t.body, (0, 0.085, 0.16), (0, 0.085, 0.17), 0.026, 0.026, 8, "Barrel")
+    rig.box(t.body, (0, 0.095, -0.015), (0.014, 0.02, 0.02), "Hammer")
+    rig.limb(t.glow, (0, 0.085, 0.17), (0, 0.085, 0.171), 0.016, 0.016, 8, "Barrel")  # the flare's red tip
     t.clip("idle", 2.0, 4, lambda u: {"Grip": (0.6 * S(u), 0, 0)})
     t.clip("fire", 0.5, 10, lambda u: {"Grip": (-20 * (1 - ease(u / 0.8)) * ease(u / 0.1), 0, 0),
                                        "Hammer": (-40 * (1 - ease(u / 0.3)), 0, 0)}, once=True)
@@ -201,16 +207,123 @@ def flare_launcher():
     return t
 
 
+def watch():
+    t = Tool("watch")
+    t.joints([("Strap", None, (0, 0, 0)), ("Hand", "Strap", (0, 0.03, 0))])
+    rig.limb(t.body, (0, 0, -0.02), (0, 0, 0.02), 0.028, 0.028, 10, "Strap")  # the strap round the wrist
+    rig.limb(t.body, (0, 0.026, 0), (0, 0.034, 0), 0.02, 0.02, 10, "Strap")  # the case
+    rig.limb(t.glow, (0, 0.0345, 0), (0, 0.035, 0), 0.016, 0.016, 10, "Strap")  # the lit face
+    rig.box(t.glow, (0, 0.036, 0.006), (0.002, 0.001, 0.012), "Hand")
+    t.clip("idle", 2.0, 8, lambda u: {"Hand": (0, 360 * u, 0)})
+    t.clip("fire", 0.4, 8, lambda u: {"Strap": (0, 0, -25 * S(u, 0.5))}, once=True)  # turned up to be read
+    return t
+
+
+def launcher():
+    """The bar under the view that both cables run from: a drum at each end."""
+    t = Tool("launcher")
+    t.joints([("Body", None, (0, 0, 0)), ("DrumL", "Body", (-0.15, 0.0, -0.02)), ("DrumR", "Body", (0.15, 0.0, -0.02))])
+    rig.box(t.body, (0, 0, 0), (0.24, 0.05, 0.14), "Body")
+    rig.box(t.body, (0, -0.035, -0.03), (0.3, 0.02, 0.08), "Body")  # the strap plate
+    for side, x in (("DrumL", -0.15), ("DrumR", 0.15)):
+        rig.limb(t.body, (x - 0.03, 0, -0.02), (x + 0.03, 0, -0.02), 0.045, 0.045, 10, side)  # the cable drum
+        rig.limb(t.body, (x * 0.8, 0.0, 0.04), (x * 0.8, 0.0, 0.1), 0.018, 0.024, 8, "Body")  # the muzzle
+        rig.limb(t.glow, (x * 0.55, 0.026, 0.02), (x * 0.55, 0.03, 0.02), 0.008, 0.008, 6, "Body")  # a ready lamp
+    t.clip("idle", 2.0, 8, lambda u: {"Body": (0.6 * S(u), 0, 0.4 * S(u, 1, 0.25)), "DrumL": (20 * S(u), 0, 0),
+                                      "DrumR": (-20 * S(u), 0, 0)})
+    t.clip("fire", 0.5, 10, lambda u: {"Body": (-6 * (1 - ease(u / 0.8)) * ease(u / 0.1), 0, 0),
+                                       "DrumL": (-360 * ease(u), 0, 0), "DrumR": (-360 * ease(u), 0, 0)}, once=True)
+    t.clip("retract", 0.6, 12, lambda u: {"DrumL": (540 * ease(u), 0, 0), "DrumR": (540 * ease(u), 0, 0)}, once=True)
+    return t
+
+
+def hook():
+    """A three-pronged grapple on the end of a cable."""
+    t = Tool("hook")
+    prongs = [("Prong%d" % i, i * 120.0) for i in range(3)]
+    t.joints([("Shank", None, (0, 0, 0))] +
+             [(n, "Shank", (0.018 * math.sin(math.radians(a)), 0.018 * math.cos(math.radians(a)), 0.05))
+              for n, a in prongs])
+    rig.limb(t.body, (0, 0, -0.06), (0, 0, 0.05), 0.012, 0.014, 6, "Shank")
+    rig.limb(t.body, (0, 0, -0.07), (0, 0, -0.06), 0.02, 0.02, 6, "Shank")  # the eye the cable ties to
+    for n, a in prongs:
+        d = (math.sin(math.radians(a)), math.cos(math.radians(a)))
+        root = (0.018 * d[0], 0.018 * d[1], 0.05)
+        tip = (0.045 * d[0], 0.045 * d[1], 0.09)
+        rig.limb(t.body, root, tip, 0.007, 0.005, 4, n)
+        rig.limb(t.body, tip, (0.035 * d[0], 0.035 * d[1], 0.075), 0.005, 0.003, 4, n)  # the barb
+    rig.limb(t.glow, (0, 0, -0.02), (0, 0, 0.02), 0.0145, 0.0145, 6, "Shank")  # a lit band
+
+    def spread(amount):
+        # Each prong opens away from the shank about its own hinge.
+        return {n: (-30 * amount * math.cos(math.radians(a)), 30 * amount * math.sin(math.radians(a)), 0)
+                for n, a in prongs}
+
+    t.clip("idle", 2.0, 4, lambda u: dict(spread(0.1 + 0.05 * S(u)), Shank=(0, 0, 8 * S(u))))
+    t.clip("fire", 0.4, 8, lambda u: spread(0.1 + 0.9 * ease(u / 0.3)), once=True)
+    t.clip("grab", 0.3, 6, lambda u: spread(1 - 1.3 * ease(u)), once=True)
+    t.clip("retract", 0.5, 8, lambda u: spread(-0.3 + 0.4 * ease(u)), once=True)
+    return t
+
+
+def keycard():
+    """A pass card held by its clip, 12 x 8 cm; its stripe lit."""
+    t = Tool("keycard")
+    t.joints([("Card", None, (0, 0, 0))])
+    rig.box(t.body, (0, 0, 0), (0.12, 0.008, 0.08), "Card")
+    rig.box(t.body, (-0.045, 0.006, 0.0), (0.02, 0.006, 0.03), "Card")  # the clip it hangs from
+    rig.box(t.glow, (0.015, 0.0045, 0.0), (0.07, 0.001, 0.012), "Card")  # the magnetic stripe's lit strip
+    t.clip("idle", 2.0, 4, lambda u: {"Card": (1.0 * S(u), 0, 0.6 * S(u, 1, 0.25))})
+    t.clip("fire", 0.5, 8, lambda u: {"Card": (-20 * S(u, 0.5), 0, 0)}, once=True)  # held out to a reader
+    return t
+
+
+# Each tool's animator: idle loops; a trigger of the clip's name (Fire, Grab,
+# Retract, Reload) plays that clip once from any state and goes back to idle,
+# except a grab, which stays shut on what it holds until the next trigger.
+HOLDS = ("grab",)
+
+
+def controller(name, clips):
+    clip = lambda c: "player/models/%s.gltf#%s" % (name, c)
+    once = [c for c in clips if c != "idle"]
+    states = [{"name": "Idle", "clip": clip("idle")}]
+    transitions = []
+    for c in once:
+        state = c.capitalize()
+        states.append({"name": state, "clip": clip(c), "loop": False})
+        if c not in HOLDS:
+            transitions.append({"from": state, "to": "Idle", "duration": 0.1, "hasExitTime": True, "exitTime": 1})
+        transitions.append({"from": "Any State", "to": state, "duration": 0.05,
+                            "conditions": [{"parameter": state, "mode": "If"}]})
+    return {"parameters": [{"name": c.capitalize(), "type": "Trigger"} for c in once],
+            "layers": [{"name": "Base Layer", "entry": "Idle", "states": states, "transitions": transitions}]}
+
+
 MODELS = {"launcher_hand": (launcher_hand, (0.35, 0.36, 0.38), (1.0, 0.55, 0.1)),
           "scanner_hand": (scanner_hand, (0.3, 0.34, 0.4), (0.2, 0.8, 1.0)),
           "power_hand": (power_hand, (0.28, 0.3, 0.28), (0.2, 1.0, 0.3)),
-          "pistol": (pistol, (0.12, 0.12, 0.13), (0.6, 1.0, 0.5)),
+          "pistol": (pistol, (0.3, 0.3, 0.32), (0.6, 1.0, 0.5)),
           "flashlight": (flashlight, (0.2, 0.2, 0.22), (1.0, 0.95, 0.8)),
-          "flare_launcher": (flare_launcher, (0.75, 0.3, 0.08), (1.0, 0.15, 0.1))}
+          "flare_launcher": (flare_launcher, (0.75, 0.3, 0.08), (1.0, 0.15, 0.1)),
+          "watch": (watch, (0.15, 0.14, 0.13), (0.5, 1.0, 0.8)),
+          "launcher": (launcher, (0.3, 0.29, 0.27), (1.0, 0.55, 0.1)),
+          "hook": (hook, (0.42, 0.4, 0.37), (1.0, 0.55, 0.1)),
+          "keycard": (keycard, (0.75, 0.72, 0.68), (1.0, 0.2, 0.15))}
+
+SHEEN = 0.15  # a faint glow of the body's own colour, so a hand reads in the dark
 
 
 def main(out_dir):
     os.makedirs(out_dir, exist_ok=True)
+    # The duct's left hand: the launcher hand's plates in blue.
+    write_json(os.path.join(out_dir, "launcher_hand_blue.material.json"),
+               {"shader": "Standard", "color": [0.25, 0.4, 0.8, 1], "emission": [0.02, 0.035, 0.07],
+                "mainTexture": "textures/models/plate.png"})
+    # The power hand while it carries power: the same plates lit green from inside.
+    write_json(os.path.join(out_dir, "power_hand_charged.material.json"),
+               {"shader": "Standard", "color": [0.35, 0.9, 0.4, 1], "emission": [0.1, 0.6, 0.15],
+                "mainTexture": "textures/models/plate.png"})
     for name, (make, colour, glow) in MODELS.items():
         t = make()
         tris = t.body.triangles() + t.glow.triangles()
@@ -219,10 +332,21 @@ def main(out_dir):
         rig.write(t.body, os.path.join(out_dir, name + ".gltf"))
         rig.write(t.glow, os.path.join(out_dir, name + "_glow.gltf"))
         write_json(os.path.join(out_dir, name + ".material.json"),
-                   {"shader": "Standard", "color": list(colour) + [1], "emission": [0, 0, 0],
+                   {"shader": "Standard", "color": list(colour) + [1], "emission": [c * SHEEN for c in colour],
                     "mainTexture": "textures/models/plate.png"})
         write_json(os.path.join(out_dir, name + "_glow.material.json"),
                    {"shader": "Unlit", "color": list(glow) + [1], "emission": list(glow)})
+        write_json(os.path.join(out_dir, name + ".controller.json"), controller(name, [n for n, _ in t.body.clips]))
+        if name == "power_hand":
+            # The duct's green hand also flexes as a whole on its own key: its
+            # older clip keeps the base layer, the model's clips a layer of their own.
+            flex = controller(name, [n for n, _ in t.body.clips])
+            hand_layer = dict(flex["layers"][0], name="Hand")
+            flex["layers"] = [{"name": "Base Layer", "entry": "Idle", "states": [
+                {"name": "Idle", "clip": "handlauncher/duct/green_hand_idle.anim.json"},
+                {"name": "GreenHand", "clip": "handlauncher/duct/green_hand_flex.anim.json"}],
+                "transitions": [{"from": "GreenHand", "to": "Idle", "hasExitTime": True, "exitTime": 1}]}, hand_layer]
+            write_json(os.path.join(out_dir, "power_hand_flex.controller.json"), flex)
         print("%-15s %4d triangles, clips %s" % (name, tris, ", ".join(n for n, _ in t.body.clips)))
 
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Appends each campaign level's director, objectives, checkpoints and exit to
 the end of its scene file (ids from 8000 up), replacing what an earlier run
-placed there. Everything else in the scene is left as it is, apart from the
-few objects listed in TWEAKS."""
+placed there (in the place they stood). Everything else in the scene is left
+as it is, apart from the few objects listed in TWEAKS. tools/scenes/build_scenes.py
+runs it after the scene generators."""
 import json
 import pathlib
 
@@ -60,16 +61,16 @@ def objective(text, hint="", delay=30):
 LEVELS = {
     "SampleScene": [
         director("The yard", [
-            objective("Find the way out of the yard", "Walk with W A S D and look with the mouse. Try the east side", 20),
+            objective("Find the way out of the yard", "Walk with {walk} and look with {look}. Try the east side", 20),
             objective("Get to the green light", "It is in the east wall", 20)], FIRST_ID + 10, par=90),
         volume(FIRST_ID + 1, "EastSide", [8, 1, 5], [1, 4, 30], {"component": "ObjectiveTrigger", "objective": 0}),
         *exit_door(FIRST_ID + 10, [13.9, 1, -3], [2, 3, 6], [0.55, 1.2, 0], (0.1, 0.4, 1.6)),
     ],
     "duct": [
         director("The duct", [
-            objective("Cross the gap", "Walk to the edge and hold R: the right hand sticks to the far door and the rope pulls you over", 25),
+            objective("Cross the gap", "Walk to the edge and hold {right}: the right hand sticks to the far door and the rope pulls you over", 25),
             objective("Open the door", "Rest the right hand in the slot on the right wall until the door opens", 30),
-            objective("Get through the scanner door", "Hold the blue hand on the scanner plate and walk through", 30),
+            objective("Get through the scanner door", "Hold {left}: the blue hand on the scanner plate, and walk through", 30),
             objective("Run for the hatch!", "Straight ahead, at the end of the duct", 8)], FIRST_ID + 10, dangerous=True,
             touchDamage=12, par=120, objectiveTop=0.07, healthBarTop=0.13),
         volume(FIRST_ID + 1, "OverTheGap", [0, 1, 17], [8, 3, 1], {"component": "ObjectiveTrigger", "objective": 0}),
@@ -136,12 +137,18 @@ def main():
     for name, objects in LEVELS.items():
         path = SCENES / f"{name}.scene.json"
         scene = json.loads(path.read_text())
+        ours = [i for i, o in enumerate(scene["objects"]) if FIRST_ID <= o.get("id", 0) < FIRST_ID + 100]
+        # A new run puts its objects where the last run's were, so the file only changes where the plan did.
+        at = ours[0] if ours else len(scene["objects"])
         scene["objects"] = [o for o in scene["objects"] if o.get("id", 0) < FIRST_ID or o.get("id", 0) >= FIRST_ID + 100]
         by_id = {o.get("id"): o for o in scene["objects"]}
         for o in scene["objects"]:
             where = o.get("name")
-            if o.get("parent") in by_id:
-                where = by_id[o["parent"]].get("name") + "/" + where
+            parent = o.get("parent")
+            if isinstance(parent, dict):  # a child placed inside a prefab instance
+                parent = parent.get("ref")
+            if parent in by_id:
+                where = by_id[parent].get("name") + "/" + where
             tweaks = TWEAKS.get(name, {})
             for key, value in tweaks.get(where, tweaks.get(o.get("name"), {})).items():
                 o[key] = value
@@ -150,7 +157,7 @@ def main():
                 for c in o.get("components", []):
                     if c.get("component") == "Tarnel.Kestra.Enemy.AIData":
                         c["hearingRadius"] = 6
-        scene["objects"].extend(objects)
+        scene["objects"][at:at] = objects
         path.write_text(json.dumps(scene, indent=1) + "\n")
 
 

@@ -173,28 +173,38 @@ class Player:
 KINDS = ("keyboard", "touch", "gamepad")
 
 
-# The duct's own on-screen controls (its player walks by the stick).
+# The duct's own on-screen controls: its player walks by a stick that floats
+# to where the left thumb lands; the hand buttons stand at the bottom right
+# (115 px squares at 1280x720, the right hand in the corner, the blue hand above it).
+STICK_DOWN = (190, 190)
 STICK_UP = (190, 290)
-RIGHT_BUTTON = (1130, 150)
-BLUE_BUTTON = (1130, 340)
+RIGHT_BUTTON = (1206, 74)
+BLUE_BUTTON = (1206, 201)
+
+
+def duct_stick(s, start, end):
+    # the thumb lands a frame early and pushes up, so the walk starts at start
+    s.touch(start - 1, 0, "began", *STICK_DOWN)
+    s.touch(start, 0, "moved", *STICK_UP)
+    s.touch(end, 0, "ended", *STICK_UP)
 
 
 def duct():
     s = Script()
-    s.press(5, 280, 0, STICK_UP)  # to the edge of the gap
+    duct_stick(s, 5, 280)  # to the edge of the gap
     s.press(290, 345, 1, RIGHT_BUTTON)  # the right hand flings the player across
     s.swipe_turn(360, 600)  # to the hand slot on the right wall
     s.press(372, 1700, 1, RIGHT_BUTTON)  # rest the hand there until the door opens
     s.swipe_turn(1730, -720)  # to the opened door
-    s.press(1740, 2110, 0, STICK_UP)
+    duct_stick(s, 1740, 2110)
     s.swipe_turn(2120, -1073)  # to the hanging sheet
     s.press(2140, 2200, 1, BLUE_BUTTON)
     s.swipe_turn(2210, 1163)  # to the scanner plate
     s.press(2240, 2700, 1, BLUE_BUTTON)
     s.swipe_turn(2290, 274)  # through the scanner door, the hand still on the plate
-    s.press(2300, 2410, 0, STICK_UP)
+    duct_stick(s, 2300, 2410)
     s.swipe_turn(2415, -247)
-    s.press(2425, 2900, 0, STICK_UP)  # over the trap and on to the hatch
+    duct_stick(s, 2425, 2900)  # over the trap and on to the hatch
     s.write("duct.touch.input.json")
 
 

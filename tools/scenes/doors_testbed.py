@@ -3,7 +3,13 @@
 another kind of door. The look-and-press door, the key door with its key, the keypad door
 with its code note, three walk-in doors, the lab door among the items and cards, then the
 hall of trigger volumes (sounds, lights, apparitions, shutters) and the exit, which marks the
-level done and moves on to the next. Run it again after edits."""
+level done and moves on to the next.
+
+The committed scene is this script's output followed by the placement scripts that
+tools/scenes/build_scenes.py runs after it (the corridor's reverb zone, id 9220, from
+tools/sounds/place_sounds.py). Edit the rooms here and run
+python3 tools/scenes/build_scenes.py; never edit the scene file itself (the ctest
+scenes_reproducible compares it with what the scripts make)."""
 import json
 import os
 import sys
@@ -21,6 +27,16 @@ def lamp(id, name, pos, color, intensity=2.0, rng=8, extra=None, **kw):
     return obj(id, name, pos, [{"component": "Light", "type": "Point", "color": color, "intensity": intensity,
                                 "range": rng}] + (extra or []), **kw)
 
+
+
+def usable(prompt, distance=None, on_use=None):
+    """Used by looking at it and pressing use on any device; items do their own part on use."""
+    u = {"component": "Usable", "prompt": prompt}
+    if distance is not None:
+        u["useDistance"] = distance
+    if on_use is not None:
+        u["onUse"] = on_use
+    return u
 
 
 def controller(name):
@@ -54,39 +70,37 @@ for i, (z, color, power) in enumerate([(-1, [1, 0.85, 0.6], 1.8), (12, [0.7, 0.8
     lamp(10 + i, "Lamp%d" % i, [0, 3.6, z], color, power * 1.4, 9)
 
 # --- The player --------------------------------------------------------------------------
-obj(20, "Player", [0, 1.0, -2], [
-    {"component": "Rigidbody", "mass": 1, "constraints": ["FreezeRotation"]},
-    {"component": "CapsuleCollider", "radius": 0.4, "height": 1.8},
-    {"component": "FirstPersonController", "footstepSounds": [
-        "audio/footstep_concrete_1.wav", "audio/footstep_concrete_2.wav",
-        "audio/footstep_concrete_3.wav", "audio/footstep_concrete_4.wav"], "weaponTransform": {"ref": 24}},
-    {"component": "LetsJump", "jumpSpeed": 5}], tag="Player", layer="Player")
-obj(21, "Head", [0, 0, 0], parent=20)
-obj(22, "Main Camera", [0, 0.7, 0], [
-    {"component": "Camera", "fieldOfView": 65, "farClipPlane": 60, "clearFlags": "SolidColor",
-     "backgroundColor": [0, 0, 0, 1]},
-    {"component": "AudioListener"},
-    {"component": "DoorRaycast", "rayLength": 4, "layerMaskInteract": ["Default"], "excludelayerName": "Handle",
-     "doorButton": {"ref": 110}, "Crosshair": {"ref": 105}},
-    {"component": "Interaction", "indicator": {"ref": 120}, "messageText": {"ref": 121}}], parent=21,
-    tag="MainCamera")
-obj(23, "Flashlight", [-0.25, -0.2, 0.3], [
-    {"component": "Light", "type": "Spot", "range": 14, "spotAngle": 42, "intensity": 1.8},
-    {"component": "Flashlight", "flashlight": {"ref": 23}}], parent=22)
-obj(24, "Tool", [0.3, -0.25, 0.5], parent=22)
+# The game's one player; its camera carries the door ray and the item hints of these rooms.
+objs.append({"id": 20, "prefab": "player/prefabs/player.prefab.json", "name": "Player", "position": [0, 1.0, -2],
+             "addComponents": {"Head/Main Camera": [
+                 {"component": "DoorRaycast", "rayLength": 4, "layerMaskInteract": ["Default"],
+                  "excludelayerName": "Handle", "Crosshair": {"ref": 105}},
+                 {"component": "Interaction", "indicator": {"ref": 120}, "messageText": {"ref": 121}}]},
+             "fields": {"Head/Main Camera/Flashlight:Light": {"range": 14, "spotAngle": 42, "intensity": 1.8},
+                        "Controls:PlayerRig": {"handButtons": False, "toolLabels": ["Light"], "toolKeys": ["F"],
+                                               "crosshair": False}}})
+CAMERA = {"ref": 20, "path": "Head/Main Camera"}
 # What the player's hands reach (the key) and the card the player carries once handed out.
 obj(25, "Reach", [0, 0.3, 0.6], [{"component": "SphereCollider", "isTrigger": True, "radius": 0.7}],
     parent=20, tag="Reach", layer="Ignore Raycast")
 # Held low in the view, so the player sees what the machine handed out.
 obj(26, "CarriedCard", [0.28, -0.32, 0.55], [
-    {"component": "MeshFilter", "mesh": "builtin/cube"},
-    {"component": "MeshRenderer", "materials": [W + "screen_red.material.json"]},
-    {"component": "BoxCollider", "isTrigger": True, "size": [3, 3, 3]}],
-    parent=22, tag="Pass", layer="Ignore Raycast", active=False, scale=[0.12, 0.01, 0.08], rotation=[-30, 10, 0])
+    {"component": "MeshFilter", "mesh": "player/models/keycard.gltf"},
+    {"component": "MeshRenderer", "materials": ["player/models/keycard.material.json"]},
+    {"component": "SkinnedMesh"},
+    {"component": "Animator", "controller": "player/models/keycard.controller.json"},
+    {"component": "BoxCollider", "isTrigger": True, "size": [0.36, 0.03, 0.24]}],
+    parent=CAMERA, tag="Pass", layer="Ignore Raycast", active=False, scale=[1, 1, 1], rotation=[-30, 10, 0])
+obj(9026, "CardStripe", None, [
+    {"component": "MeshFilter", "mesh": "player/models/keycard_glow.gltf"},
+    {"component": "MeshRenderer", "materials": ["player/models/keycard_glow.material.json"], "shadowCastingMode": "Off"},
+    {"component": "SkinnedMesh"}], parent=26, layer="Ignore Raycast")
 
 # --- Room 1: the look-and-press door ------------------------------------------------------
 partition(30, 8)
-obj(33, "LookDoor", [-1, 0, 8], [controller("door"), {"component": "Door"}, volume([2, 2.5, 0.4], [1, 1.25, 0])],
+obj(33, "LookDoor", [-1, 0, 8], [controller("door"), {"component": "Door"}, volume([2, 2.5, 0.4], [1, 1.25, 0]),
+                                  usable("Open", on_use=[{"target": 33, "component": "Door",
+                                                          "method": "PlayAnimationDoor"}])],
     tag="Door", layer="Handle")
 obj(34, "Leaf", [0, 0, 0], parent=33, static=False)
 box(35, "LeafPanel", [1, 1.25, 0], [2, 2.5, 0.12], D + "door_panel.material.json", static=False, parent=34)
@@ -100,7 +114,11 @@ box(45, "KeyTable", [2.3, 0.45, 12], [1, 0.9, 1], W + "crate.material.json")
 box(46, "Key", [2.3, 1.0, 12], [0.3, 0.08, 0.12], W + "xp.material.json", collider=False)
 obj(48, "KeySpot", [1.2, 1.25, 12], [volume([3.6, 2.5, 2.4]),
                                     {"component": "PickKey", "keyObject": {"ref": 46}, "keyInventory": {"ref": 131},
-                                     "keyButton": {"ref": 132}, "keyText": {"ref": 134}}])
+                                     "keyButton": {"ref": 132}, "keyText": {"ref": 134}},
+                                    usable("Take the key", 3, [{"target": 48, "component": "PickKey",
+                                                                "method": "PickTheKey"},
+                                                               {"target": 43, "component": "DoorScript",
+                                                                "method": "GiveKey"}])])
 lamp(47, "KeyGlow", [2.3, 1.6, 12], [1, 0.8, 0.3], 0.8, 2.5)
 
 # --- Room 3: the keypad door and the note with its code ---------------------------------------
@@ -109,7 +127,7 @@ obj(53, "KeypadDoor", [0, 0, 24], [controller("keypad_door")])
 box(54, "Leaf", [0, 1.25, 0], [2, 2.5, 0.15], D + "keypad_door.material.json", static=False, parent=53)
 box(55, "Note", [-2.95, 1.5, 20], [0.05, 0.4, 0.3], D + "note.material.json", tag="Item",
     extra=[{"component": "Item", "type": "Message", "message": {"ref": 121},
-            "messageText": "Scratched into the wall: 5 0 8 1 7 3"}])
+            "messageText": "Scratched into the wall: 5 0 8 1 7 3"}, usable("Read", 2)])
 obj(56, "KeypadRoom", [0, 1.25, 20.5], [volume([6, 2.5, 6]), {"component": "ColliderDetection",
                                                               "signObject": {"ref": 140}, "enemy": {"ref": 57},
                                                               "audioSource": {"ref": 58}}])
@@ -149,20 +167,20 @@ objs[-1]["components"].append({"component": "ballisticsLabDoorScript_qvn"})
 box(86, "Chest", [-2.5, 0.35, 36.5], [1, 0.7, 0.7], W + "crate.material.json", extra=[controller("box")])
 obj(87, "Lid", [0, 0.5, -0.5], [], parent=86, static=False)
 box(88, "LidPanel", [0, 0.05, 0.5], [1, 0.1, 1], W + "rust.material.json", parent=87, static=False, tag="Item",
-    extra=[{"component": "Item", "type": "Box"}])
+    extra=[{"component": "Item", "type": "Box"}, usable("Open", 2)])
 box(89, "LockedChest", [-2.5, 0.35, 38.5], [1, 0.7, 0.7], W + "crate.material.json", extra=[controller("box")])
 obj(90, "LockedLid", [0, 0.5, -0.5], [], parent=89, static=False)
 box(91, "LockedLidPanel", [0, 0.05, 0.5], [1, 0.1, 1], W + "rust.material.json", parent=90, static=False,
-    tag="Item", extra=[{"component": "Item", "type": "gun"}])
+    tag="Item", extra=[{"component": "Item", "type": "gun"}, usable("Open", 2)])
 box(92, "SmallKey", [-2.6, 1.0, 35.8], [0.25, 0.06, 0.1], W + "xp.material.json", tag="Item",
-    extra=[{"component": "Item", "type": "Key", "obj": {"ref": 91}}])
+    extra=[{"component": "Item", "type": "Key", "obj": {"ref": 91}}, usable("Take the key", 2)])
 box(93, "Shelf", [-2.6, 0.45, 35.8], [0.8, 0.9, 0.8], W + "rust.material.json")
 box(94, "Battery", [2.6, 1.0, 37.5], [0.15, 0.3, 0.15], W + "gem.material.json", tag="Item",
-    extra=[{"component": "Item", "type": "Test"}])
+    extra=[{"component": "Item", "type": "Test"}, usable("Take", 2)])
 box(95, "Pistol", [2.6, 1.0, 39], [0.35, 0.15, 0.08], W + "monster.material.json", tag="Item",
-    extra=[{"component": "Item", "type": "gun"}])
+    extra=[{"component": "Item", "type": "gun"}, usable("Take", 2)])
 box(96, "Shells", [2.6, 1.0, 40.2], [0.2, 0.1, 0.2], W + "pillar.material.json", tag="Item",
-    extra=[{"component": "Item", "type": "patron"}])
+    extra=[{"component": "Item", "type": "patron"}, usable("Take", 2)])
 box(97, "Counter", [2.6, 0.45, 38.8], [0.8, 0.9, 3.6], W + "rust.material.json")
 box(98, "CardMachine", [-2.7, 1.2, 41], [0.6, 2.4, 0.8], W + "screen_red.material.json")
 box(99, "Prize", [-2.35, 1.6, 41], [0.1, 0.3, 0.5], W + "gem.material.json", collider=False)
@@ -265,8 +283,6 @@ C = 101
 objs.append({"id": 102, "name": "EventSystem", "components": [{"component": "EventSystem"}]})
 ui(105, "Crosshair", C, [0.5, 0.5], [0, 0], [22, 22],
    [{"component": "Image", "texture": D + "textures/crosshair.png", "raycastTarget": False}])
-button(110, "DoorButton", C, [1, 0], [-130, 90], [200, 64], "Open / close",
-       [{"target": 22, "component": "DoorRaycast", "method": "Door"}], active=False)
 ui(120, "ItemHint", C, [0.5, 0.5], [0, -60], [300, 30],
    [{"component": "Text", "text": "[E] use", "fontSize": 20, "alignment": "MiddleCenter",
      "color": [0.9, 0.85, 0.6, 1], "raycastTarget": False, "enabled": False}])
@@ -277,7 +293,8 @@ ui(130, "Inventory", C, [0, 1], [110, -50], [200, 60], [{"component": "Image", "
                                                         "raycastTarget": False}])
 ui(131, "KeyIcon", 130, [0, 0.5], [35, 0], [48, 48],
    [{"component": "Image", "texture": D + "textures/key_icon.png", "raycastTarget": False}], active=False)
-button(132, "TakeKeyButton", C, [1, 0], [-130, 170], [200, 64], "Take the key",
+# Above the use prompt, clear of the touch buttons along the right edge.
+button(132, "TakeKeyButton", C, [0.5, 0], [0, 240], [200, 64], "Take the key",
        [{"target": 48, "component": "PickKey", "method": "PickTheKey"},
         {"target": 43, "component": "DoorScript", "method": "GiveKey"}], active=False)
 ui(134, "KeyHint", C, [0.5, 0.5], [0, -100], [500, 30],
@@ -317,6 +334,7 @@ objs_by_id[53]["components"] += [{"component": "Keypad", "Ans": {"ref": 144}, "D
 # The level's line to the ad scheduler on the title's surviving object.
 if not any(o["id"] == 9001 for o in objs):
     objs.append({"id": 9001, "name": "AdEvents", "components": [{"component": "AdEvents"}]})
+objs.append({"id": 9000, "prefab": "menus/prefabs/pause_menu.prefab.json", "name": "PauseMenu"})
 
 root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "DoorsTestbed.scene.json")
 with open(root, "w") as f:

@@ -4,13 +4,22 @@ for the player and, once it reaches them, strikes and restarts the level two sec
 later. The way out: stand by the side room so the flesh crawler in it rolls for you into
 the grinder in its doorway; the exit lamp lights and the next level follows. A crawler
 that touches the player restarts the level; the den lights up and screams once when the
-player comes near it. Run it again after edits."""
+player comes near it.
+
+The committed scene is this script's output followed by the placement scripts that
+tools/scenes/build_scenes.py runs after it (the director block, ids 8000-8099, from
+tools/campaign/place_directors.py; the monsters' voices and the chase music, ids
+9200-9299, from tools/sounds/place_sounds.py). Edit the hall here and run
+python3 tools/scenes/build_scenes.py; never edit the scene file itself (the ctest
+scenes_reproducible compares it with what the scripts make)."""
 import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import objs, obj, box  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "campaign"))
+from scene_kit import objs, obj, box, hide_box, crate_models, monster_model  # noqa: E402
+import place_directors  # noqa: E402
 
 W = "world/materials/"
 M = "enemies/monsters/"
@@ -44,25 +53,15 @@ box(13, "RoomSouth", [9, 2, -11.5], [10, 5, 1], M + "wallpaper.material.json")
 for i, z in enumerate([-18, -9, 0, 9, 18]):
     lamp(14 + i, "HallLamp" + str(i), [0, 3.6, z], [1, 0.8, 0.55], 1.3 if i != 2 else 0.6, 7)
     box(19 + i, "LampShade" + str(i), [0, 3.9, z], [0.6, 0.1, 0.6], W + "xp.material.json", collider=False)
-for i, (x, z) in enumerate([(-3, -14), (-3.2, 6), (3, 15), (-2.8, -4)]):
-    box(24 + i, "Crate" + str(i), [x, 0.5, z], [1, 1, 1], W + "crate.material.json")
+CRATES = [(-3, -14), (-3.2, 6), (3, 15), (-2.8, -4)]
+for i, (x, z) in enumerate(CRATES):
+    hide_box(box(24 + i, "Crate" + str(i), [x, 0.5, z], [1, 1, 1], W + "crate.material.json"))
 
 # --- The player --------------------------------------------------------------------------
-obj(30, "Player", [0, 1.0, -18], [
-    {"component": "Rigidbody", "mass": 1, "constraints": ["FreezeRotation"]},
-    {"component": "CapsuleCollider", "radius": 0.4, "height": 1.8},
-    {"component": "FirstPersonController", "footstepSounds": [
-        "audio/footstep_concrete_1.wav", "audio/footstep_concrete_2.wav",
-        "audio/footstep_concrete_3.wav", "audio/footstep_concrete_4.wav"], "weaponTransform": {"ref": 34}},
-    {"component": "EnemyCollision", "sceneToRestart": "Level"}], tag="Player", layer="Player")
-obj(31, "Head", [0, 0, 0], parent=30)
-obj(32, "Main Camera", [0, 0.7, 0], [{"component": "Camera", "fieldOfView": 65, "farClipPlane": 50,
-                                      "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]},
-                                     {"component": "AudioListener"}], parent=31, tag="MainCamera")
-obj(33, "Flashlight", [-0.25, -0.2, 0.3], [
-    {"component": "Light", "type": "Spot", "range": 16, "spotAngle": 45, "intensity": 2.0},
-    {"component": "Flashlight", "flashlight": {"ref": 33}}], parent=32)
-obj(34, "Tool", [0.3, -0.25, 0.5], parent=32)
+# The game's one player, with the hall's short view and its restart on a monster's touch.
+objs.append({"id": 30, "prefab": "player/prefabs/player.prefab.json", "name": "Player", "position": [0, 1.0, -18],
+             "fields": {"Head/Main Camera:Camera": {"farClipPlane": 50}},
+             "components": [{"component": "EnemyCollision", "sceneToRestart": "Level"}]})
 
 # --- The runner: comes straight for the player, strikes, and the level starts over --------
 obj(40, "Spindra", [0, 0, 20], [
@@ -71,7 +70,8 @@ obj(40, "Spindra", [0, 0, 20], [
      "spatialBlend": 1, "volume": 0.8},
     {"component": "SpindraAI", "player": {"ref": 30}, "movementSpeed": 1.6, "attackDistance": 2,
      "attackDelay": 2, "levelToRestart": "Level"}])
-box(41, "Model", [0, 1.3, 0], [0.7, 2.6, 0.5], M + "flesh.material.json", collider=False, parent=40, static=False)
+hide_box(box(41, "Model", [0, 1.3, 0], [0.7, 2.6, 0.5], M + "flesh.material.json", collider=False, parent=40,
+             static=False))
 for i, x in enumerate([-0.55, 0.55]):
     box(42 + i, "Arm" + str(i), [x, 1.4, 0.25], [0.15, 1.8, 0.15], M + "flesh.material.json", collider=False,
         parent=41, static=False)
@@ -80,7 +80,7 @@ lamp(44, "Eyes", [0, 2.4, 0.4], [1, 0.1, 0.05], 0.9, 3, parent=40)
 # --- The side room: the crawler and the grinder in its doorway ------------------------------
 obj(50, "Crawler", [11, 0.6, -9], [
     {"component": "MeshFilter", "mesh": "builtin/sphere"},
-    {"component": "MeshRenderer", "materials": [M + "flesh.material.json"]},
+    {"component": "MeshRenderer", "materials": [M + "flesh.material.json"], "enabled": False},
     {"component": "SphereCollider", "radius": 0.5},
     {"component": "Rigidbody", "mass": 1, "drag": 0.6},
     {"component": "AudioSource", "clip": "audio/heartbeat.wav", "loop": True, "playOnAwake": True,
@@ -108,6 +108,16 @@ objs.append({"id": 9000, "prefab": "menus/prefabs/pause_menu.prefab.json", "name
 # The level's line to the ad scheduler on the title's surviving object.
 if not any(o["id"] == 9001 for o in objs):
     objs.append({"id": 9001, "name": "AdEvents", "components": [{"component": "AdEvents"}]})
+
+# The campaign's director, objectives, checkpoint and exit stand here; place_directors.py
+# owns them (and moves the exit lamp) when build_scenes.py runs it next.
+objs.extend(json.loads(json.dumps(place_directors.LEVELS["Level"])))
+
+# The models the greybox bodies show: the monsters with their eyes, then the crates.
+monster_model(4001, "spindra", "Spindra", 40)
+monster_model(4003, "crawler", "Crawler", 50, [0, -0.545, 0], upright=True,
+              controller="enemies/models/crawler_chase.controller.json")
+crate_models(4100, [24 + i for i in range(len(CRATES))])
 
 root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "Level.scene.json")
 with open(root, "w") as f:

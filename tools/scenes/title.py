@@ -1,26 +1,26 @@
 #!/usr/bin/env python3
 """Writes the title scene, its camera moves and the extras scene.
 
-Run from the repository root: python3 tools/scenes/title.py
-The campaign list is LEVELS below: one line per level the title can start.
-"""
+Run from the repository root: python3 tools/scenes/title.py (or
+tools/scenes/build_scenes.py, which runs every scene script in order). The
+committed Title and ExtrasMenus scenes are exactly this script's output, and the
+scene check of the test suite fails when they differ: change them here, never in
+the scene files, and commit both. Play and Levels follow the campaign of
+assets/project.json; EXTRAS below lists the rooms outside it."""
 import json
 import os
 
 ASSETS = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 
-# Levels offered by the campaign list: (button caption, scene name).
-LEVELS = [
-    ("Warehouse", "Warehouse"),
-    ("Duct", "duct"),
-    ("Chassis", "chasis"),
-    ("Level select", "LevelSelect"),
-    ("Sample scene", "SampleScene"),
-    ("Player testbed", "PlayerTestbed"),
-    ("Graphics room", "GraphicsOptions"),
+# The rooms outside the campaign, under Extras: (button id, caption, scene name).
+EXTRAS = [
+    (310, "Warehouse", "Warehouse"),
+    (320, "Player testbed", "PlayerTestbed"),
+    (322, "Graphics room", "GraphicsOptions"),
+    (377, "Doors and keypads", "DoorsTestbed"),
 ]
-LIST_TOP = 150  # canvas y of the first level button
-LIST_X = 40
+EXTRAS_TOP = 36  # canvas y of the first of them
+CAMPAIGN = 900  # the object whose CampaignTitle plays the campaign
 
 # Camera spots: the corridor (main menu) and the side room (options).
 CAM_MAIN = ([0, 1.55, -5.2], [4, 0, 0])
@@ -87,12 +87,13 @@ class Scene:
         return self.ui(oid, name, parent, [0, 0], [0, 0], [], active, ([0, 0], [1, 1]))
 
     def text(self, oid, name, parent, pos, size, text, font=18, color=TEXT, align="MiddleCenter", themed=False,
-             active=True):
+             active=True, more=None):
+        """A label; with `more` (components after the text) a text that takes clicks."""
         comps = [{"component": "Text", "text": text, "fontSize": font, "color": color, "alignment": align,
-                  "raycastTarget": False}]
+                  "raycastTarget": more is not None}]
         if themed:
             comps.append({"component": "ThemedUIElement", "themeController": THEME, "isText": True})
-        return self.ui(oid, name, parent, pos, size, comps, active)
+        return self.ui(oid, name, parent, pos, size, comps + (more or []), active)
 
     def image(self, oid, name, parent, pos, size, color, themed=False, active=True, anchors=None):
         comps = [{"component": "Image", "color": color, "raycastTarget": False}]
@@ -100,7 +101,7 @@ class Scene:
             comps.append({"component": "ThemedUIElement", "themeController": THEME, "hasImage": True})
         return self.ui(oid, name, parent, pos, size, comps, active, anchors)
 
-    def button(self, oid, name, parent, pos, size, label, on_click, font=20, hover_target=MENU_ROOT):
+    def button(self, oid, name, parent, pos, size, label, on_click, font=20, hover_target=MENU_ROOT, label_id=None):
         clicks = list(on_click) + [{"target": CLICK, "component": "AudioSource", "method": "Play"}]
         comps = [
             {"component": "Image", "color": BUTTON_COLOR},
@@ -111,7 +112,7 @@ class Scene:
             comps.append({"component": "EventTrigger", "triggers": [
                 {"eventID": "PointerEnter", "callback": [call(hover_target, "PlayHover")]}]})
         self.ui(oid, name, parent, pos, size, comps)
-        self.text(oid + 1, "Label", oid, [0, 0], [0, 0], label, font, TEXT)
+        self.text(label_id or oid + 1, "Label", oid, [0, 0], [0, 0], label, font, TEXT)
         self.objects[-1]["rect"].update({"anchorMin": [0, 0], "anchorMax": [1, 1]})
 
 
@@ -149,6 +150,19 @@ def box(s, oid, name, pos, scale, material, rot=None, parent=None):
         {"component": "BoxCollider"}])
     if rot:
         o["rotation"] = rot
+    return o
+
+
+# Boxes that show the crate model instead (added at the end of the scene, after the menus):
+# (model id, box id, model name).
+CRATE_MODELS = [(4100, 22, "CrateModel"), (4101, 23, "CrateTopModel")]
+
+
+def crate_models(s):
+    for oid, box_id, name in CRATE_MODELS:
+        s.add(oid, name, box_id, position=[0, -0.5, 0], static=False, components=[
+            {"component": "MeshFilter", "mesh": "world/models/crate.gltf"},
+            {"component": "MeshRenderer", "materials": ["world/models/crate.material.json"]}])
 
 
 def backdrop(s):
@@ -171,8 +185,9 @@ def backdrop(s):
     box(s, 19, "SideWallFar", [10.5, 1.75, 2], [1, 4.5, 8], c)
     box(s, 20, "SideWallA", [7, 1.75, -2.5], [6, 4.5, 1], c)
     box(s, 21, "SideWallB", [7, 1.75, 6.5], [6, 4.5, 1], c)
-    box(s, 22, "Crate", [-2.2, 0.5, 2.5], [1, 1, 1], h, [0, 20, 0])
-    box(s, 23, "CrateTop", [-2.0, 1.35, 2.7], [0.7, 0.7, 0.7], g, [0, -15, 0])
+    for crate in (box(s, 22, "Crate", [-2.2, 0.5, 2.5], [1, 1, 1], h, [0, 20, 0]),
+                  box(s, 23, "CrateTop", [-2.0, 1.35, 2.7], [0.7, 0.7, 0.7], g, [0, -15, 0])):
+        crate["components"][1]["enabled"] = False  # the crate model shows; the box is its collider
     box(s, 24, "Pillar", [1.6, 1.75, 6], [0.6, 4.5, 0.6], g)
     box(s, 25, "DoorFrame", [0, 1.2, 15.4], [1.6, 2.4, 0.2], h)
     box(s, 26, "Shelf", [9.8, 1.2, 2], [0.6, 0.1, 3], g)
@@ -200,7 +215,7 @@ def title_scene():
          "PanelKeyBindings": {"ref": 440}, "PanelMovement": {"ref": 450}, "PanelCombat": {"ref": 460},
          "PanelGeneral": {"ref": 470},
          "hoverSound": {"ref": HOVER}, "sliderSound": {"ref": SLIDER}, "swooshSound": {"ref": SWOOSH},
-         "mainMenu": {"ref": 200}, "firstMenu": {"ref": 110}, "playMenu": {"ref": 300}, "exitMenu": {"ref": 350},
+         "mainMenu": {"ref": 200}, "firstMenu": {"ref": 110}, "exitMenu": {"ref": 350},
          "extrasMenu": {"ref": 370},
          "lineGame": {"ref": 405}, "lineVideo": {"ref": 406}, "lineControls": {"ref": 407},
          "lineKeyBindings": {"ref": 408}, "lineMovement": {"ref": 455}, "lineCombat": {"ref": 456},
@@ -227,6 +242,11 @@ def title_scene():
          "volume": 0.35}])
     s.add(50, "Ads", prefab="ads/prefabs/ads.prefab.json")
     s.add(60, "EventSystem", components=[{"component": "EventSystem"}])
+    # The phone's back button (Escape, the pad's Start): back one window, and on the main list the quit question.
+    s.add(62, "BackButton", components=[
+        {"component": "TitleBackButton", "menu": {"ref": MENU_ROOT}, "exitMenu": {"ref": 350},
+         "noButton": {"ref": 355}, "quitButton": {"ref": 216},
+         "windowBackButtons": [{"ref": 375}, {"ref": 390}]}])
     s.add(61, "Options", components=[
         {"component": "Settings", "audioMixer": "audio/game.mixer.json", "resolutionDropdown": {"ref": 424},
          "qualityDropdown": {"ref": 422}, "volumeSlider": {"ref": 428}, "musicSlider": {"ref": 1300},
@@ -243,40 +263,41 @@ def title_scene():
 
     # Main list.
     s.group(200, "MainMenu", 100)
-    entries = [("PlayButton", "Play", [call(MENU_ROOT, "PlayCampaign"), call(MENU_ROOT, "PlaySwoosh")]),
-               ("OptionsButton", "Options", [call(MENU_ROOT, "Position2"), set_active(200, False),
-                                             set_active(110, False), set_active(400, True),
-                                             call(MENU_ROOT, "GamePanel"), call(MENU_ROOT, "PlaySwoosh")]),
-               ("ExtrasButton", "Extras", [call(MENU_ROOT, "ExtrasMenu")]),
-               ("QuitButton", "Quit", [call(MENU_ROOT, "AreYouSure")])]
-    for i, (name, label, clicks) in enumerate(entries):
-        s.button(210 + 2 * i, name, 200, [-460, 80 - 64 * i], [240, 50], label, clicks, 22)
-
-    # Campaign list: one button per level, loaded in the background.
-    s.group(300, "PlayMenu", 100, active=False)
-    bottom = LIST_TOP - 56 * len(LEVELS) - 10
-    s.image(301, "Backing", 300, [LIST_X, (LIST_TOP + 60 + bottom - 30) / 2], [300, LIST_TOP + 60 - bottom + 30],
-            [0.02, 0.02, 0.025, 0.78])
-    s.text(302, "Heading", 300, [LIST_X, LIST_TOP + 50], [280, 36], "CAMPAIGN", 24, themed=True)
-    for i, (label, scene) in enumerate(LEVELS):
-        s.button(310 + 2 * i, scene + "Button", 300, [LIST_X, LIST_TOP - 56 * i], [260, 46], label,
-                 [call(MENU_ROOT, "LoadScene", scene)], 19)
-    s.button(340, "BackButton", 300, [LIST_X, bottom], [260, 40], "Back", [call(MENU_ROOT, "ReturnMenu")], 17)
+    # Play resumes the campaign where it was left; Levels opens the level list.
+    entries = [(210, 0, "PlayButton", "Play", [call(CAMPAIGN, "Play", component="CampaignTitle"),
+                                               call(MENU_ROOT, "PlaySwoosh")]),
+               (212, 2, "OptionsButton", "Options", [call(MENU_ROOT, "Position2"), set_active(200, False),
+                                                     set_active(110, False), set_active(400, True),
+                                                     call(MENU_ROOT, "GamePanel"), call(MENU_ROOT, "PlaySwoosh")]),
+               (218, 1, "LevelsButton", "Levels", [call(CAMPAIGN, "Levels", component="CampaignTitle")]),
+               (214, 3, "ExtrasButton", "Extras", [call(MENU_ROOT, "ExtrasMenu")]),
+               (216, 4, "QuitButton", "Quit", [call(MENU_ROOT, "AreYouSure")])]
+    for oid, row, name, label, clicks in entries:
+        s.button(oid, name, 200, [-460, 80 - 64 * row], [240, 50], label, clicks, 22)
 
     # Quit question.
     s.group(350, "ExitMenu", 100, active=False)
     s.image(351, "Backing", 350, [-130, 40], [300, 160], [0.02, 0.02, 0.025, 0.82])
-    s.text(352, "Question", 350, [-130, 90], [280, 40], "Leave the dark?", 22, themed=True)
+    s.text(352, "Question", 350, [-130, 90], [280, 40], "Quit the game?", 22, themed=True)
     s.button(353, "YesButton", 350, [-200, 20], [120, 44], "Yes", [call(MENU_ROOT, "QuitGame")])
     s.button(355, "NoButton", 350, [-60, 20], [120, 44], "No", [call(MENU_ROOT, "ReturnMenu")])
 
     # Extras.
     s.group(370, "ExtrasMenu", 100, active=False)
-    s.image(371, "Backing", 370, [-130, 40], [300, 190], [0.02, 0.02, 0.025, 0.82])
-    s.text(372, "Heading", 370, [-130, 110], [280, 36], "EXTRAS", 24, themed=True)
-    s.button(373, "MenusButton", 370, [-130, 55], [260, 46], "Menus and pickers",
+    s.image(371, "Backing", 370, [-130, -67], [300, 474], [0.02, 0.02, 0.025, 0.82])
+    s.text(372, "Heading", 370, [-130, 140], [280, 36], "EXTRAS", 24, themed=True)
+    s.button(373, "MenusButton", 370, [-130, EXTRAS_TOP + 54], [260, 46], "Menus and pickers",
              [{"target": 371, "component": "Menu", "method": "LoadScene", "arg": "ExtrasMenus"}], 19)
-    s.button(375, "BackButton", 370, [-130, -5], [260, 40], "Back", [call(MENU_ROOT, "ReturnMenu")], 17)
+    for i, (oid, label, scene) in enumerate(EXTRAS):
+        s.button(oid, scene + "Button", 370, [-130, EXTRAS_TOP - 54 * i], [260, 46], label,
+                 [call(MENU_ROOT, "LoadScene", scene)], 19)
+    # The two device rooms share a row.
+    devices_y = EXTRAS_TOP - 54 * len(EXTRAS)
+    s.button(379, "DevicesButton", 370, [-197, devices_y], [126, 46], "Devices 1",
+             [call(MENU_ROOT, "LoadScene", "Devices")], 19, label_id=388)
+    s.button(1345, "Devices2Button", 370, [-63, devices_y], [126, 46], "Devices 2",
+             [call(MENU_ROOT, "LoadScene", "Devices2")], 19)
+    s.button(375, "BackButton", 370, [-130, devices_y - 60], [260, 40], "Back", [call(MENU_ROOT, "ReturnMenu")], 17)
     # The Menu script that changes scene sits on the backing.
     for o in s.objects:
         if o["id"] == 371:
@@ -284,6 +305,15 @@ def title_scene():
 
     options(s)
     loading(s)
+    s.add(CAMPAIGN, "Campaign", components=[
+        {"component": "CampaignTitle", "menu": {"ref": MENU_ROOT}, "playLabel": {"ref": 211},
+         "levelListScene": "LevelSelect"}])
+    look_settings(s, bindings(s))
+    crate_models(s)
+    # The pad walks the buttons shown; B backs out of the quit question, the extras and the options.
+    s.add(901, "PadFocus", components=[
+        {"component": "PadMenuFocus", "root": {"ref": 100},
+         "backButtons": [{"ref": 355}, {"ref": 375}, {"ref": 390}]}])
     return {"objects": s.objects}
 
 
@@ -376,12 +406,13 @@ def options(s):
     s.button(434, "SaveButton", 420, [-70, -100], [200, 42], "Save",
              [{"target": 61, "component": "Settings", "method": "SaveSettings"}], 18)
 
-    # Controls page.
-    s.group(430, "PanelControls", 400, active=False)
+    # Controls page: its lines are written from the bindings in force when it opens.
+    controls = s.group(430, "PanelControls", 400, active=False)
     lines = ["Move: W A S D or the left stick", "Look: mouse or the right pad", "Fire left hand: left mouse",
              "Fire right hand: right mouse", "Jump: Space", "Touch: on-screen sticks and buttons"]
     for i, t in enumerate(lines):
-        s.text(700 + i, "Line%d" % i, 430, [150, 160 - 44 * i], [600, 34], t, 19, TEXT, "MiddleLeft")
+        s.text(700 + i, "Line%d" % i, 430, [150, 160 - 44 * i], [900, 34], t, 19, TEXT, "MiddleLeft")
+    controls["components"].append({"component": "ControlsList", "lines": [{"ref": 700 + i} for i in range(len(lines))]})
 
     # Key bindings with three sub-pages.
     s.group(440, "PanelKeyBindings", 400, active=False)
@@ -391,18 +422,62 @@ def options(s):
         x = -60 + 180 * i
         s.button(441 + 2 * i, name, 440, [x, 180], [170, 38], label, [call(MENU_ROOT, op)], 17)
         s.image(line, "Line" + label, 440, [x, 157], [150, 3], [0.6, 0.07, 0.06, 1], themed=True, active=False)
-    pages = [(450, "PanelMovement", [("Forward", "W"), ("Back", "S"), ("Left", "A"), ("Right", "D"),
-                                     ("Jump", "Space")]),
-             (460, "PanelCombat", [("Left hand", "Mouse 0"), ("Right hand", "Mouse 1"), ("Flare", "F"),
-                                   ("Switch tool", "Q")]),
-             (470, "PanelGeneral", [("Pause", "Escape"), ("Use", "E"), ("Flashlight", "L")])]
-    next_id = 1000
-    for pid, name, binds in pages:
+    for pid, name, _ in BINDING_PAGES:
         s.group(pid, name, 440, active=False)
-        for i, (action, key) in enumerate(binds):
-            next_id += 2
-            s.text(next_id, action, pid, [40, 110 - 42 * i], [260, 32], action, 18, DIM, "MiddleLeft")
-            s.text(next_id + 1, action + "Key", pid, [300, 110 - 42 * i], [200, 32], key, 18, TEXT)
+
+
+# The key-binding pages: (page id, page name, [(caption, action)]). Each row shows the
+# key and the pad button bound to the action; a click on either waits for a new one.
+BINDING_PAGES = [
+    (450, "PanelMovement", [("Forward", "MoveForward"), ("Back", "MoveBack"), ("Left", "MoveLeft"),
+                            ("Right", "MoveRight"), ("Jump", "Jump"), ("Run", "Run"), ("Crouch", "Crouch")]),
+    (460, "PanelCombat", [("Left hand", "FireLeft"), ("Right hand", "FireRight"), ("Green hand", "Tool1"),
+                          ("Purple hand", "Tool2"), ("Flares", "Tool3"), ("Reload", "Reload")]),
+    (470, "PanelGeneral", [("Use", "Use"), ("Flashlight", "Flashlight"), ("Watch", "NextTool"), ("Pause", "Pause")]),
+]
+FIRST_BINDING_ID = 1100
+
+
+def bindings(s):
+    def listen(oid, component, method):
+        return [{"component": "Button", "onClick": [{"target": oid, "component": component, "method": method}]}]
+
+    oid = FIRST_BINDING_ID
+    for pid, _, rows in BINDING_PAGES:
+        s.text(oid, "KeyHeader", pid, [300, 150], [200, 32], "Key", 18, DIM)
+        s.text(oid + 1, "PadHeader", pid, [480, 150], [160, 32], "Gamepad", 18, DIM)
+        oid += 2
+        for i, (caption, action) in enumerate(rows):
+            y = 110 - 42 * i
+            s.text(oid, caption, pid, [40, y], [260, 32], caption, 18, DIM, "MiddleLeft")
+            for column, (suffix, x, width, pad) in enumerate([("Key", 300, 200, False), ("Pad", 480, 160, True)]):
+                cell = oid + 1 + column
+                s.text(cell, caption + suffix, pid, [x, y], [width, 32], "", 18, TEXT,
+                       more=[{"component": "KeyBindingRow", "action": action, "gamepad": pad}]
+                       + listen(cell, "KeyBindingRow", "Listen"))
+            oid += 3
+    # Under the last page's rows: the vibration switch and the reset.
+    y = 110 - 42 * len(BINDING_PAGES[-1][2])
+    s.text(oid, "Vibration", 470, [300, y], [240, 32], "", 18, TEXT,
+           more=[{"component": "HapticsRow"}] + listen(oid, "HapticsRow", "Toggle"))
+    s.text(oid + 1, "ResetBindings", 470, [300, y - 42], [240, 32], "Reset to defaults", 18, TEXT,
+           more=[{"component": "KeyBindingRow", "action": ""}] + listen(oid + 1, "KeyBindingRow", "ResetAll"))
+    return oid + 2
+
+
+def look_settings(s, oid):
+    """Look speed and invert for each device, on the controls page under its lines (ids from oid)."""
+    for i, device in enumerate(["Mouse", "Touch", "Gamepad"]):
+        y = -110 - 40 * i
+        row = s.text(oid, device + "LookRow", 430, [-90, y], [420, 32], "", 18, TEXT, "MiddleLeft")
+        row["components"].append({"component": "LookSettingRow", "device": device})
+        for k, (name, label, x, width, method) in enumerate([("Slower", "-", 140, 60, "Slower"),
+                                                            ("Faster", "+", 200, 60, "Faster"),
+                                                            ("Invert", "Invert", 300, 120, "Invert")]):
+            s.text(oid + 1 + k, device + name, 430, [x, y], [width, 32], label, 18, TEXT,
+                   more=[{"component": "Button", "onClick": [{"target": oid, "component": "LookSettingRow",
+                                                              "method": method}]}])
+        oid += 4
 
 
 def loading(s):

@@ -2,13 +2,20 @@
 """Writes assets/scenes/Warehouse.scene.json: the dark storage hall whose devices move
 the player (platform, teleports), fill the hall (spawner, pillars, selectors), reward
 (pick-ups, experience) and scare (pop-up monsters, the toy, the voice line), with the
-timed, key and button activators and the data-folder video. Run it again after edits."""
+timed, key and button activators and the data-folder video.
+
+The committed scene is this script's output followed by the placement scripts that
+tools/scenes/build_scenes.py runs after it (the sounds' reverb zone and scare stings,
+ids 9200-9299, come from tools/sounds/place_sounds.py). Edit the hall here, never in
+the scene file, then run python3 tools/scenes/build_scenes.py: the scene check of the
+test suite fails on a scene that differs from what the scripts make. Keep new ids out
+of 8000-8099 and 9200-9299, which the placement scripts own."""
 import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import objs, obj, box, volume  # noqa: E402
+from scene_kit import objs, obj, box, volume, hide_box, crate_models  # noqa: E402
 
 W = "world/materials/"
 P = "world/prefabs/"
@@ -51,8 +58,10 @@ lamp(9, "LampStart", [0, 4.5, -9], [1, 0.85, 0.6], 2.5, 10)
 lamp(10, "LampPlatform", [8, 5.5, 0], [0.8, 0.8, 1], 1.5, 9)
 lamp(11, "LampPickups", [-8, 4, -4], [0.6, 0.8, 1], 1.2, 7)
 lamp(12, "LampScare", [-9, 3, 9], [1, 0.2, 0.15], 1.3, 6)
-for i, (x, z) in enumerate([(-12, -12), (12, -12), (12, 12), (-3, 12), (3, 4)]):
-    box(13 + i, "Crate" + str(i), [x, 0.75, z], [1.5, 1.5, 1.5], W + "crate.material.json")
+CRATES = [(-12, -12), (12, -12), (12, 12), (-3, 12), (3, 4)]
+for i, (x, z) in enumerate(CRATES):
+    # The crate model (added at the end of the file) is what shows; the box is its collider.
+    hide_box(box(13 + i, "Crate" + str(i), [x, 0.75, z], [1.5, 1.5, 1.5], W + "crate.material.json"))
 
 # --- The player ------------------------------------------------------------------
 # The game's one player, with this hall's own reach volume and XP counter.
@@ -118,11 +127,11 @@ obj(56, "SignSwap", None, [{"component": "ObjectCustomization", "objectToActivat
                            "objectToDeactivate": {"ref": 54}}])
 # Consoles in the room do what the on-screen panels do, used by looking at them
 # and pressing use on any device (the cursor is locked in play).
-box(9210, "SignConsole", [12, 1.0, -13.8], [1.2, 2.0, 0.3], W + "screen_green.material.json",
+box(103, "SignConsole", [12, 1.0, -13.8], [1.2, 2.0, 0.3], W + "screen_green.material.json",
     extra=[{"component": "Usable", "prompt": "Swap the sign",
             "onUse": [{"target": 56, "component": "ObjectCustomization",
                        "method": "ActivateObjectAndDeactivateOther"}]}])
-box(9211, "LiftConsole", [5.5, 1.0, 1.8], [1.2, 2.0, 0.3], W + "screen_green.material.json",
+box(104, "LiftConsole", [5.5, 1.0, 1.8], [1.2, 2.0, 0.3], W + "screen_green.material.json",
     extra=[{"component": "Usable", "prompt": "Call the lift",
             "onUse": [{"target": 38, "component": "TeleportFromKindlery", "method": "TeleportPlayer"}]}])
 
@@ -178,8 +187,12 @@ box(80, "Panel", [-14.9, 2, 0], [0.1, 1.5, 2], W + "screen_off.material.json", c
 obj(81, "PanelChanger", None, [{"component": "MaterialChanger", "targetRenderer": {"ref": 80},
                                 "materials": [W + "screen_off.material.json", W + "screen_red.material.json",
                                               W + "screen_green.material.json"], "changeMaterialKey": "E"}])
+# The sled slides along its own forward while use is held on it (or the on-screen button).
 box(82, "Sled", [6, 0.4, -10], [1, 0.6, 1.6], W + "crate.material.json", static=False,
-    extra=[{"component": "Rigidbody", "mass": 4}, {"component": "ButtonPushController", "pushForce": 30}])
+    extra=[{"component": "Rigidbody", "mass": 4}, {"component": "ButtonPushController", "pushForce": 30},
+           {"component": "Usable", "prompt": "Push the sled (hold)",
+            "onUse": [{"target": 82, "component": "ButtonPushController", "method": "OnButtonPress"}],
+            "onRelease": [{"target": 82, "component": "ButtonPushController", "method": "OnButtonRelease"}]}])
 box(83, "TV", [0, 2.5, 14.9], [3, 1.8, 0.1], W + "screen_green.material.json", collider=False)
 obj(86, "TVSwitch", None, [{"component": "tvnB", "objeto": {"ref": 83}, "tiempoEspera": 5, "botonActivacion": {"ref": 87}}])
 obj(88, "Static", None, [{"component": "VideoPlayer", "playOnAwake": False, "renderMode": "CameraNearPlane",
@@ -236,6 +249,7 @@ button(99, "PushButton", [1, 1], [-120, -296], 100, "Push sled (hold)",
 
 objs.append({"id": 9001, "name": "AdEvents", "components": [{"component": "AdEvents"}]})
 objs.append({"id": 9000, "prefab": "menus/prefabs/pause_menu.prefab.json", "name": "PauseMenu"})
+crate_models(4100, [13 + i for i in range(len(CRATES))])
 
 root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "Warehouse.scene.json")
 with open(root, "w") as f:

@@ -11,8 +11,11 @@ _loop) are cross-faded so their end runs into their start without a click.
 Loudness is evened out across the game here rather than by hand: each sound is
 scaled to the RMS level of its kind (footsteps sit under voices, beds under
 everything, stingers above), measured over the part that sounds, then held under
-its peak ceiling. The files stay wav: the Vorbis encoders at hand do not promise
-the same bytes from one run to the next, and the set is small enough as it is.
+its peak ceiling. The files stay wav. Vorbis would take the set from 22 MB to
+about a tenth, and ffmpeg's libvorbis with its bit-exact flags gives the same
+bytes from one run to the next on one machine; but it does not promise them
+across libvorbis versions or processors (it codes in floating point), so a
+rebuild on another machine could not be checked against the committed files.
 
     python3 tools/sounds/make_sounds.py [--out DIR] [--only NAME ...] [--jobs N]
     python3 tools/sounds/make_sounds.py --check   # rebuild into a temp folder, compare

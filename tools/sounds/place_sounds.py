@@ -5,13 +5,17 @@ Appends a voice object per monster (a 3D AudioSource and a MonsterVoice that
 follows the monster and watches its state) and one ChaseMusic object per level
 with monsters, at the end of each scene's object list, and points a few clip
 fields of existing objects at the new sounds. Objects it added before are
-replaced, so running it again changes nothing.
+replaced where they stand, so running it again changes nothing. Ids from
+9200 to 9299 are this script's: any other object there is dropped.
 
-    python3 tools/sounds/place_sounds.py
+    python3 tools/sounds/place_sounds.py [SCENE...]
+
+tools/scenes/build_scenes.py runs it after the scene generators.
 """
 
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "..", "assets", "scenes")
@@ -50,9 +54,12 @@ def room(oid, name, preset, at=(0, 0, 0), size=(2000, 2000, 2000)):
 
 
 def scare(oid, name, monster, sting, on_gone=False, into_view=False):
-    """The sting of a scare: a sound from nowhere, the camera jolted, a red flash at the monster."""
-    sting_comp = {"component": "ScareSting", "monster": {"ref": monster}, "sting": f"audio/{sting}.wav",
-                  "onGone": on_gone, "intoView": into_view}
+    """The sting of a scare: a sound from nowhere, the camera jolted, a red flash at the monster.
+
+    monster is an object id, or the name of an object the scene makes when the scare fires."""
+    watched = {"monsterName": monster} if isinstance(monster, str) else {"monster": {"ref": monster}}
+    sting_comp = dict({"component": "ScareSting"}, **watched, sting=f"audio/{sting}.wav", onGone=on_gone,
+                      intoView=into_view)
     return {"id": oid, "name": name, "position": [0, -50, 0], "components": [
         {"component": "AudioSource", "playOnAwake": False, "spatialBlend": 0},
         {"component": "Light", "type": "Point", "color": [1, 0.12, 0.08], "intensity": 0, "range": 8},
@@ -101,20 +108,27 @@ PLAN = {
     "Warehouse": ([
         room(9220, "Rooms", "Hall"),
         # The lurker pops up right in front of you; the watcher is gone the moment
-        # you step towards it; the toy turns at its third second.
+        # you step towards it; the toy turns at its third second, into the thing
+        # that stands before your eyes (made where the toy's volume is, which is
+        # where the player stands, so it would be around them and unseen).
         scare(9230, "LurkerSting", 70, "stinger_1", into_view=True),
         scare(9231, "WatcherSting", 72, "stinger_3", on_gone=True),
-        scare(9232, "ToySting", 74, "stinger_2", on_gone=True),
+        scare(9232, "ToySting", "ToyScare(Clone)", "stinger_2", into_view=True),
     ], {}),
     "DoorsTestbed": ([room(9220, "Rooms", "Corridor")], {}),
 }
 
 
-def main():
+def main(only=()):
     for scene, (objects, clips) in PLAN.items():
+        if only and scene not in only:
+            continue
         path = os.path.join(SCENES, scene + ".scene.json")
         with open(path) as f:
             data = json.load(f)
+        ours = [i for i, o in enumerate(data["objects"]) if FIRST_ID <= o.get("id", 0) < FIRST_ID + 100]
+        # A new run puts its objects where the last run's were, so the file only changes where the plan did.
+        at = ours[0] if ours else len(data["objects"])
         kept = [o for o in data["objects"] if o.get("id", 0) < FIRST_ID or o.get("id", 0) >= FIRST_ID + 100]
         ids = {o.get("id") for o in kept}
         for o in objects:
@@ -124,11 +138,11 @@ def main():
             comp = next(c for c in target["components"] if c["component"] == component)
             assert field in comp, f"{scene}: {oid} {component} has no {field}"
             comp[field] = clip
-        data["objects"] = kept + objects
+        data["objects"] = kept[:at] + objects + kept[at:]
         with open(path, "w") as f:
             f.write(json.dumps(data, indent=1) + "\n")
         print(f"{scene}: {len(objects)} objects, {len(clips)} clips")
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

@@ -107,7 +107,9 @@ bool CaptionSystem::WithinEarshot(AudioSource& source) const {
   // settings do not count: a player who turned the sound down still reads it.
   AudioSystem* audio = world_.Get<AudioSystem>();
   AudioListener* l = audio ? audio->activeListener() : nullptr;
-  if (!l || source.spatialBlend <= 0) return true;
+  // A flat sound carries everywhere, unless its own level is down to silence (music
+  // that waits at zero for a chase).
+  if (!l || source.spatialBlend <= 0) return source.volume >= kAudible;
   const float d = Vector3::Distance(l->transform()->position(), source.transform()->position());
   const float near = std::max(source.minDistance, 0.01f);
   const float far = std::max(source.maxDistance, near);
@@ -177,7 +179,8 @@ void CaptionSystem::EnsureOverlay() {
 nlohmann::json CaptionSystem::Dump() const {
   nlohmann::json list = nlohmann::json::array();
   for (const Shown& c : shown_) list.push_back({{"text", c.text}, {"source", c.source}});
-  return {{"captions", {{"enabled", enabled()}, {"size", size()}, {"shown", std::move(list)}}}};
+  return {{"captions",
+           {{"enabled", enabled()}, {"size", size()}, {"clearSides", clearSides_}, {"shown", std::move(list)}}}};
 }
 
 std::vector<CaptionSystem::Line> CaptionSystem::Layout(float w, float h) const {

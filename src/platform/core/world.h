@@ -149,6 +149,9 @@ class World {
   // One frame of the loop; realDelta is the real (or scripted) frame time.
   void Step(float realDelta);
   int frame() const { return time_.frameCount; }
+  // A scene just loaded starts its fixed steps in phase with its first frame, so a
+  // level plays the same whatever was played before it.
+  void RestartFixedStepPhase() { fixedAccumulator_ = 0; }
 
   // Objects.
   GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);

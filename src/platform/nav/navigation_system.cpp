@@ -134,15 +134,20 @@ void NavigationSystem::SceneLoaded() {
   Rebuild();
 }
 
-bool NavigationSystem::Rebuild() {
-  NavSource src = GatherSceneGeometry();
-  if (extraScene_ == world_.scenes().activeSceneHandle()) src.Append(extra_);
+void NavigationSystem::DropMesh() {
   CompactAgents();
   for (NavMeshAgent* a : agents_) RemoveFromCrowd(a);
   dtFreeCrowd(crowd_);
   crowd_ = nullptr;
   capacity_ = 0;
   mesh_.Clear();
+}
+
+bool NavigationSystem::Rebuild() {
+  NavSource src = GatherSceneGeometry();
+  meshScene_ = world_.scenes().activeSceneHandle();
+  if (extraScene_ == meshScene_) src.Append(extra_);
+  DropMesh();
   if (src.empty()) return false;  // a scene without static geometry has no mesh; that is fine
 
   NavBuildSettings s = settings();
@@ -232,6 +237,10 @@ void NavigationSystem::Register(NavMeshAgent* agent) {
   agent->agentSlot_ = static_cast<int>(agents_.size());
   agents_.push_back(agent);
   ++liveAgents_;
+  // The agents of a scene being loaded wake before its mesh is built: the last
+  // scene's mesh is no place for them (nor for their queries), and the new one
+  // places them all once built.
+  if (meshScene_ != world_.scenes().activeSceneHandle()) DropMesh();
   if (mesh_.valid()) Place(agent, agent->transform()->position() - Vector3(0, agent->baseOffset, 0));
 }
 

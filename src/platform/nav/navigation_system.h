@@ -54,6 +54,7 @@ class NavigationSystem : public WorldSystem {
 
  private:
   void MakeCrowd(int capacity);
+  void DropMesh();
   void RemoveFromCrowd(NavMeshAgent* agent);
   void CompactAgents();
   void SyncParams(NavMeshAgent* agent, float maxSpeed, bool force);
@@ -74,6 +75,7 @@ class NavigationSystem : public WorldSystem {
   std::vector<int> filterMasks_;
   NavSource extra_;
   int extraScene_ = 0;
+  int meshScene_ = 0;  // the scene the mesh and crowd were made for
   int buildCount_ = 0;
   int cacheHits_ = 0;
   std::string lastError_;

@@ -125,6 +125,8 @@ flat in ivec4 vLights;
 flat in int vLightCount;
 flat in int vShadowSlot;  // -1 none, 0..3 one of the object's lights, 4 the sun
 uniform sampler2D uTex;
+uniform sampler2D uNormalMap;
+uniform float uNormalStrength;  // 0: the material has no normal map
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLit;
@@ -164,13 +166,31 @@ float Shadow(vec3 n) {
                  textureLod(uShadowMap, c + vec3(-d, d, 0.0), 0.0) + textureLod(uShadowMap, c + vec3(d, d, 0.0), 0.0));
 }
 
+// The surface normal bent by the normal map. The meshes carry no tangents:
+// the frame comes from how position and texture coordinate change across the
+// pixel, which costs a few derivatives and no vertex data.
+vec3 Bumped(vec3 n) {
+  vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+  vec2 du1 = dFdx(vUv), du2 = dFdy(vUv);
+  vec3 p2 = cross(dp2, n), p1 = cross(n, dp1);
+  vec3 t = p2 * du1.x + p1 * du2.x;
+  vec3 b = p2 * du1.y + p1 * du2.y;
+  // The sign of the frame's determinant: the camera looks along +z with +x
+  // right and +y up, so a surface facing it turns the screen's frame over.
+  float k = sign(dot(dp1, p2)) * inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
+  vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+  m.xy *= uNormalStrength;
+  return normalize(mat3(t * k, b * k, n) * m);
+}
+
 void main() {
   vec4 base = texture(uTex, vUv) * uColor * vColor;
   vec3 c = base.rgb;
   if (uLit == 1) {
-    vec3 n = normalize(vNormal);
+    vec3 ng = normalize(vNormal);
+    vec3 n = uNormalStrength > 0.0 ? Bumped(ng) : ng;
     float sun = max(dot(n, -uSunDir), 0.0);
-    if (vShadowSlot == 4 && sun > 0.0) sun *= Shadow(n);
+    if (vShadowSlot == 4 && sun > 0.0) sun *= Shadow(ng);
     vec3 light = uAmbient + uSunColor * sun;
     // The map is read once a pixel, outside the loop: a GPU running the loop
     // for a block of pixels at once would read it for every light otherwise.
@@ -180,7 +200,7 @@ void main() {
       vec3 d = uLightPos[k].xyz - vWorld;
       float reach = max(1.0 - length(d) / uLightPos[k].w, 0.0) * max(dot(n, d), 0.0);
       if (uLightColor[k].w > -1.5) reach *= step(uLightColor[k].w, dot(-normalize(d), uLightDir[k].xyz));
-      if (reach > 0.0) shadowed = Shadow(n);
+      if (reach > 0.0) shadowed = Shadow(ng);
     }
     for (int i = 0; i < 4; ++i) {
       if (i >= vLightCount) break;
@@ -281,6 +301,7 @@ void main() {
 )";
 
 constexpr GLuint kLightBinding = 0;
+constexpr GLint kNormalMapUnit = 2;                     // units 0 and 1: the main texture and the shadow map
 constexpr int kLightSlots = Renderer::kMaxFrameLights;  // the shader's array size
 // Three vec4 arrays of kLightSlots (std140: 16 bytes a vec4).
 constexpr GLsizeiptr kLightBlockBytes = 3 * kLightSlots * 16;
@@ -383,7 +404,7 @@ struct GlDevice::Impl {
   bool drawingFrame = false;
   struct {
     GLint viewProj, uvST, tex, color, emission, lit, ambient, sunDir, sunColor, fogColor, fog, eye, shadowMap,
-        shadowMatrix, shadowParams, shadowLightPos;
+        shadowMatrix, shadowParams, shadowLightPos, normalMap, normalStrength;
   } u{};
   GLint depthViewProj = -1;
   // The frame's point and spot lights (a uniform block, set once a view) and
@@ -555,7 +576,8 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
           glGetUniformLocation(p, "uSunColor"),     glGetUniformLocation(p, "uFogColor"),
           glGetUniformLocation(p, "uFog"),          glGetUniformLocation(p, "uEye"),
           glGetUniformLocation(p, "uShadowMap"),    glGetUniformLocation(p, "uShadowMatrix"),
-          glGetUniformLocation(p, "uShadowParams"), glGetUniformLocation(p, "uShadowLightPos")};
+          glGetUniformLocation(p, "uShadowParams"), glGetUniformLocation(p, "uShadowLightPos"),
+          glGetUniformLocation(p, "uNormalMap"),    glGetUniformLocation(p, "uNormalStrength")};
   im.depthViewProj = glGetUniformLocation(im.depth, "uViewProj");
   GLuint block = glGetUniformBlockIndex(p, "FrameLights");
   if (block == GL_INVALID_INDEX) {
@@ -570,6 +592,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
   glGenBuffers(1, &im.instanceVbo);
   glUseProgram(im.surface);
   glUniform1i(im.u.shadowMap, 1);
+  glUniform1i(im.u.normalMap, kNormalMapUnit);
   glUseProgram(0);
   im.blitTex = glGetUniformLocation(im.blit, "uTex");
   im.blitTint = glGetUniformLocation(im.blit, "uTint");
@@ -1082,6 +1105,13 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, const std::vector<D
     if (it.material != currentMat) {
       currentMat = it.material;
       const Material& m = *it.material;
+      const bool bumped = m.normalMap.Get() && !m.isUnlit() && m.normalStrength > 0;
+      if (bumped) {
+        glActiveTexture(GL_TEXTURE0 + kNormalMapUnit);
+        glBindTexture(GL_TEXTURE_2D, im.TextureFor(m.normalMap.Get(), im.textureLimit));
+        glActiveTexture(GL_TEXTURE0);
+      }
+      glUniform1f(im.u.normalStrength, bumped ? m.normalStrength : 0.0f);
       glBindTexture(GL_TEXTURE_2D, im.TextureFor(m.mainTexture.Get(), im.textureLimit));
       glUniform4f(im.u.color, m.color.r, m.color.g, m.color.b, m.color.a);
       glUniform3f(im.u.emission, m.emission.r, m.emission.g, m.emission.b);
@@ -1144,6 +1174,7 @@ void GlDevice::Impl::DrawStream(const std::vector<DynVertex>& vertices, GLuint t
   glUniform4f(im.u.color, c.r, c.g, c.b, c.a);
   glUniform3f(im.u.emission, e.r, e.g, e.b);
   glUniform1i(im.u.lit, 0);
+  glUniform1f(im.u.normalStrength, 0);
   glUniform4f(im.u.uvST, 1, 1, 0, 0);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -64,6 +64,10 @@ Ref<Texture2D> Material::mainTexture2D() const { return Ref<Texture2D>(dynamic_c
 
 void Material::SetMainTexture2D(const Ref<Texture2D>& texture) { mainTexture = texture.Get(); }
 
+Ref<Texture2D> Material::normalMap2D() const { return Ref<Texture2D>(dynamic_cast<Texture2D*>(normalMap.Get())); }
+
+void Material::SetNormalMap2D(const Ref<Texture2D>& texture) { normalMap = texture.Get(); }
+
 float Material::GetFloat(const std::string& property) const {
   auto it = floats_.find(property);
   return it == floats_.end() ? 0.0f : it->second;
@@ -88,18 +92,22 @@ Color Material::GetColor(const std::string& property) const {
 void Material::SetTexture(const std::string& property, Texture* texture) {
   if (property == "_MainTex")
     mainTexture = texture;
+  else if (property == "_BumpMap")
+    normalMap = texture;
   else
     textures_[property] = texture;
 }
 
 Texture* Material::GetTexture(const std::string& property) const {
   if (property == "_MainTex") return mainTexture.Get();
+  if (property == "_BumpMap") return normalMap.Get();
   auto it = textures_.find(property);
   return it == textures_.end() ? nullptr : it->second.Get();
 }
 
 bool Material::HasProperty(const std::string& property) const {
   if (property == "_Color" || property == "_MainTex") return true;
+  if (property == "_BumpMap") return !isUnlit();
   if (property == "_EmissionColor") return !isUnlit();
   return floats_.count(property) || colors_.count(property) || textures_.count(property);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A material: which shader draws a surface ("Standard" is lit, "Unlit" is
-// not) and its colour, main texture and emission, plus any further named
+// not) and its colour, main texture, normal map and emission, plus any further named
 // float, colour and texture properties a shader or an effect reads
 // ("_BlurAmount"). Loaded from *.material.json or written inline in scenes.
 
@@ -26,7 +26,11 @@ struct MaterialProperties {
   Color emission = Color(0, 0, 0, 1);
   Vector2 mainTextureScale = Vector2(1, 1);
   Vector2 mainTextureOffset = Vector2(0, 0);
-  int renderQueue = -1;  // -1: from the shader and colour (opaque 2000, transparent 3000)
+  // Tangent-space normals (RGB, +z out of the surface) on the main texture's
+  // coordinates; none: the mesh's own normals. Lit shaders only.
+  Ref<Texture> normalMap;
+  float normalStrength = 1;  // 0 flat .. 1 as the map has it
+  int renderQueue = -1;      // -1: from the shader and colour (opaque 2000, transparent 3000)
 
  protected:
   std::map<std::string, float> floats_;
@@ -64,6 +68,9 @@ class Material : public Asset, public MaterialProperties {
   // The file's "mainTexture": an image file.
   Ref<Texture2D> mainTexture2D() const;
   void SetMainTexture2D(const Ref<Texture2D>& texture);
+  // The file's "normalMap": an image file.
+  Ref<Texture2D> normalMap2D() const;
+  void SetNormalMap2D(const Ref<Texture2D>& texture);
 
   bool isUnlit() const { return shader == "Unlit" || shader.rfind("Unlit/", 0) == 0; }
   bool isTransparent() const;

@@ -40,6 +40,8 @@ void RegisterRenderClasses(Registry& r) {
       .Field("mainTextureScale", &Material::mainTextureScale)
       .Field("mainTextureOffset", &Material::mainTextureOffset)
       .Property("mainTexture", &Material::mainTexture2D, &Material::SetMainTexture2D)
+      .Property("normalMap", &Material::normalMap2D, &Material::SetNormalMap2D)
+      .Field("normalStrength", &Material::normalStrength)
       .Field("renderQueue", &Material::renderQueue)
       .Field("name", &Material::name)
       .Property("floats", &Material::floats, &Material::SetFloats)

@@ -28,9 +28,9 @@ struct SceneBuilder::Entry {
 };
 
 namespace {
-const char* kObjectKeys[] = {"id",       "name",       "tag",     "layer",        "active", "static",
-                             "position", "rotation",   "scale",   "parent",       "prefab", "fields",
-                             "rect",     "components", "comment", "addComponents"};
+const char* kObjectKeys[] = {"id",       "name",       "tag",     "layer",         "active",          "static",
+                             "position", "rotation",   "scale",   "parent",        "prefab",          "fields",
+                             "rect",     "components", "comment", "addComponents", "removeComponents"};
 bool IsObjectKey(const std::string& k) {
   for (const char* key : kObjectKeys)
     if (k == key) return true;
@@ -177,6 +177,8 @@ void SceneBuilder::CreateObject(size_t index) {
     }
   }
   if (j.contains("addComponents") && !go) Problem(e.path, "addComponents", "only a prefab instance adds components");
+  if (j.contains("removeComponents") && !go)
+    Problem(e.path, "removeComponents", "only a prefab instance removes components");
   if (!go) {
     auto owned = std::make_unique<GameObject>(NameOf(j));
     go = owned.get();
@@ -293,7 +295,57 @@ void SceneBuilder::CreateObject(size_t index) {
       }
     }
   }
-  if (auto a = j.find("addComponents"); a != j.end() && j.contains("prefab") && go != nullptr) AddComponents(e, *a);
+  if (j.contains("prefab") && go != nullptr) {
+    if (auto r = j.find("removeComponents"); r != j.end()) RemoveComponents(e, *r);
+    if (auto a = j.find("addComponents"); a != j.end()) AddComponents(e, *a);
+  }
+}
+
+// "removeComponents": {"Inner/Path": ["Type", ...]}; "" is the instance's root.
+// A variant drops what it does not use before anything wakes; each name takes
+// the first component of exactly that type.
+void SceneBuilder::RemoveComponents(Entry& e, const Json& remove) {
+  if (!remove.is_object()) {
+    Problem(e.path, "removeComponents", "expected {\"Child/Path\": [type, ...]}");
+    return;
+  }
+  for (auto it = remove.begin(); it != remove.end(); ++it) {
+    const std::string& inner = it.key();
+    const std::string where = "removeComponents." + (inner.empty() ? std::string("(root)") : inner);
+    GameObject* target = e.object;
+    if (!inner.empty()) {
+      Transform* t = e.object->transform()->Find(inner);
+      if (!t) {
+        Problem(e.path, where, "the prefab has no \"" + inner + "\"");
+        continue;
+      }
+      target = t->gameObject();
+    }
+    if (!it.value().is_array()) {
+      Problem(e.path, where, "expected a list of component types");
+      continue;
+    }
+    for (const Json& name : it.value()) {
+      const std::string type = name.is_string() ? name.get<std::string>() : std::string();
+      if (type == "Transform" || type == "RectTransform") {
+        Problem(e.path, where, "an object keeps its " + type);
+        continue;
+      }
+      const ClassInfo* info = type.empty() ? nullptr : Registry::Default().Find(type);
+      Component* found = nullptr;
+      if (info)
+        for (const auto& c : target->components())
+          if (Registry::Default().FindByType(typeid(*c)) == info) {
+            found = c.get();
+            break;
+          }
+      if (!found) {
+        Problem(e.path, where, "the prefab has no component " + name.dump() + " there");
+        continue;
+      }
+      target->RemoveComponent(found);
+    }
+  }
 }
 
 // "addComponents": {"Inner/Path": [{"component": "Type", ...}]}; "" is the

@@ -43,6 +43,7 @@ class SceneBuilder {
   struct Entry;
   void CreateObject(size_t index);
   void AddComponents(Entry& e, const nlohmann::json& add);
+  void RemoveComponents(Entry& e, const nlohmann::json& remove);
   void LinkParents();
   void ReadFields(Entry& e);
   GameObject* Resolve(const nlohmann::json& refJson, std::string& error);

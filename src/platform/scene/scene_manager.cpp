@@ -124,6 +124,7 @@ bool SceneManager::Activate(SceneBuilder& builder, const std::string& name, cons
   active_.buildIndex = buildIndex;
   active_.isLoaded = true;
   world_.time().timeSinceLevelLoad = 0;
+  world_.RestartFixedStepPhase();
   world_.prefs().Save();
   builder.Register(active_.handle);
   for (auto& s : world_.systems()) s->SceneLoaded();

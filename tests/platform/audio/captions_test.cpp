@@ -87,6 +87,10 @@ TEST_F(Captions, OnlySoundsThatReachThePlayerAreTold) {
   linear->maxDistance = 7;
   AudioSource* flat = Play("audio/door_open.wav", {0, 0, 300});
   flat->spatialBlend = 0;
+  // Flat music held at silence until a chase is not heard, so not told.
+  AudioSource* waiting = Play("audio/music_chase_loop.wav", {0, 0, 0});
+  waiting->spatialBlend = 0;
+  waiting->volume = 0;
   tw->Step();
   EXPECT_EQ(Texts(), std::vector<std::string>{"[door opens]"});
 }

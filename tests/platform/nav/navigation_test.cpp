@@ -497,6 +497,31 @@ TEST_F(Navigation, StaticCollidersOfASceneBecomeTheMesh) {
   EXPECT_TRUE(tw->world().Find("Agent")->GetComponent<NavMeshAgent>()->isOnNavMesh());
 }
 
+// The agents of a scene wake before its mesh is built: they wait for it, not
+// for the last scene's mesh far away, and no warning says they are off it.
+TEST_F(Navigation, AgentsOfTheNextSceneArePlacedOnItsOwnMesh) {
+  if (!Registry::Default().Find("BoxCollider")) GTEST_SKIP() << "colliders are not registered in this build";
+  auto scene = [](int x, bool agent) {
+    std::string floor = R"({"id": 1, "name": "Floor", "static": true, "position": [)" + std::to_string(x) +
+                        R"(, -0.5, 0], "scale": [10, 1, 10], "components": [{"component": "BoxCollider"}]})";
+    std::string walker = R"(, {"id": 2, "name": "Walker", "position": [)" + std::to_string(x) +
+                         R"(, 0, 0], "components": [{"component": "NavMeshAgent"}]})";
+    return R"({"objects": [)" + floor + (agent ? walker : "") + "]}";
+  };
+  ASSERT_TRUE(tw->LoadSceneJson(scene(0, false), "First"));
+  ASSERT_TRUE(nav().mesh().valid());
+  ASSERT_TRUE(tw->LoadSceneJson(scene(100, true), "Second"));
+  auto* walker = tw->world().Find("Walker")->GetComponent<NavMeshAgent>();
+  EXPECT_TRUE(walker->isOnNavMesh());
+  EXPECT_NEAR(walker->transform()->position().x, 100, 0.01f);
+  // One made later in the scene (a spawner's) joins the mesh already built.
+  NavMeshAgent* spawned = Agent(Vector3(102, 0, 2));
+  EXPECT_TRUE(spawned->isOnNavMesh());
+  EXPECT_TRUE(walker->isOnNavMesh());
+  for (const auto& line : tw->world().log().lines())
+    EXPECT_EQ(line.text.find("navigation mesh"), std::string::npos) << line.text;
+}
+
 TEST_F(Navigation, ProbeSceneAgentReachesTheGoalGivenByName) {
   if (!Registry::Default().Find("BoxCollider")) GTEST_SKIP() << "colliders are not registered in this build";
   tw = std::make_unique<TestWorld>(GAME_ASSETS_DIR);

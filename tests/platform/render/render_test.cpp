@@ -243,6 +243,48 @@ std::string ShadowScene(const ShadowCase& c) {
   ]})";
 }
 
+TEST(RenderMaterials, ANormalMapTurnsTheLightTheWayItsNormalsLean) {
+  // A wall facing the camera between two lamps, one to each side. Flat, it
+  // takes both alike; with a map whose normals lean towards +u (the wall's
+  // right) the right lamp lights it more than the left, and a file's
+  // "normalMap" reaches the same slot.
+  TestWorld tw(RenderOptions(true));
+  ASSERT_TRUE(tw.LoadSceneJson(R"({"objects": [
+    {"id": 1, "name": "Camera", "position": [0, 0, -4],
+     "components": [{"component": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
+    {"id": 2, "name": "Right", "position": [1.5, 0, -1], "components": [{"component": "Light", "range": 6}]},
+    {"id": 3, "name": "Left", "position": [-1.5, 0, -1], "components": [{"component": "Light", "range": 6}]},
+    {"id": 4, "name": "Wall", "scale": [3, 3, 1],
+     "components": [{"component": "MeshFilter", "mesh": "builtin/quad"},
+                    {"component": "MeshRenderer", "materials": [{"normalMap": "textures/spaces/rust_panel_normal.png"}]}]}
+  ]})"));
+  Material* m = tw->Find("Wall")->GetComponent<MeshRenderer>()->material();
+  ASSERT_NE(m->normalMap.Get(), nullptr) << "the file's normal map is loaded";
+  EXPECT_EQ(m->GetTexture("_BumpMap"), m->normalMap.Get());
+  Texture2D* lean = Texture2D::Create(tw.world(), 4, 4, false);
+  lean->SetPixels32(std::vector<Color32>(16, Color32(217, 128, 217, 255)));  // (0.7, 0, 0.7)
+  auto centre = [&](bool left, bool right) {
+    tw->Find("Left")->GetComponent<Light>()->SetEnabled(left);
+    tw->Find("Right")->GetComponent<Light>()->SetEnabled(right);
+    tw.Step();
+    Frame f;
+    EXPECT_TRUE(GrabFrame(tw, f));
+    return static_cast<int>(f.At(f.w / 2, f.h / 2).r);
+  };
+  m->normalMap = nullptr;
+  tw.Step();
+  REQUIRE_GPU(tw);
+  const int flatLeft = centre(true, false), flatRight = centre(false, true);
+  EXPECT_NEAR(flatLeft, flatRight, 8);
+  EXPECT_GT(flatLeft, 20);
+  m->normalMap = lean;
+  const int bumpLeft = centre(true, false), bumpRight = centre(false, true);
+  EXPECT_GT(bumpRight, flatRight + 10);
+  EXPECT_LT(bumpLeft, flatLeft - 10);
+  m->normalStrength = 0;
+  EXPECT_NEAR(centre(false, true), flatRight, 1) << "a strength of 0 leaves the surface flat";
+}
+
 TEST(RenderShadows, ABoxDarkensTheFloorUnderItsLightOnlyWhereShadowsApply) {
   const char* sun =
       R"("rotation": [45, 0, 0], "components": [{"component": "Light", "type": "Directional", "shadows": "Hard"}])";

@@ -82,6 +82,29 @@ TEST_F(Scenes, PrefabInstanceAddsComponentsInsideIt) {
   EXPECT_EQ(copy->transform()->Find("Lid")->gameObject()->GetComponent<Spy>(), nullptr);
 }
 
+// A variant drops a component of its prefab before anything wakes: a
+// reference to the object then finds the next one of the type, and the
+// prefab's own references to the dropped one read as none.
+TEST_F(Scenes, PrefabInstanceRemovesComponentsOfItsPrefab) {
+  ASSERT_TRUE(tw.LoadSceneJson(R"({"objects": [
+    {"id": 1, "prefab": "prefabs/crate.prefab.json", "name": "Crate",
+     "removeComponents": {"": ["Spy"]},
+     "addComponents": {"": [{"component": "Spy", "label": "variant"}]}},
+    {"id": 2, "name": "User", "components": [{"component": "Holder", "spy": {"ref": 1}}]}
+  ]})"));
+  GameObject* crate = tw->Find("Crate");
+  ASSERT_NE(crate, nullptr);
+  int spies = 0;
+  for (const auto& c : crate->components()) spies += dynamic_cast<Spy*>(c.get()) != nullptr;
+  EXPECT_EQ(spies, 1);
+  EXPECT_EQ(crate->GetComponent<Spy>()->label, "variant");
+  EXPECT_EQ(tw->Find("User")->GetComponent<Holder>()->spy.Get(), crate->GetComponent<Spy>());
+  EXPECT_EQ(crate->GetComponent<Holder>()->spy.Get(), nullptr);
+  EXPECT_FALSE(tw.Logged("warning"));
+  // The template keeps what it had.
+  EXPECT_EQ(tw->assets().LoadPrefab("prefabs/crate.prefab.json")->GetComponent<Spy>()->label, "crate");
+}
+
 TEST_F(Scenes, AwakeRunsAfterTheWholeSceneIsBuilt) {
   ASSERT_TRUE(tw.LoadSceneFile("First"));
   // Awake of the player saw its label from the file (fields are read first).
@@ -143,6 +166,21 @@ TEST_F(Scenes, SurvivorsKeepAcrossLoads) {
   EXPECT_TRUE(k);
   EXPECT_EQ(tw->Find("Player"), nullptr);
   EXPECT_NE(tw->Find("Marker"), nullptr);
+}
+
+// A level plays the same whether it was loaded first or after another scene:
+// its first frame does not inherit a part-step left in the fixed clock.
+TEST_F(Scenes, ALoadedSceneStartsItsFixedStepsInPhaseWithItsFirstFrame) {
+  ASSERT_TRUE(tw.LoadSceneFile("First"));
+  for (int i = 0; i < 4; ++i) tw.Step();  // 4/60 s: 3 steps of 0.02 s and a part-step left
+  tw->scenes().LoadScene("Second");
+  for (int i = 0; i < 5 && tw->scenes().GetActiveScene().name != "Second"; ++i) tw.Step();
+  ASSERT_EQ(tw->scenes().GetActiveScene().name, "Second");
+  const double loaded = tw->time().fixedTime;
+  tw.Step();  // 1/60 s is less than a step
+  EXPECT_DOUBLE_EQ(tw->time().fixedTime, loaded);
+  tw.Step();  // 2/60 s holds one
+  EXPECT_NEAR(tw->time().fixedTime, loaded + 0.02, 1e-6);
 }
 
 TEST_F(Scenes, BackgroundLoadSpreadsOverFramesAndHoldsAtNinetyPercent) {
@@ -233,6 +271,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"added components outside a prefab",
                 R"({"id": 1, "name": "Box", "addComponents": {"": [{"component": "Spy"}]}})",
                 "only a prefab instance adds components"},
+        BadCase{"removed from a missing inner object",
+                R"({"id": 1, "name": "Box", "prefab": "prefabs/crate.prefab.json",
+                    "removeComponents": {"Hinge": ["Spy"]}})",
+                "Box: removeComponents.Hinge: the prefab has no \"Hinge\""},
+        BadCase{
+            "removed component it does not have",
+            R"({"id": 1, "name": "Box", "prefab": "prefabs/crate.prefab.json", "removeComponents": {"Lid": ["Spy"]}})",
+            "Box: removeComponents.Lid: the prefab has no component \"Spy\" there"},
+        BadCase{
+            "removed transform",
+            R"({"id": 1, "name": "Box", "prefab": "prefabs/crate.prefab.json", "removeComponents": {"": ["Transform"]}})",
+            "Box: removeComponents.(root): an object keeps its Transform"},
+        BadCase{"removed components not a list",
+                R"({"id": 1, "name": "Box", "prefab": "prefabs/crate.prefab.json", "removeComponents": {"": "Spy"}})",
+                "Box: removeComponents.(root): expected a list of component types"},
+        BadCase{"removed components outside a prefab", R"({"id": 1, "name": "Box", "removeComponents": {"": ["Spy"]}})",
+                "only a prefab instance removes components"},
         BadCase{"layer past int", R"({"id": 1, "name": "A", "layer": 2147483648})", "expected a layer name or index"}),
     [](const auto& info) {
       std::string n = info.param.name;
