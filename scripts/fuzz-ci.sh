@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 
 FUZZ_TIME="${FUZZ_TIME:-20}"
 FUZZ_TIMEOUT="${FUZZ_TIMEOUT:-10}"
-JOBS="${JOBS:-4}"
+JOBS="${JOBS:-$(nproc)}"
+# Targets fuzzed side by side (each may take FUZZ_RSS_MB of memory): one a core, at most 4.
+FUZZ_JOBS="${FUZZ_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}"
 BUILD=build-fuzz
 
 if [ "${1:-}" != "--no-build" ]; then
@@ -34,30 +36,47 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:handle_abort=1:allocator_ma
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
-failed=()
-for name in "${targets[@]}"; do
-  seeds="fuzz/corpus/$name"
-  work="$BUILD/corpus/$name"
+# One target a core at a time, each for its whole FUZZ_TIME: on two cores the
+# stage takes half as long and every target is fuzzed as much.
+fuzz_one() {
+  local name=$1
+  local seeds="fuzz/corpus/$name" work="$BUILD/corpus/$name" log="$BUILD/logs/$name.log"
   mkdir -p "$work"
-  log="$BUILD/logs/$name.log"
-  dirs=("$work")
+  local dirs=("$work")
   [ -d "$seeds" ] && dirs+=("$seeds")
   # Targets named in FUZZ_CORPUS_ONLY replay their corpus once instead of mutating it:
   # the font target reaches the system font rasteriser, whose own assertions a fresh
   # mutation can trip in any run, and CI must give the same answer twice. `make fuzz`
   # still fuzzes every target.
-  budget=(-max_total_time="$FUZZ_TIME")
+  local budget=(-max_total_time="$FUZZ_TIME")
   if [[ " ${FUZZ_CORPUS_ONLY-font} " == *" $name "* ]]; then budget=(-runs=0); fi
-  printf 'fuzz: %-12s %3ss ... ' "$name" "$FUZZ_TIME"
   if "$BUILD/bin/fuzz_$name" "${dirs[@]}" "${budget[@]}" -timeout="$FUZZ_TIMEOUT" \
       -rss_limit_mb=2560 -max_len=1048576 -print_final_stats=1 -seed="${FUZZ_SEED:-1}" \
       -artifact_prefix="$BUILD/findings/$name-" >"$log" 2>&1; then
-    echo "clean ($(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo '?') runs)"
+    printf 'fuzz: %-12s %3ss ... clean (%s runs)\n' "$name" "$FUZZ_TIME" \
+      "$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo '?')"
   else
-    echo "FINDING (see $log)"
+    printf 'fuzz: %-12s %3ss ... FINDING (see %s)\n' "$name" "$FUZZ_TIME" "$log"
     grep -E "ERROR: |runtime error|SUMMARY|Test unit written" "$log" | head -5 || true
-    failed+=("$name")
+    touch "$BUILD/logs/$name.failed"
+    return 1
   fi
+}
+
+rm -f "$BUILD"/logs/*.failed
+running=0
+for name in "${targets[@]}"; do
+  if [ "$running" -ge "$FUZZ_JOBS" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  fuzz_one "$name" &
+  running=$((running + 1))
+done
+wait || true
+failed=()
+for name in "${targets[@]}"; do
+  [ -e "$BUILD/logs/$name.failed" ] && failed+=("$name")
 done
 
 if [ ${#failed[@]} -ne 0 ]; then

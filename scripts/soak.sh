@@ -4,7 +4,7 @@
 # SOAK_FRAMES frames per scene (default 20000; CI uses a short run), SOAK_SEED.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-JOBS="${JOBS:-4}"
+JOBS="${JOBS:-$(nproc)}"
 if [ "${1:-}" != "--no-build" ]; then
   make --no-print-directory fuzz-build JOBS="$JOBS" >/dev/null
   cmake --build build-fuzz -j "$JOBS" --target game >/dev/null

@@ -13,10 +13,18 @@
 // phone's 1170 x 540, on its default quality level, the same walk, each frame
 // finished on the GPU before the clock stops. One line per scene:
 // "render NAME RATIO", its frame time over the median level's in the same run
-// (the Title and the level list are menus, not levels), with its draw calls,
-// triangles, texture memory and shadow casters.
+// (the Title and the level list are menus, not levels), with the same ratio
+// of processor time (every thread's, the software GPU's too, which a loaded
+// machine sways less), its draw calls, triangles, texture memory and shadow
+// casters.
+//
+// With --breakdown SCENE it draws that scene the same way with one part left
+// out at a time (the shadows, the post pass, the interface, the fog, each
+// light) and prints what each part costs, alternating the variants round by
+// round like the scenes above.
 //
 // Usage: bench_levels [--logic | --render] [SCENE ...]   (default: both passes, the whole build list)
+//        bench_levels --breakdown SCENE
 
 #include <GLES3/gl3.h>
 #include <sys/resource.h>
@@ -27,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -36,9 +45,12 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
+#include "platform/render/effects.h"
+#include "platform/render/light.h"
 #include "platform/render/renderer.h"
 #include "platform/render/skinned_mesh.h"
 #include "platform/testing/test_world.h"
+#include "platform/ui/canvas.h"
 
 namespace {
 
@@ -180,6 +192,7 @@ constexpr int kPhoneWidth = 1170, kPhoneHeight = 540;
 struct RenderResult {
   int ok = 0;
   double frameMs = 0;
+  double cpuMs = 0;  // processor time of every thread (the software GPU's too), less swayed by other load
   int drawCalls = 0;
   long long triangles = 0;
   double textureMb = 0;
@@ -188,9 +201,36 @@ struct RenderResult {
   int quality = -1;        // the level it was drawn at
   int msaa = 0;
   int width = 0, height = 0;  // what the scene drew at
+  int lights = 0;
 };
 
-RenderResult RenderLevel(const std::string& scene) {
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// What a breakdown leaves out of the frame: nothing, the shadow map, the
+// post pass, the interface (canvases and the immediate-mode pass), the fog,
+// or light number kWithoutLight + i of the scene.
+enum Variant { kWhole, kWithoutShadows, kWithoutPost, kWithoutInterface, kWithoutFog, kWithoutLight };
+
+void LeaveOut(TestWorld& tw, int variant) {
+  World& w = tw.world();
+  if (variant == kWithoutShadows) QualitySettings::Of(w).SetShadows(false);
+  if (variant == kWithoutPost)
+    for (PostProcessVolume* v : w.FindObjectsOfType<PostProcessVolume>()) v->SetEnabled(false);
+  if (variant == kWithoutInterface)
+    for (Canvas* c : w.FindObjectsOfType<Canvas>()) c->gameObject()->SetActive(false);
+  if (variant == kWithoutFog) RenderSettings::Of(w).fog = false;
+  if (variant >= kWithoutLight) {
+    std::vector<Light*> lights = w.FindObjectsOfType<Light>();
+    const size_t i = static_cast<size_t>(variant - kWithoutLight);
+    if (i < lights.size()) lights[i]->SetEnabled(false);
+  }
+}
+
+RenderResult RenderLevel(const std::string& scene, int variant = kWhole) {
   RegisterAllClasses(Registry::Default());
   WorldOptions o = TestWorld::Options(GAME_ASSETS_DIR);
   o.renderOffscreen = true;
@@ -209,8 +249,11 @@ RenderResult RenderLevel(const std::string& scene) {
     tw.Step();
   }
   if (!renderer || !renderer->hasGpu()) return r;
+  LeaveOut(tw, variant);
+  tw.Step();
   glFinish();
   double total = 0;
+  const double cpuBefore = ProcessCpuMs();
   for (int f = kRenderWarmFrames; f < kRenderWarmFrames + kRenderFrames; ++f) {
     Walk(tw, f);
     auto s = Clock::now();
@@ -222,6 +265,7 @@ RenderResult RenderLevel(const std::string& scene) {
   const Renderer::Stats& st = renderer->stats();
   r.ok = 1;
   r.frameMs = total / kRenderFrames;
+  r.cpuMs = (ProcessCpuMs() - cpuBefore) / kRenderFrames;
   r.drawCalls = st.drawCalls;
   r.triangles = st.triangles;
   r.shadowCasters = st.shadowCasters;
@@ -230,6 +274,7 @@ RenderResult RenderLevel(const std::string& scene) {
   r.msaa = QualitySettings::Of(tw.world()).antiAliasing();
   r.width = Screen::Of(tw.world()).width();
   r.height = Screen::Of(tw.world()).height();
+  r.lights = static_cast<int>(tw->FindObjectsOfType<Light>(true).size());
   return r;
 }
 
@@ -241,14 +286,14 @@ bool IsLevel(const std::string& scene) {
 }
 
 // One scene in a child process of its own, so its memory and GL state are its own.
-RenderResult RenderInChild(const std::string& scene) {
+RenderResult RenderInChild(const std::string& scene, int variant = kWhole) {
   RenderResult r;
   int fds[2];
   if (pipe(fds) != 0) return r;
   pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
-    RenderResult mine = RenderLevel(scene);
+    RenderResult mine = RenderLevel(scene, variant);
     ssize_t n = write(fds[1], &mine, sizeof mine);
     _exit(n == static_cast<ssize_t>(sizeof mine) ? 0 : 1);
   }
@@ -273,17 +318,23 @@ void RenderPass(const std::vector<std::string>& scenes) {
               kPhoneWidth, kPhoneHeight, kRenderRounds, kRenderFrames, kRenderWarmFrames);
   std::fflush(stdout);
   std::vector<RenderResult> last(scenes.size());
-  std::vector<std::vector<double>> ratios(scenes.size()), times(scenes.size());
+  // Per scene and round: the wall-clock ratio and the processor-time ratio.
+  std::vector<std::vector<double>> ratios(scenes.size()), cpuRatios(scenes.size()), times(scenes.size());
   for (int round = 0; round < kRenderRounds; ++round) {
-    std::vector<double> levels;
+    std::vector<double> levels, levelsCpu;
     for (size_t i = 0; i < scenes.size(); ++i) {
       last[i] = RenderInChild(scenes[i]);
-      if (last[i].ok && IsLevel(scenes[i])) levels.push_back(last[i].frameMs);
+      if (last[i].ok && IsLevel(scenes[i])) {
+        levels.push_back(last[i].frameMs);
+        levelsCpu.push_back(last[i].cpuMs);
+      }
       if (last[i].ok) times[i].push_back(last[i].frameMs);
     }
-    const double median = Median(levels);
-    for (size_t i = 0; i < scenes.size(); ++i)
+    const double median = Median(levels), medianCpu = Median(levelsCpu);
+    for (size_t i = 0; i < scenes.size(); ++i) {
       if (last[i].ok && median > 0) ratios[i].push_back(last[i].frameMs / median);
+      if (last[i].ok && medianCpu > 0) cpuRatios[i].push_back(last[i].cpuMs / medianCpu);
+    }
   }
   std::vector<double> levelTimes;
   for (size_t i = 0; i < scenes.size(); ++i)
@@ -295,13 +346,42 @@ void RenderPass(const std::vector<std::string>& scenes) {
       continue;
     }
     std::printf(
-        "render %s %.2f | %.2f ms, %d draw calls, %lld triangles, %.1f MB textures, %d shadow casters (map kept %d of "
-        "%d frames), quality %d, "
-        "msaa %d, %dx%d\n",
-        scenes[i].c_str(), Median(ratios[i]), Median(times[i]), r.drawCalls, r.triangles, r.textureMb, r.shadowCasters,
-        r.shadowMapsKept, kRenderFrames, r.quality, r.msaa, r.width, r.height);
+        "render %s %.2f | %.2f ms, processor time %.2f of the median level's, %d draw calls, %lld triangles, %.1f MB "
+        "textures, %d shadow casters (map kept %d of %d frames), quality %d, msaa %d, %dx%d\n",
+        scenes[i].c_str(), Median(ratios[i]), Median(times[i]), Median(cpuRatios[i]), r.drawCalls, r.triangles,
+        r.textureMb, r.shadowCasters, r.shadowMapsKept, kRenderFrames, r.quality, r.msaa, r.width, r.height);
   }
   std::printf("render: median level %.2f ms\n", Median(levelTimes));
+  std::fflush(stdout);
+}
+
+void Breakdown(const std::string& scene) {
+  const RenderResult first = RenderInChild(scene);
+  if (!first.ok) {
+    std::printf("breakdown %s - (no GPU or did not load)\n", scene.c_str());
+    return;
+  }
+  std::vector<std::string> names = {"whole frame", "shadows", "post pass", "interface", "fog"};
+  for (int i = 0; i < first.lights; ++i) names.push_back("light " + std::to_string(i));
+  std::vector<std::vector<double>> times(names.size()), cpu(names.size());
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round)
+    for (size_t v = 0; v < names.size(); ++v) {
+      RenderResult r = RenderInChild(scene, static_cast<int>(v));
+      if (!r.ok) continue;
+      times[v].push_back(r.frameMs);
+      cpu[v].push_back(r.cpuMs);
+    }
+  const double whole = Median(times[kWhole]), wholeCpu = Median(cpu[kWhole]);
+  std::printf("breakdown %s at %dx%d, quality %d, median of %d rounds: whole frame %.2f ms (processor %.2f ms)\n",
+              scene.c_str(), kPhoneWidth, kPhoneHeight, first.quality, kRounds, whole, wholeCpu);
+  for (size_t v = 1; v < names.size(); ++v) {
+    const double without = Median(times[v]), withoutCpu = Median(cpu[v]);
+    std::printf("breakdown %s without %-11s %.2f ms: it costs %5.2f ms (%3.0f%%), processor %5.2f ms (%3.0f%%)\n",
+                scene.c_str(), names[v].c_str(), without, whole - without,
+                whole > 0 ? 100 * (whole - without) / whole : 0, wholeCpu - withoutCpu,
+                wholeCpu > 0 ? 100 * (wholeCpu - withoutCpu) / wholeCpu : 0);
+  }
   std::fflush(stdout);
 }
 
@@ -327,6 +407,10 @@ std::vector<std::string> BuildList() {
 int main(int argc, char** argv) {
   bool logic = true, render = true;
   std::vector<std::string> scenes;
+  if (argc == 3 && std::strcmp(argv[1], "--breakdown") == 0) {
+    Breakdown(argv[2]);
+    return 0;
+  }
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--logic") == 0)
       render = false;

@@ -27,6 +27,7 @@ class KeyBindingRow : public Behaviour {
   void Update() override;
   void Listen();
   void ResetAll();
+  bool isListening() const { return listening; }
 
  private:
   friend void RegisterKeyBindings(Registry& r);

@@ -8,6 +8,7 @@
 #include "menus/pad_menu_focus.h"
 #include "menus/small_menus.h"
 #include "menus/themed_ui.h"
+#include "menus/title_back_button.h"
 #include "platform/reflect/registry.h"
 
 void RegisterTitleMenuClasses(Registry& r) {
@@ -20,4 +21,5 @@ void RegisterTitleMenuClasses(Registry& r) {
   RegisterCampaignMenus(r);
   RegisterKeyBindings(r);
   RegisterPadMenuFocus(r);
+  RegisterTitleBackButton(r);
 }

@@ -229,3 +229,89 @@ TEST(TitleCommand, ScriptedClicksPlayALevelThroughTheLoadingBar) {
 }
 
 }  // namespace
+
+// The phone's back button on the title: back from a window returns to the
+// main list, back there asks to quit, back again closes the question, and a
+// pad player answers it with the d-pad and A.
+TEST_F(TitleScene, BackGoesBackOneWindowThenAsksToQuit) {
+  auto back = [&] {
+    tw->Key(KeyCode::Escape, true);
+    tw->Step();
+    tw->Key(KeyCode::Escape, false);
+    tw->Step();
+  };
+  Click("Canvas/MainMenu/ExtrasButton");
+  back();
+  EXPECT_FALSE(Shown("Canvas/ExtrasMenu"));
+  EXPECT_FALSE(Shown("Canvas/ExitMenu"));
+  Click("Canvas/MainMenu/OptionsButton");
+  back();
+  EXPECT_FALSE(Shown("Canvas/OptionsMenu"));
+  EXPECT_TRUE(Shown("Canvas/MainMenu"));
+  back();
+  ASSERT_TRUE(Shown("Canvas/ExitMenu"));
+  EXPECT_EQ(Get<Text>("Canvas/ExitMenu/Question")->text, "Quit the game?");
+  back();
+  EXPECT_FALSE(Shown("Canvas/ExitMenu"));
+  EXPECT_TRUE(Shown("Canvas/MainMenu"));
+  EXPECT_FALSE(world().quitRequested());
+
+  // The pad's focus reaches the question's Yes, and A there ends the game.
+  back();
+  world().input().SetLastDevice(InputDevice::Gamepad);
+  tw->Step();
+  PadMenuFocus* pad = world().FindObjectOfType<PadMenuFocus>();
+  ASSERT_NE(pad, nullptr);
+  Button* yes = Get<Button>("Canvas/ExitMenu/YesButton");
+  auto press = [&](int button) {
+    world().input().QueueJoystickButton(button, true);
+    tw->Step();
+    world().input().QueueJoystickButton(button, false);
+    tw->Step();
+  };
+  for (int i = 0; i < 20 && pad->Focused() != yes; ++i) press(12);  // d-pad down
+  ASSERT_EQ(pad->Focused(), yes);
+  press(0);
+  EXPECT_TRUE(world().quitRequested());
+}
+
+// The real command with the input script's back events: Yes, clicked, ends
+// the game before its frames run out, with the prefs on disk. The video
+// options put the display's own mode back at start (1920x1080 here).
+TEST(TitleCommand, BackOnTheTitleAsksToQuitAndYesQuitsWithPrefsSaved) {
+  const std::string game = std::string(GAME_BIN_DIR) + "/game";
+  if (!std::filesystem::exists(game)) GTEST_SKIP() << "no game binary";
+  const auto dir = std::filesystem::temp_directory_path() / ("title_back_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "prefs");
+  const nlohmann::json script = nlohmann::json::parse(R"([
+    {"frame": 5, "app": "back"}, {"frame": 10, "app": "back"}, {"frame": 15, "app": "back"},
+    {"frame": 18, "mousePosition": [660, 570]},
+    {"frame": 19, "mouseButton": 0, "down": true}, {"frame": 20, "mouseButton": 0, "down": false}
+  ])");
+  std::ofstream(dir / "input.json") << script.dump();
+  const std::string cmd = game +
+                          " --headless --assets " GAME_ASSETS_DIR " --scene Title --size 1920x1080 --prefs-dir " +
+                          (dir / "prefs").string() + " --input " + (dir / "input.json").string() + " --dump " +
+                          (dir / "asking.json").string() + "@7 --dump " + (dir / "closed.json").string() +
+                          "@12 --dump " + (dir / "end.json").string() + " --frames 600";
+  const CommandRun run = RunCommand(cmd);
+  ASSERT_EQ(run.status, 0) << run.output;
+  auto shown = [&](const char* file, const std::string& path) {
+    std::ifstream f(dir / file);
+    const nlohmann::json dump = nlohmann::json::parse(f, nullptr, false);
+    if (!dump.is_object()) return false;
+    for (const auto& o : dump["objects"])
+      if (o["path"] == path) return o["activeInHierarchy"].get<bool>();
+    return false;
+  };
+  EXPECT_TRUE(shown("asking.json", "Canvas/ExitMenu")) << run.output;
+  EXPECT_FALSE(shown("closed.json", "Canvas/ExitMenu"));
+  EXPECT_TRUE(shown("closed.json", "Canvas/MainMenu"));
+  std::ifstream f(dir / "end.json");
+  const nlohmann::json end = nlohmann::json::parse(f, nullptr, false);
+  ASSERT_TRUE(end.is_object()) << run.output;
+  EXPECT_LT(end["frame"].get<int>(), 100);  // Yes ended the run, not the frame count
+  EXPECT_TRUE(std::filesystem::exists(dir / "prefs" / "prefs.json"));
+  std::filesystem::remove_all(dir);
+}

@@ -242,6 +242,11 @@ def title_scene():
          "volume": 0.35}])
     s.add(50, "Ads", prefab="ads/prefabs/ads.prefab.json")
     s.add(60, "EventSystem", components=[{"component": "EventSystem"}])
+    # The phone's back button (Escape, the pad's Start): back one window, and on the main list the quit question.
+    s.add(62, "BackButton", components=[
+        {"component": "TitleBackButton", "menu": {"ref": MENU_ROOT}, "exitMenu": {"ref": 350},
+         "noButton": {"ref": 355}, "quitButton": {"ref": 216},
+         "windowBackButtons": [{"ref": 375}, {"ref": 390}]}])
     s.add(61, "Options", components=[
         {"component": "Settings", "audioMixer": "audio/game.mixer.json", "resolutionDropdown": {"ref": 424},
          "qualityDropdown": {"ref": 422}, "volumeSlider": {"ref": 428}, "musicSlider": {"ref": 1300},
@@ -273,7 +278,7 @@ def title_scene():
     # Quit question.
     s.group(350, "ExitMenu", 100, active=False)
     s.image(351, "Backing", 350, [-130, 40], [300, 160], [0.02, 0.02, 0.025, 0.82])
-    s.text(352, "Question", 350, [-130, 90], [280, 40], "Leave the dark?", 22, themed=True)
+    s.text(352, "Question", 350, [-130, 90], [280, 40], "Quit the game?", 22, themed=True)
     s.button(353, "YesButton", 350, [-200, 20], [120, 44], "Yes", [call(MENU_ROOT, "QuitGame")])
     s.button(355, "NoButton", 350, [-60, 20], [120, 44], "No", [call(MENU_ROOT, "ReturnMenu")])
 

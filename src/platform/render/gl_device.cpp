@@ -34,6 +34,40 @@ namespace {
 
 // --- shaders -------------------------------------------------------------------
 
+// The post look: vignette and grain, shared by the post pass and by the
+// phone tiers' in-place look. A phone cannot afford a second full-screen pass
+// of its own, so there the surfaces (and pictures drawn into the frame) shade
+// the look themselves and the frame is only copied out; uLookFrame.w says
+// whether the target being drawn is the frame. Spliced in where a shader
+// says @LOOK@.
+const char* kLookGlsl = R"(
+uniform vec4 uLook;       // x vignette, y grain, z glow, w glow threshold
+uniform vec4 uLookFrame;  // xy 1 / the frame's size in pixels, z time, w 1 where the look is drawn in place
+vec3 Vignette(vec3 c, vec2 uv, float amount) {
+  vec2 d = uv - 0.5;
+  return c * (1.0 - amount * smoothstep(0.2, 0.8, dot(d, d) * 2.0));
+}
+vec3 Grain(vec3 c, vec2 uv, float time, float amount) {
+  float n = fract(sin(dot(uv * 1000.0 + time, vec2(12.9898, 78.233))) * 43758.5453);
+  return c + (n - 0.5) * amount;
+}
+vec3 InPlaceLook(vec3 c) {
+  if (uLookFrame.w < 0.5) return c;
+  vec2 uv = gl_FragCoord.xy * uLookFrame.xy;
+  c += max(c - vec3(uLook.w), vec3(0.0)) * uLook.z;
+  if (uLook.x > 0.0) c = Vignette(c, uv, uLook.x);
+  if (uLook.y > 0.0) c = Grain(c, uv, uLookFrame.z, uLook.y);
+  return c;
+}
+)";
+
+std::string WithLook(const char* source) {
+  std::string s = source;
+  const size_t at = s.find("@LOOK@");
+  if (at != std::string::npos) s.replace(at, 6, kLookGlsl);
+  return s;
+}
+
 // Objects sharing mesh and material are drawn by one instanced call: each
 // instance brings its model and normal matrices, the frame lights that reach
 // it (indices into the frame's light block) and which of them the shadow map
@@ -54,7 +88,10 @@ layout(location = 11) in vec4 iLights;  // indices into the frame's lights
 layout(location = 12) in vec2 iMeta;    // x how many of them, y the shadow slot
 uniform mat4 uViewProj;
 uniform vec4 uUvST;
+uniform mat4 uShadowMatrix;
 out vec3 vWorld;
+out vec4 vShadowPos;  // the map's coordinates of the point and of its normal (linear, so interpolated here)
+out vec4 vShadowDir;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -65,6 +102,8 @@ void main() {
   vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vShadowPos = uShadowMatrix * w;
+  vShadowDir = uShadowMatrix * vec4(vNormal, 0.0);
   vUv = aUv * uUvST.xy + uUvST.zw;
   vColor = aColor;
   vLights = ivec4(floor(iLights + 0.5));
@@ -77,6 +116,8 @@ void main() {
 const char* kSurfaceFs = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
+in vec4 vShadowPos;
+in vec4 vShadowDir;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -105,6 +146,7 @@ uniform mat4 uShadowMatrix;   // world to the map's [0, 1] texture space
 uniform vec4 uShadowParams;   // x texel size, y normal offset, z depth bias, w taps (1 or 4)
 uniform vec3 uShadowLightPos;
 out vec4 fragColor;
+@LOOK@
 
 // 1 where the shadow light reaches the surface, 0 where a caster is in the way.
 float Shadow(vec3 n) {
@@ -112,7 +154,7 @@ float Shadow(vec3 n) {
   // shadowing itself where it faces the light at a grazing angle.
   float offset = uShadowParams.y;
   if (vShadowSlot < 4) offset *= length(uShadowLightPos - vWorld);
-  vec4 p = uShadowMatrix * vec4(vWorld + n * offset, 1.0);
+  vec4 p = vShadowPos + vShadowDir * (offset / max(length(vNormal), 1e-6));
   if (p.w <= 0.0) return 1.0;
   vec3 c = p.xyz / p.w;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
@@ -150,6 +192,16 @@ void main() {
     float sun = max(dot(n, -uSunDir), 0.0);
     if (vShadowSlot == 4 && sun > 0.0) sun *= Shadow(ng);
     vec3 light = uAmbient + uSunColor * sun;
+    // The map is read once a pixel, outside the loop: a GPU running the loop
+    // for a block of pixels at once would read it for every light otherwise.
+    float shadowed = 1.0;
+    if (vShadowSlot >= 0 && vShadowSlot < vLightCount) {
+      int k = vLights[vShadowSlot];
+      vec3 d = uLightPos[k].xyz - vWorld;
+      float reach = max(1.0 - length(d) / uLightPos[k].w, 0.0) * max(dot(n, d), 0.0);
+      if (uLightColor[k].w > -1.5) reach *= step(uLightColor[k].w, dot(-normalize(d), uLightDir[k].xyz));
+      if (reach > 0.0) shadowed = Shadow(ng);
+    }
     for (int i = 0; i < 4; ++i) {
       if (i >= vLightCount) break;
       int k = vLights[i];
@@ -161,7 +213,7 @@ void main() {
       if (uLightColor[k].w > -1.5)
         att *= smoothstep(uLightColor[k].w, uLightDir[k].w, dot(-l, uLightDir[k].xyz));
       float lambert = max(dot(n, l), 0.0);
-      if (i == vShadowSlot && lambert * att > 0.0) att *= Shadow(ng);
+      if (i == vShadowSlot) att *= shadowed;
       light += uLightColor[k].rgb * att * lambert;
     }
     c *= light;
@@ -175,7 +227,7 @@ void main() {
     else f = exp(-(uFog.y * z) * (uFog.y * z));
     c = mix(uFogColor.rgb, c, f);
   }
-  fragColor = vec4(c, base.a);
+  fragColor = vec4(InPlaceLook(c), base.a);
 }
 )";
 
@@ -195,7 +247,15 @@ in vec2 vUv;
 uniform sampler2D uTex;
 uniform vec4 uTint;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * uTint; }
+#ifdef LOOK
+@LOOK@
+#endif
+void main() {
+  fragColor = texture(uTex, vUv) * uTint;
+#ifdef LOOK
+  fragColor.rgb = InPlaceLook(fragColor.rgb);
+#endif
+}
 )";
 
 // Depth only, for the shadow map.
@@ -221,13 +281,11 @@ uniform sampler2D uTex;
 uniform vec2 uTexel;
 uniform vec4 uPost;  // x vignette, y grain, z bloom, w bloom threshold
 uniform float uTime;
-uniform int uCheap;  // phone tiers: the glow of the pixel itself, no blur taps
 out vec4 fragColor;
+@LOOK@
 void main() {
   vec3 c = texture(uTex, vUv).rgb;
-  if (uPost.z > 0.0 && uCheap == 1) {
-    c += max(c - vec3(uPost.w), vec3(0.0)) * uPost.z;
-  } else if (uPost.z > 0.0) {
+  if (uPost.z > 0.0) {
     vec3 glow = vec3(0.0);
     for (int i = -2; i <= 2; ++i)
       for (int j = -2; j <= 2; ++j) {
@@ -236,14 +294,8 @@ void main() {
       }
     c += glow / 25.0 * uPost.z;
   }
-  if (uPost.x > 0.0) {
-    vec2 d = vUv - 0.5;
-    c *= 1.0 - uPost.x * smoothstep(0.2, 0.8, dot(d, d) * 2.0);
-  }
-  if (uPost.y > 0.0) {
-    float n = fract(sin(dot(vUv * 1000.0 + uTime, vec2(12.9898, 78.233))) * 43758.5453);
-    c += (n - 0.5) * uPost.y;
-  }
+  if (uPost.x > 0.0) c = Vignette(c, vUv, uPost.x);
+  if (uPost.y > 0.0) c = Grain(c, vUv, uTime, uPost.y);
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -342,6 +394,14 @@ struct GlDevice::Impl {
   }
 
   GLuint surface = 0, blit = 0, post = 0, depth = 0;
+  GLuint blitLook = 0;  // the copy that also shades the in-place look
+  GLint surfaceLook = -1, surfaceLookFrame = -1, blitLookTex = -1, blitLookTint = -1, blitLookLook = -1,
+        blitLookFrame = -1;
+  // This frame's look when the surfaces shade it in place (phone tiers), and
+  // whether the target bound now is the frame.
+  PostParams look;
+  bool lookInPlace = false;
+  bool drawingFrame = false;
   struct {
     GLint viewProj, uvST, tex, color, emission, lit, ambient, sunDir, sunColor, fogColor, fog, eye, shadowMap,
         shadowMatrix, shadowParams, shadowLightPos, normalMap, normalStrength;
@@ -363,7 +423,7 @@ struct GlDevice::Impl {
   // The map the current view's surfaces sample, when shadowOn.
   ShadowView shadow;
   bool shadowOn = false;
-  GLint blitTex = -1, blitTint = -1, postTex = -1, postTexel = -1, postParams = -1, postTime = -1, postCheap = -1;
+  GLint blitTex = -1, blitTint = -1, postTex = -1, postTexel = -1, postParams = -1, postTime = -1;
   GLuint white = 0;
   GLuint emptyVao = 0;
   GLuint dynVao = 0, dynVbo = 0;
@@ -431,6 +491,12 @@ struct GlDevice::Impl {
   // draws without an instance buffer.
   void IdentityInstance();
   void UploadLights(const std::vector<FrameLight>& lights);
+  // The look's uniforms of the program in use; here: the target is the frame.
+  void SendLook(GLint lookAt, GLint frameAt, bool here);
+  // Picks the copy program for a picture drawn into the frame (with the
+  // in-place look when there is one) or elsewhere, with its texture unit 0 and tint.
+  void UseCopy(bool intoFrame, const Color& tint);
+  int frameWidth = 1, frameHeight = 1;
 };
 
 GlDevice::~GlDevice() {
@@ -489,11 +555,16 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
   // what shared-memory phone GPUs can use for textures in practice.
   d->videoMemoryMB_ = std::max(256, SDL_GetSystemRAM() / 4);
 
-  im.surface = LinkGlProgram(kSurfaceVs, kSurfaceFs, error);
-  im.blit = LinkGlProgram(kFullscreenVs, kBlitFs, error);
-  im.post = LinkGlProgram(kFullscreenVs, kPostFs, error);
+  im.surface = LinkGlProgram(kSurfaceVs, WithLook(kSurfaceFs).c_str(), error);
+  // The plain copy stays the simplest shader there is: drivers copy those fastest.
+  const std::string blit = WithLook(kBlitFs);
+  im.blit = LinkGlProgram(kFullscreenVs, blit.c_str(), error);
+  std::string blitLook = blit;
+  blitLook.insert(blitLook.find('\n') + 1, "#define LOOK 1\n");
+  im.blitLook = LinkGlProgram(kFullscreenVs, blitLook.c_str(), error);
+  im.post = LinkGlProgram(kFullscreenVs, WithLook(kPostFs).c_str(), error);
   im.depth = LinkGlProgram(kDepthVs, kDepthFs, error);
-  if (!im.surface || !im.blit || !im.post || !im.depth) {
+  if (!im.surface || !im.blit || !im.blitLook || !im.post || !im.depth) {
     error = "shader build failed: " + error;
     return nullptr;
   }
@@ -529,7 +600,12 @@ std::unique_ptr<GlDevice> GlDevice::Create(bool offscreen, std::string& error) {
   im.postTexel = glGetUniformLocation(im.post, "uTexel");
   im.postParams = glGetUniformLocation(im.post, "uPost");
   im.postTime = glGetUniformLocation(im.post, "uTime");
-  im.postCheap = glGetUniformLocation(im.post, "uCheap");
+  im.surfaceLook = glGetUniformLocation(im.surface, "uLook");
+  im.surfaceLookFrame = glGetUniformLocation(im.surface, "uLookFrame");
+  im.blitLookTex = glGetUniformLocation(im.blitLook, "uTex");
+  im.blitLookTint = glGetUniformLocation(im.blitLook, "uTint");
+  im.blitLookLook = glGetUniformLocation(im.blitLook, "uLook");
+  im.blitLookFrame = glGetUniformLocation(im.blitLook, "uLookFrame");
 
   glGenTextures(1, &im.white);
   glBindTexture(GL_TEXTURE_2D, im.white);
@@ -565,6 +641,8 @@ void GlDevice::BeginFrame(int width, int height, int msaa, int textureLimit) {
   im.textureLimit = textureLimit;
   width = std::max(1, width);
   height = std::max(1, height);
+  im.frameWidth = width;
+  im.frameHeight = height;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   int samples = std::min(msaa > 1 ? msaa : 0, static_cast<int>(maxSamples));
@@ -768,10 +846,36 @@ void GlDevice::Impl::UploadLights(const std::vector<FrameLight>& lights) {
 }
 
 void GlDevice::BindTarget(RenderTexture* target) {
+  impl_->drawingFrame = !target;
   if (target)
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->TargetFor(target)->fbo);
   else
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->sceneFbo);
+}
+
+void GlDevice::Impl::UseCopy(bool intoFrame, const Color& tint) {
+  if (intoFrame && lookInPlace) {
+    glUseProgram(blitLook);
+    glUniform1i(blitLookTex, 0);
+    glUniform4f(blitLookTint, tint.r, tint.g, tint.b, tint.a);
+    SendLook(blitLookLook, blitLookFrame, true);
+  } else {
+    glUseProgram(blit);
+    glUniform1i(blitTex, 0);
+    glUniform4f(blitTint, tint.r, tint.g, tint.b, tint.a);
+  }
+}
+
+void GlDevice::SetFrameLook(const PostParams& post) {
+  Impl& im = *impl_;
+  im.lookInPlace = post.enabled && post.cheap;
+  im.look = post;
+}
+
+void GlDevice::Impl::SendLook(GLint lookAt, GLint frameAt, bool here) {
+  glUniform4f(lookAt, look.vignette, look.grain, look.bloom, look.bloomThreshold);
+  glUniform4f(frameAt, 1.0f / std::max(1, frameWidth), 1.0f / std::max(1, frameHeight), look.time,
+              lookInPlace && here ? 1.0f : 0.0f);
 }
 
 void GlDevice::Viewport(const Rect& r) {
@@ -945,6 +1049,7 @@ void GlDevice::SetView(const Matrix4x4& viewProj, const Vector3& eye, const Rend
   }
   glUniformMatrix4fv(im.u.viewProj, 1, GL_FALSE, viewProj.data());
   glUniform3f(im.u.eye, eye.x, eye.y, eye.z);
+  im.SendLook(im.surfaceLook, im.surfaceLookFrame, im.drawingFrame);
   Color a = rs.ambientLight * rs.ambientIntensity;
   glUniform3f(im.u.ambient, a.r, a.g, a.b);
   if (sun) {
@@ -1091,11 +1196,9 @@ void GlDevice::DrawPicture(Texture* texture, const Color& tint) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glBindVertexArray(im.emptyVao);
-  glUseProgram(im.blit);
+  im.UseCopy(im.drawingFrame, tint);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, src);
-  glUniform1i(im.blitTex, 0);
-  glUniform4f(im.blitTint, tint.r, tint.g, tint.b, tint.a);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
@@ -1123,13 +1226,13 @@ void GlDevice::FinishFrame(const PostParams& post) {
   glBindVertexArray(im.emptyVao);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, source);
-  if (post.enabled) {
+  // On the phone tiers the surfaces have shaded the look already: a plain copy.
+  if (post.enabled && !im.lookInPlace) {
     glUseProgram(im.post);
     glUniform1i(im.postTex, 0);
     glUniform2f(im.postTexel, 1.0f / width_, 1.0f / height_);
     glUniform4f(im.postParams, post.vignette, post.grain, post.bloom, post.bloomThreshold);
     glUniform1f(im.postTime, post.time);
-    glUniform1i(im.postCheap, post.cheap ? 1 : 0);
   } else {
     glUseProgram(im.blit);
     glUniform1i(im.blitTex, 0);
@@ -1160,13 +1263,11 @@ void GlDevice::Blit(Texture* source, RenderTexture* dest, bool destIsFrame, cons
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glBindVertexArray(im.emptyVao);
-  glUseProgram(im.blit);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, src);
-  glUniform1i(im.blitTex, 0);
   // Shaders beyond ours are not compiled from assets; a material tints the copy.
   Color tint = material && material->isUnlit() ? material->color : Color::white;
-  glUniform4f(im.blitTint, tint.r, tint.g, tint.b, tint.a);
+  im.UseCopy(!dest && destIsFrame, tint);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, src);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
 }

@@ -32,7 +32,7 @@ struct PostParams {
   float bloom = 0;
   float bloomThreshold = 0.8f;
   float time = 0;
-  bool cheap = false;  // a phone's one light pass (the glow from few taps)
+  bool cheap = false;  // a phone's look: the glow of the pixel itself, shaded in place by the surfaces
 };
 
 class GlDevice {
@@ -89,6 +89,10 @@ class GlDevice {
   void DrawPicture(Texture* texture, const Color& tint);
   // The GL name of a texture's GPU copy, uploaded if it changed.
   unsigned int TextureName(Texture* texture);
+  // The frame's post look, before any camera draws: on the phone tiers
+  // (post.cheap) the surfaces drawn into the frame shade it themselves and
+  // FinishFrame only copies; otherwise FinishFrame's pass draws it.
+  void SetFrameLook(const PostParams& post);
   // Resolves the scene target and draws it, post-processed, into the final target.
   void FinishFrame(const PostParams& post);
   // Binds the final target (window framebuffer or our own) over its whole size.

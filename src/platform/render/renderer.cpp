@@ -415,22 +415,28 @@ void Renderer::PrepareView(Camera& camera, const Matrix4x4& viewProj, const Vect
                   it.receiveShadows = r->receiveShadows;
                   Vector3 d = b.center - eye;
                   it.distance = d.SqrMagnitude();
-                  // The nearest point and spot lights that reach the object.
+                  // The point and spot lights that reach the object, the
+                  // strongest at its nearest point first: nearer wins among
+                  // like lights, and a large room lit from inside by several
+                  // keeps its lamp before its fill lights.
                   float best[kMaxObjectLights];
                   for (size_t li = 0; li < frameLights_.size(); ++li) {
                     const FrameLight& l = frameLights_[li];
                     float reach = l.range;
                     float sq = b.SqrDistance(l.position);
                     if (sq > reach * reach || maxLights == 0) continue;
+                    const float falloff = 1 - std::sqrt(sq) / reach;
+                    // Ranked low to high, as the strongest comes first.
+                    const float rank = -(l.color.r + l.color.g + l.color.b) * falloff * falloff;
                     int n = it.lightCount;
-                    if (n == maxLights && sq >= best[n - 1]) continue;
+                    if (n == maxLights && rank >= best[n - 1]) continue;
                     int pos = n < maxLights ? n : n - 1;
-                    while (pos > 0 && best[pos - 1] > sq) {
+                    while (pos > 0 && best[pos - 1] > rank) {
                       best[pos] = best[pos - 1];
                       it.lights[pos] = it.lights[pos - 1];
                       --pos;
                     }
-                    best[pos] = sq;
+                    best[pos] = rank;
                     it.lights[pos] = static_cast<uint8_t>(li);
                     if (n < maxLights) ++it.lightCount;
                   }
@@ -504,6 +510,9 @@ void Renderer::Render() {
     device_->Clear(true, Color(0, 0, 0, 1), true);
   }
   GatherLights();
+  // The phone tiers shade the post look as the cameras draw, so it is known first.
+  const PostParams post = GatherPost();
+  if (device_) device_->SetFrameLook(post);
   order_.clear();
   for (Camera* c : cameras_)
     if (c->isActiveAndEnabled()) order_.push_back(c);
@@ -515,7 +524,7 @@ void Renderer::Render() {
   (void)drawCallsBefore;
   // The interface writes the notice over the empty frame; the log says it once.
   if (order_.empty() && device_) world_.log().Once("renderer-no-camera", LogLevel::Info, "No cameras rendering");
-  if (device_) PostProcess();
+  if (device_) device_->FinishFrame(post);
   frameDrawn_ = true;
 }
 
@@ -643,7 +652,7 @@ void Renderer::RunImageEffects(Camera& camera, RenderTexture* picture) {
   for (RenderTexture* t : temps) ReleasedTemporary(t);
 }
 
-void Renderer::PostProcess() {
+PostParams Renderer::GatherPost() {
   PostParams p;
   float total = 0;
   for (PostProcessVolume* v : volumes_) {
@@ -661,7 +670,7 @@ void Renderer::PostProcess() {
   p.vignette = std::min(p.vignette, 1.0f);
   p.time = static_cast<float>(std::fmod(world_.time().unscaledTime, 100.0));
   p.cheap = QualitySettings::Of(world_).cheapPostProcessing();
-  device_->FinishFrame(p);
+  return p;
 }
 
 void Renderer::EndFrame() {

@@ -33,6 +33,7 @@ class Material;
 class Mesh;
 class GlDevice;
 struct Color32;
+struct PostParams;
 
 // A vertex of triangles built on the CPU each frame (cables, 3D text,
 // particles, the world-space interface): world position, uv, colour.
@@ -201,7 +202,8 @@ class Renderer : public WorldSystem {
   void DrawCamera(Camera& camera);
   void DrawDynamic(Camera& camera, const Matrix4x4& viewProj, const Vector3& eye);
   void RunImageEffects(Camera& camera, RenderTexture* picture);
-  void PostProcess();
+  // What the frame's post-processing volumes add up to.
+  PostParams GatherPost();
   Material* DefaultMaterial();
   Ref<Material> defaultMaterial_;
 

@@ -168,6 +168,53 @@ TEST(RenderFrame, ImageEffectAndPostVolumeChangeThePicture) {
   EXPECT_EQ(f.At(0, 0).b, 255);
 }
 
+// The phone tiers shade the post look in place, as the surfaces draw, rather
+// than in a pass of its own: the picture must come out as the desktop's pass
+// draws it, once, also when an image effect copies the camera's picture into
+// the frame.
+TEST(RenderFrame, PhoneTiersDrawThePostLookInPlaceAsTheDesktopPassDoes) {
+  const char* wall = R"({"objects": [
+    {"id": 1, "name": "Camera", "tag": "MainCamera", "position": [0, 0, -1],
+     "components": [{"component": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 1, 1]}]},
+    {"id": 2, "name": "Wall", "position": [0, 0, 1], "rotation": [-90, 0, 0], "scale": [3, 1, 3],
+     "components": [{"component": "MeshFilter", "mesh": "builtin/plane"},
+                    {"component": "MeshRenderer", "materials": [{"shader": "Unlit", "color": [0.8, 0.8, 0.8, 1]}]}]},
+    {"id": 3, "name": "Post", "components": [{"component": "PostProcessVolume", "vignetteIntensity": 0.8}]}
+  ]})";
+  struct Case {
+    const char* name;
+    int quality;  // 4 a phone tier, 5 the first desktop one
+    bool imageEffect;
+  };
+  Color32 corner[3], centre[3];
+  const Case cases[] = {{"desktop pass", 5, false}, {"phone, in place", 4, false}, {"phone, effect copy", 4, true}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    TestWorld tw(RenderOptions(true));
+    ASSERT_TRUE(QualitySettings::Of(tw.world()).SetQualityLevel(cases[i].quality));
+    ASSERT_TRUE(tw.LoadSceneJson(wall));
+    if (cases[i].imageEffect)
+      MainCamera(tw.world())->AddImageEffect([&](RenderTexture* src, RenderTexture* dst) {
+        Graphics::Blit(tw.world(), src, dst);
+      });
+    tw.Step();
+    REQUIRE_GPU(tw);
+    Frame f;
+    ASSERT_TRUE(GrabFrame(tw, f));
+    corner[i] = f.At(1, 1);
+    centre[i] = f.At(f.w / 2, f.h / 2);
+    EXPECT_EQ(QualitySettings::Of(tw.world()).cheapPostProcessing(), cases[i].quality == 4);
+  }
+  EXPECT_GT(centre[0].r, 190);
+  EXPECT_LT(corner[0].r, centre[0].r * 3 / 4);  // the vignette darkens the corners
+  for (int i = 1; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_NEAR(corner[i].r, corner[0].r, 3);
+    EXPECT_NEAR(centre[i].r, centre[0].r, 3);
+    EXPECT_EQ(corner[i].b, corner[i].r);  // the wall, not the clear colour
+  }
+}
+
 // A white floor seen from straight above, a box floating over it and one
 // light slanting down at 45 degrees past the box onto the floor: the box's
 // shadow falls around (0, 0, 1.5), clear of the box in the camera's view.
@@ -316,6 +363,30 @@ TEST(RenderQuality, PhoneTiersLightAnObjectByItsNearestTwoLights) {
     EXPECT_EQ(q.softShadows(), c.soft);
     EXPECT_EQ(q.cheapPostProcessing(), c.cheapPost);
   }
+}
+
+// A large floor with its lamps all above it: every light is as near as the
+// next, so the two a phone tier keeps are the brightest, not the first listed.
+TEST(RenderQuality, PhoneTiersKeepTheBrightestOfLightsEquallyNear) {
+  TestWorld tw(RenderOptions(false));
+  ASSERT_TRUE(tw.LoadSceneJson(R"({"objects": [
+    {"id": 1, "name": "Camera", "position": [0, 5, -10], "components": [{"component": "Camera"}]},
+    {"id": 2, "name": "Fill", "position": [-3, 0, 0], "components": [{"component": "Light", "type": "Point", "range": 9}]},
+    {"id": 3, "name": "Glow", "position": [3, 0, 0],
+     "components": [{"component": "Light", "type": "Point", "range": 9, "intensity": 2}]},
+    {"id": 4, "name": "Lamp", "position": [0, 0, 3], "rotation": [90, 0, 0],
+     "components": [{"component": "Light", "type": "Spot", "range": 9, "intensity": 6}]},
+    {"id": 5, "name": "Floor", "scale": [10, 1, 10], "components": [{"component": "MeshFilter", "mesh": "builtin/cube"},
+       {"component": "MeshRenderer"}]}
+  ]})"));
+  ASSERT_TRUE(QualitySettings::Of(tw.world()).SetQualityLevel(4));
+  tw.Step();
+  Renderer* r = tw->Get<Renderer>();
+  ASSERT_EQ(r->drawList().size(), 1u);
+  const DrawItem& item = r->drawList()[0];
+  ASSERT_EQ(item.lightCount, 2);
+  EXPECT_EQ(r->frameLights()[item.lights[0]].light->gameObject()->name, "Lamp");
+  EXPECT_EQ(r->frameLights()[item.lights[1]].light->gameObject()->name, "Glow");
 }
 
 // A still spot light over still geometry keeps its map from frame to frame;
