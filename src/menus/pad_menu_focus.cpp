@@ -36,6 +36,11 @@ bool PadPressed(const Input& in, int button) { return in.GetKeyDown(Input::PadKe
 
 std::vector<Button*> PadMenuFocus::Shown() const {
   GameObject* tree = root ? root.Get() : gameObject();
+  for (const Ref<GameObject>& modal : modals)
+    if (GameObject* m = modal.Get(); m && m->activeInHierarchy()) {
+      tree = m;
+      break;
+    }
   std::vector<Button*> buttons;
   if (!tree) return buttons;
   for (Button* b : tree->GetComponentsInChildren<Button>())
@@ -106,5 +111,6 @@ void PadMenuFocus::OnGUI() {
 void RegisterPadMenuFocus(Registry& r) {
   r.Class<PadMenuFocus, Behaviour>("PadMenuFocus")
       .Field("root", &PadMenuFocus::root)
-      .Field("backButtons", &PadMenuFocus::backButtons);
+      .Field("backButtons", &PadMenuFocus::backButtons)
+      .Field("modals", &PadMenuFocus::modals);
 }

@@ -8,7 +8,8 @@
 // there again whenever the list shown changes.
 //
 // Sits on any object of the menu's scene; root is the tree whose buttons it
-// walks (unset: its own object's).
+// walks (unset: its own object's). While one of modals is shown (a question
+// over the list), only its buttons are walked.
 
 #include <vector>
 
@@ -23,6 +24,7 @@ class PadMenuFocus : public Behaviour {
  public:
   Ref<GameObject> root;
   std::vector<Ref<Button>> backButtons;
+  std::vector<Ref<GameObject>> modals;
 
   void Update() override;
   void OnGUI() override;

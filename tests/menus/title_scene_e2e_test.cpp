@@ -269,7 +269,14 @@ TEST_F(TitleScene, BackGoesBackOneWindowThenAsksToQuit) {
     world().input().QueueJoystickButton(button, false);
     tw->Step();
   };
-  for (int i = 0; i < 20 && pad->Focused() != yes; ++i) press(12);  // d-pad down
+  // Only the question's buttons are walked while it is up, not the list beside it.
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(pad->Focused(), nullptr);
+    EXPECT_TRUE(pad->Focused()->transform()->IsChildOf(Find("Canvas/ExitMenu")->transform()))
+        << pad->Focused()->gameObject()->Path();
+    press(12);  // d-pad down
+  }
+  for (int i = 0; i < 4 && pad->Focused() != yes; ++i) press(12);
   ASSERT_EQ(pad->Focused(), yes);
   press(0);
   EXPECT_TRUE(world().quitRequested());

@@ -313,7 +313,7 @@ def title_scene():
     # The pad walks the buttons shown; B backs out of the quit question, the extras and the options.
     s.add(901, "PadFocus", components=[
         {"component": "PadMenuFocus", "root": {"ref": 100},
-         "backButtons": [{"ref": 355}, {"ref": 375}, {"ref": 390}]}])
+         "backButtons": [{"ref": 355}, {"ref": 375}, {"ref": 390}], "modals": [{"ref": 350}]}])
     return {"objects": s.objects}
 
 
