@@ -301,6 +301,15 @@ void SceneBuilder::CreateObject(size_t index) {
   }
 }
 
+// The object at an inner path of a prefab instance ("" is its root), or null
+// with the problem told.
+GameObject* SceneBuilder::InnerObject(Entry& e, const std::string& inner, const std::string& where) {
+  if (inner.empty()) return e.object;
+  Transform* t = e.object->transform()->Find(inner);
+  if (!t) Problem(e.path, where, "the prefab has no \"" + inner + "\"");
+  return t ? t->gameObject() : nullptr;
+}
+
 // "removeComponents": {"Inner/Path": ["Type", ...]}; "" is the instance's root.
 // A variant drops what it does not use before anything wakes; each name takes
 // the first component of exactly that type.
@@ -312,15 +321,8 @@ void SceneBuilder::RemoveComponents(Entry& e, const Json& remove) {
   for (auto it = remove.begin(); it != remove.end(); ++it) {
     const std::string& inner = it.key();
     const std::string where = "removeComponents." + (inner.empty() ? std::string("(root)") : inner);
-    GameObject* target = e.object;
-    if (!inner.empty()) {
-      Transform* t = e.object->transform()->Find(inner);
-      if (!t) {
-        Problem(e.path, where, "the prefab has no \"" + inner + "\"");
-        continue;
-      }
-      target = t->gameObject();
-    }
+    GameObject* target = InnerObject(e, inner, where);
+    if (!target) continue;
     if (!it.value().is_array()) {
       Problem(e.path, where, "expected a list of component types");
       continue;
@@ -358,15 +360,8 @@ void SceneBuilder::AddComponents(Entry& e, const Json& add) {
   for (auto it = add.begin(); it != add.end(); ++it) {
     const std::string& inner = it.key();
     const std::string where = "addComponents." + (inner.empty() ? std::string("(root)") : inner);
-    GameObject* target = e.object;
-    if (!inner.empty()) {
-      Transform* t = e.object->transform()->Find(inner);
-      if (!t) {
-        Problem(e.path, where, "the prefab has no \"" + inner + "\"");
-        continue;
-      }
-      target = t->gameObject();
-    }
+    GameObject* target = InnerObject(e, inner, where);
+    if (!target) continue;
     if (!it.value().is_array()) {
       Problem(e.path, where, "expected a list of components");
       continue;

@@ -44,6 +44,7 @@ class SceneBuilder {
   void CreateObject(size_t index);
   void AddComponents(Entry& e, const nlohmann::json& add);
   void RemoveComponents(Entry& e, const nlohmann::json& remove);
+  GameObject* InnerObject(Entry& e, const std::string& inner, const std::string& where);
   void LinkParents();
   void ReadFields(Entry& e);
   GameObject* Resolve(const nlohmann::json& refJson, std::string& error);
