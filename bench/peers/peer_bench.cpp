@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "../render/block_grid.h"
 #include "platform/core/world.h"
-#include "platform/math/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
@@ -72,26 +72,7 @@ std::unique_ptr<TestWorld> MakeGrid() {
   rs.fogMode = FogMode::Linear;
   rs.fogStartDistance = 0;
   rs.fogEndDistance = 200;
-  std::vector<Mesh*> meshes;
-  const char* kinds[] = {"cube", "sphere", "capsule", "cylinder"};
-  for (int i = 0; i < 10; ++i) meshes.push_back(w.assets().Add(Mesh::MakeBuiltin(kinds[i % 4])));
-  std::vector<Material*> mats;
-  for (int i = 0; i < 10; ++i) {
-    auto m = std::make_unique<Material>();
-    m->color = Color(0.3f + 0.07f * i, 0.5f, 0.9f - 0.06f * i, 1);
-    mats.push_back(w.assets().Add(std::move(m)));
-  }
-  Random rnd(7);
-  for (int i = 0; i < kObjects; ++i) {
-    GameObject* go = tw->Create("Block");
-    go->isStatic = true;
-    int gx = i % 50, gz = i / 50;
-    go->transform()->SetPosition(Vector3(-75.0f + gx * 3, rnd.Range(0.0f, 2.0f), -20.0f + gz * 3));
-    go->transform()->SetEulerAngles(Vector3(0, rnd.Range(0.0f, 360.0f), 0));
-    int mesh = i % 10;
-    go->AddComponent<MeshFilter>()->mesh = meshes[mesh];
-    go->AddComponent<MeshRenderer>()->materials = {mats[(mesh + (i / 700) % 2) % 10]};
-  }
+  AddBlockGrid(*tw, kObjects);
   tw->Step();  // uploads, caches, pools
   return tw;
 }

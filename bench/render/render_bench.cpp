@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "block_grid.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -45,7 +46,6 @@ std::unique_ptr<TestWorld> MakeLevel(bool gpu, int objects) {
   o.screenWidth = 1280;
   o.screenHeight = 720;
   auto tw = std::make_unique<TestWorld>(o);
-  World& w = tw->world();
   GameObject* cam = tw->Create("Main Camera");
   cam->tag = "MainCamera";
   cam->transform()->SetPosition(Vector3(0, 12, -45));
@@ -62,29 +62,7 @@ std::unique_ptr<TestWorld> MakeLevel(bool gpu, int objects) {
     light->range = 14;
     l->transform()->SetEulerAngles(Vector3(60, 0, 0));
   }
-  // Ten meshes: the four round and square built-ins and six more of their
-  // own (each a mesh of its own on the GPU, as a level's props are).
-  std::vector<Mesh*> meshes;
-  const char* kinds[] = {"cube", "sphere", "capsule", "cylinder"};
-  for (int i = 0; i < 10; ++i) meshes.push_back(w.assets().Add(Mesh::MakeBuiltin(kinds[i % 4])));
-  std::vector<Material*> mats;
-  for (int i = 0; i < 10; ++i) {
-    auto m = std::make_unique<Material>();
-    m->color = Color(0.3f + 0.07f * i, 0.5f, 0.9f - 0.06f * i, 1);
-    mats.push_back(w.assets().Add(std::move(m)));
-  }
-  Random rnd(7);
-  for (int i = 0; i < objects; ++i) {
-    GameObject* go = tw->Create("Block");
-    go->isStatic = true;
-    // A level grid the camera sees about half of.
-    int gx = i % 50, gz = i / 50;
-    go->transform()->SetPosition(Vector3(-75.0f + gx * 3, rnd.Range(0.0f, 2.0f), -20.0f + gz * 3));
-    go->transform()->SetEulerAngles(Vector3(0, rnd.Range(0.0f, 360.0f), 0));
-    int mesh = i % 10;
-    go->AddComponent<MeshFilter>()->mesh = meshes[mesh];
-    go->AddComponent<MeshRenderer>()->materials = {mats[(mesh + (i / 700) % 2) % 10]};
-  }
+  AddBlockGrid(*tw, objects);
   tw->Step();  // warm: uploads, caches, pools
   return tw;
 }
