@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign_run.h"
 #include "platform/testing/command_run.h"
 
 namespace fs = std::filesystem;
@@ -25,20 +26,12 @@ using Json = nlohmann::json;
 
 namespace {
 
-const fs::path kAssets = GAME_ASSETS_DIR;
-const fs::path kPlaythroughs = kAssets.parent_path() / "playthroughs";
+using campaign_run::Campaign;
+using campaign_run::kAssets;
+using campaign_run::kPlaythroughs;
 
 // Where the title draws Play at 1280x720 (pixels from the bottom left).
 constexpr int kPlayX = 180, kPlayY = 440;
-
-std::vector<std::string> Campaign() {
-  std::ifstream in(kAssets / "project.json");
-  const Json project = Json::parse(in, nullptr, false);
-  std::vector<std::string> levels;
-  if (project.is_object() && project.contains("campaign"))
-    for (const auto& name : project["campaign"]) levels.push_back(name.get<std::string>());
-  return levels;
-}
 
 Json ReadJson(const fs::path& file) {
   std::ifstream in(file);
@@ -52,17 +45,8 @@ struct Dump {
       if (l["text"] == line) return l["frame"].get<int>();
     return -1;
   }
-  int Count(const std::string& line) const {
-    int n = 0;
-    for (const auto& l : json["log"]) n += l["text"] == line;
-    return n;
-  }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> lines;
-    for (const auto& l : json["log"])
-      if (l["level"] == "error") lines.push_back(l["text"]);
-    return lines;
-  }
+  int Count(const std::string& line) const { return campaign_run::LogCount(json, line); }
+  std::vector<std::string> Errors() const { return campaign_run::LogErrors(json); }
   // Full-screen ads shown: the frames each opened and closed.
   std::vector<std::pair<int, int>> Ads() const {
     std::vector<int> opened, closed;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign_run.h"
 #include "platform/testing/command_run.h"
 
 namespace fs = std::filesystem;
@@ -20,33 +21,16 @@ using Json = nlohmann::json;
 
 namespace {
 
-const fs::path kAssets = GAME_ASSETS_DIR;
-const fs::path kPlaythroughs = kAssets.parent_path() / "playthroughs";
-
-std::vector<std::string> Campaign() {
-  std::ifstream in(kAssets / "project.json");
-  const Json project = Json::parse(in, nullptr, false);
-  std::vector<std::string> levels;
-  if (project.is_object() && project.contains("campaign"))
-    for (const auto& name : project["campaign"]) levels.push_back(name.get<std::string>());
-  return levels;
-}
+using campaign_run::Campaign;
+using campaign_run::kAssets;
+using campaign_run::kPlaythroughs;
 
 struct GameRun {
   int status = -1;
   std::string output;
   Json dump;
-  int Count(const std::string& line) const {
-    int n = 0;
-    for (const auto& l : dump["log"]) n += l["text"] == line;
-    return n;
-  }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> lines;
-    for (const auto& l : dump["log"])
-      if (l["level"] == "error") lines.push_back(l["text"]);
-    return lines;
-  }
+  int Count(const std::string& line) const { return campaign_run::LogCount(dump, line); }
+  std::vector<std::string> Errors() const { return campaign_run::LogErrors(dump); }
   int Pref(const std::string& key) const {
     const auto it = dump["prefs"].find(key);
     return it == dump["prefs"].end() || !it->is_number() ? 0 : it->get<int>();
