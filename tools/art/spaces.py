@@ -12,34 +12,13 @@ run writes the same bytes.
 
 import math
 import os
-import struct
 import sys
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import textures  # noqa: E402
-from textures import fbm, hash2  # noqa: E402
+from textures import fbm, hash2, png  # noqa: E402
 
 SIZE = textures.SIZE
-
-
-def png(path, size, pixel, alpha):
-    """An 8-bit RGB or RGBA PNG of pixel(x, y)."""
-    rows = bytearray()
-    for y in range(size):
-        rows.append(0)
-        for x in range(size):
-            rows += bytes(max(0, min(255, int(round(c * 255)))) for c in pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    kind = 6 if alpha else 2
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, kind, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def grime(x, y):  # concrete with water streaks running down and dark blotches

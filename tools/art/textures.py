@@ -14,7 +14,8 @@ import zlib
 SIZE = 128
 
 
-def png(path, size, pixel):
+def png(path, size, pixel, alpha=False):
+    """An 8-bit RGB (or, with alpha, RGBA) PNG of pixel(x, y)."""
     rows = bytearray()
     for y in range(size):
         rows.append(0)
@@ -25,7 +26,7 @@ def png(path, size, pixel):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6 if alpha else 2, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(data)
