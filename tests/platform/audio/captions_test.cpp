@@ -142,6 +142,15 @@ TEST_F(Captions, ThePlayerTurnsThemOffAndPicksASizeThatReadsOnAPhone) {
   EXPECT_EQ(captions->shown().size(), 2u) << "still followed, for when they are turned back on";
 }
 
+// A sound that moves keeps its one line, which follows where it now comes from.
+TEST_F(Captions, AMovingSoundKeepsOneLineThatFollowsIt) {
+  AudioSource* growl = Play("audio/monster_growl.wav", {0, 0, 6});
+  tw->Step();
+  growl->transform()->SetPosition(Vector3(6, 0, 0));
+  tw->Step();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"[growl, to your right]"});
+}
+
 TEST_F(Captions, OnlyTheNewestFewShowAtOnce) {
   // Different sounds, or one sound from different sides: each its own line.
   const Vector3 sides[] = {{0, 0, 6}, {0, 0, -6}, {6, 0, 0}};
