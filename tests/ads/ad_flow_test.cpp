@@ -176,6 +176,11 @@ TEST_F(AdFlow, TheSchedulerShowsEachLevelAdFromTheCampaignsMilestones) {
   EXPECT_EQ(shown[3], kLevelWin);
   EXPECT_FALSE(m->isPlaying());
   CloseAd();
+  // The next level straight after the win ad: no start ad on top of it.
+  LoadLevel();
+  Report(MilestoneKind::LevelStarted, "Level");
+  Seconds(2);
+  EXPECT_EQ(shown.size(), 4u);
 
   // Menus and the ending: no timed ad, however long the player stays.
   LoadMenu();
